@@ -1,0 +1,21 @@
+# Every dependency comes from Debian's packages (scripts/setup.sh installs them).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
+if(QUORVISTA_BUILD_GUI)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets Svg DBus Concurrent Network)
+endif()
+set(CMAKE_AUTOMOC ON)
+
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+find_package(ZLIB REQUIRED)
+find_package(CURL REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+
+if(QUORVISTA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(QUORVISTA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,25 @@
+#include "files/DataFolder.h"
+
+#include <QDir>
+
+namespace qv {
+
+QString dataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/Quorvista"));
+}
+
+QString localFile(const QString& aName)
+{
+    return dataFolder() + QLatin1Char('/') + aName;
+}
+
+bool ensureDataFolder()
+{
+    return QDir().mkpath(dataFolder());
+}
+
+} // namespace qv

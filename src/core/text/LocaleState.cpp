@@ -1,0 +1,82 @@
+#include "text/LocaleState.h"
+
+#include "files/DataFolder.h"
+#include "text/LocalizedText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace qv {
+
+namespace {
+const QString kLanguageFile = QStringLiteral("quorvista.b");
+
+QString upTo256(const QString& aValue) { return aValue.left(256); }
+} // namespace
+
+TLocaleState getLocaleState(const QLocale& aLocale)
+{
+    TLocaleState state;
+    const QString name = aLocale.name(); // "ll_CC"
+    const qsizetype separator = name.indexOf(QLatin1Char('_'));
+    if (separator > 0) {
+        state.LanguageCode = upTo256(name.left(separator));
+        state.CountryCode = upTo256(name.mid(separator + 1));
+    } else {
+        state.LanguageCode = upTo256(name);
+    }
+    if (state.LanguageCode == QLatin1String("C"))
+        state.LanguageCode.clear();
+    state.ShortDate = upTo256(aLocale.dateFormat(QLocale::ShortFormat));
+    state.LongTime = upTo256(aLocale.timeFormat(QLocale::LongFormat));
+    return state;
+}
+
+QString dateOrderOf(const QString& aShortDateFormat)
+{
+    const QString format = aShortDateFormat.toLower();
+    QString result = format.contains(QLatin1String("dd")) ? QStringLiteral("2") : QStringLiteral("1");
+    // 1-based positions of the first d, m and y; 0 when absent.
+    const qsizetype d = format.indexOf(QLatin1Char('d')) + 1;
+    const qsizetype m = format.indexOf(QLatin1Char('m')) + 1;
+    const qsizetype y = format.indexOf(QLatin1Char('y')) + 1;
+    if (d < m)
+        result += y < d ? QStringLiteral("ydm") : QStringLiteral("dmy");
+    else
+        result += y < m ? QStringLiteral("ymd") : QStringLiteral("mdy");
+    return result;
+}
+
+QString getDateOrder()
+{
+    return dateOrderOf(QLocale::system().dateFormat(QLocale::ShortFormat));
+}
+
+QString loadLanguage(const QLocale& aLocale)
+{
+    QString candidate;
+    QFile file(localFile(kLanguageFile));
+    if (file.exists()) {
+        if (file.open(QIODevice::ReadOnly))
+            candidate = QString::fromUtf8(file.readAll()).trimmed();
+    } else {
+        candidate = getLocaleState(aLocale).LanguageCode;
+    }
+    return isLanguageCode(candidate) ? candidate : QStringLiteral("en");
+}
+
+bool saveLanguage(const QString& aCode)
+{
+    const QString path = localFile(kLanguageFile);
+    if (aCode.isEmpty())
+        return !QFile::exists(path) || QFile::remove(path);
+    if (!isLanguageCode(aCode) || !ensureDataFolder())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(aCode.toUtf8());
+    return file.commit();
+}
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace qv {
+
+// The snapshot of the user's regional format kept by the program.
+struct TLocaleState {
+    QString CountryCode;  // ISO 3166 country name
+    QString LanguageCode; // ISO 639 two-letter language name
+    QString ShortDate;    // short date format
+    QString LongTime;     // time format
+
+    bool operator==(const TLocaleState&) const = default;
+};
+
+// Reads the four values from aLocale (the user's locale by default).
+TLocaleState getLocaleState(const QLocale& aLocale = QLocale::system());
+
+// The date-order code of a short date format: "2dmy", "1mdy", "2ymd", …
+QString dateOrderOf(const QString& aShortDateFormat);
+// The date-order code of the user's locale.
+QString getDateOrder();
+
+// The language to use when nothing else is known: the language file when it
+// holds one of the four codes, else the user locale's language, else "en".
+QString loadLanguage(const QLocale& aLocale = QLocale::system());
+
+// Writes the language file (an explicit choice) or, with an empty code,
+// deletes it (back to the system language). False when it cannot be written.
+bool saveLanguage(const QString& aCode);
+
+} // namespace qv

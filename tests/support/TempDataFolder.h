@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace qv::test {
+
+// Points HOME, XDG_DATA_HOME and TMPDIR at a fresh temporary folder for the
+// lifetime of the object, so a test never touches the real user's files.
+class TempDataFolder {
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    TempDataFolder(const TempDataFolder&) = delete;
+    TempDataFolder& operator=(const TempDataFolder&) = delete;
+
+    QString root() const { return FDir.path(); }
+    QString dataHome() const; // the XDG data home inside root()
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldHome, FOldDataHome;
+    bool FHadHome = false, FHadDataHome = false;
+};
+
+} // namespace qv::test

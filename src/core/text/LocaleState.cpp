@@ -12,6 +12,23 @@ namespace {
 const QString kLanguageFile = QStringLiteral("quorvista.b");
 
 QString upTo256(const QString& aValue) { return aValue.left(256); }
+
+// The user's time format as the program shows it: Qt's long format carries a
+// time-zone name ("t") that the regional time format does not have.
+QString timeFormatOf(const QLocale& aLocale)
+{
+    const QString format = aLocale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        result.append(c);
+    }
+    return result.trimmed();
+}
 } // namespace
 
 TLocaleState getLocaleState(const QLocale& aLocale)
@@ -28,7 +45,7 @@ TLocaleState getLocaleState(const QLocale& aLocale)
     if (state.LanguageCode == QLatin1String("C"))
         state.LanguageCode.clear();
     state.ShortDate = upTo256(aLocale.dateFormat(QLocale::ShortFormat));
-    state.LongTime = upTo256(aLocale.timeFormat(QLocale::LongFormat));
+    state.LongTime = upTo256(timeFormatOf(aLocale));
     return state;
 }
 

@@ -1,0 +1,38 @@
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <atomic>
+#include <mutex>
+
+namespace qv {
+
+qint64 SystemClock::nowLocalSeconds() const
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return QDateTime(local.date(), local.time(), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+namespace {
+std::mutex gClockMutex;
+std::shared_ptr<Clock> gClock;
+SystemClock gSystemClock;
+std::atomic<Clock*> gCurrent{&gSystemClock};
+} // namespace
+
+Clock& clock()
+{
+    return *gCurrent.load(std::memory_order_acquire);
+}
+
+std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> aClock)
+{
+    std::lock_guard lock(gClockMutex);
+    std::shared_ptr<Clock> previous = std::move(gClock);
+    gClock = std::move(aClock);
+    gCurrent.store(gClock ? gClock.get() : &gSystemClock, std::memory_order_release);
+    return previous;
+}
+
+} // namespace qv

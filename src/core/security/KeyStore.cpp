@@ -1,0 +1,216 @@
+#include "security/KeyStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/provider.h>
+#include <openssl/rsa.h>
+
+#include <cctype>
+#include <memory>
+
+#include <unistd.h>
+
+namespace qv {
+
+namespace {
+
+const QString kKeyName = QStringLiteral("Quorvista");
+constexpr int kKeyBits = 1024; // one block of 128 bytes: 256 hexadecimal characters
+
+struct PkeyFree { void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); } };
+struct CtxFree { void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); } };
+struct BioFree { void operator()(BIO* p) const { BIO_free(p); } };
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using CtxPtr = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
+using BioPtr = std::unique_ptr<BIO, BioFree>;
+
+PkeyPtr loadKey(const QString& aPath, const QByteArray& aPassphrase)
+{
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pem = file.readAll();
+    BioPtr bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
+    if (!bio)
+        return {};
+    QByteArray pass = aPassphrase;
+    return PkeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, pass.data()));
+}
+
+bool storeKey(const QString& aPath, EVP_PKEY* aKey, const QByteArray& aPassphrase)
+{
+    BioPtr bio(BIO_new(BIO_s_mem()));
+    if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), aKey, EVP_aes_256_cbc(),
+                                              aPassphrase.constData(), int(aPassphrase.size()),
+                                              nullptr, nullptr) != 1)
+        return false;
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    QSaveFile file(aPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(data, size);
+    return file.commit();
+}
+
+bool isHexText(const QByteArray& aText)
+{
+    if (aText.isEmpty() || aText.size() % 2 != 0)
+        return false;
+    for (char c : aText)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+CtxPtr contextFor(EVP_PKEY* aKey)
+{
+    return CtxPtr(EVP_PKEY_CTX_new_from_pkey(nullptr, aKey, nullptr));
+}
+
+} // namespace
+
+TKeyStore::TKeyStore(QString aFolder, TAccountIdentity aAccount)
+    : FFolder(std::move(aFolder)), FAccount(std::move(aAccount))
+{
+}
+
+QString TKeyStore::defaultFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/quorvista-keys"));
+}
+
+TKeyStore TKeyStore::forCurrentAccount()
+{
+    return TKeyStore(defaultFolder(), currentAccount());
+}
+
+QString TKeyStore::keyFile() const
+{
+    return FFolder + QLatin1Char('/') + kKeyName + QStringLiteral(".pem");
+}
+
+QByteArray TKeyStore::passphrase() const
+{
+    // Bound to this machine and this account; never stored anywhere.
+    return QCryptographicHash::hash("quorvista-key-store:" + FAccount.MachineId.toUtf8() + ':'
+                                        + QByteArray::number(FAccount.Uid),
+                                    QCryptographicHash::Sha256)
+        .toHex();
+}
+
+bool TKeyStore::serviceRunning() const
+{
+    if (FAccount.MachineId.isEmpty())
+        return false;
+    QDir dir(FFolder);
+    if (!dir.exists() && !QDir().mkpath(FFolder))
+        return false;
+    QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileInfo info(FFolder);
+    return info.isDir() && info.isWritable() && info.ownerId() == ::getuid();
+}
+
+bool TKeyStore::openProvider() const
+{
+    if (!OSSL_PROVIDER_available(nullptr, "default"))
+        return false;
+    const QFileInfo key(keyFile());
+    return !key.exists() || (key.isFile() && key.isReadable());
+}
+
+bool TKeyStore::prepareKey(bool aReplace) const
+{
+    if (!serviceRunning() || !openProvider())
+        return false;
+    if (aReplace)
+        QFile::remove(keyFile());
+    if (loadKey(keyFile(), passphrase()))
+        return true;
+    PkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(kKeyBits)));
+    if (key)
+        storeKey(keyFile(), key.get(), passphrase());
+    return true;
+}
+
+QString TKeyStore::encrypt(const QString& aText) const
+{
+    PkeyPtr key = loadKey(keyFile(), passphrase());
+    if (!key)
+        return {};
+    CtxPtr ctx = contextFor(key.get());
+    const QByteArray plain = aText.toUtf8();
+    size_t size = 0;
+    if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1
+        || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
+        || EVP_PKEY_encrypt(ctx.get(), nullptr, &size,
+                            reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size())) != 1)
+        return {};
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size,
+                         reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size())) != 1)
+        return {};
+    out.resize(qsizetype(size));
+    return QString::fromLatin1(out.toHex().toUpper());
+}
+
+QString TKeyStore::decrypt(const QString& aHex) const
+{
+    const QByteArray hex = aHex.toLatin1();
+    if (!isHexText(hex))
+        return {};
+    PkeyPtr key = loadKey(keyFile(), passphrase());
+    if (!key)
+        return {};
+    const QByteArray cipher = QByteArray::fromHex(hex);
+    CtxPtr ctx = contextFor(key.get());
+    size_t size = 0;
+    if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1
+        || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
+        || EVP_PKEY_decrypt(ctx.get(), nullptr, &size,
+                            reinterpret_cast<const unsigned char*>(cipher.constData()), size_t(cipher.size())) != 1)
+        return {};
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size,
+                         reinterpret_cast<const unsigned char*>(cipher.constData()), size_t(cipher.size())) != 1)
+        return {};
+    out.resize(qsizetype(size));
+    return QString::fromUtf8(out);
+}
+
+bool TKeyStore::deleteKey() const
+{
+    if (!serviceRunning() || !openProvider())
+        return false;
+    return !QFile::exists(keyFile()) || QFile::remove(keyFile());
+}
+
+QString keyStoreDisabledMessage()
+{
+    return QStringLiteral(
+        "%en[System service \"<b>Quorvista key store</b>\" is disabled — please enable it or contact your system administrator]en%"
+        "%kk[\"<b>Quorvista key store</b>\" жүйелік қызметі өшірілген — оны қосыңыз немесе жүйе әкімшісіне хабарласыңыз]kk%"
+        "%ru[Системная служба \"<b>Quorvista key store</b>\" отключена — включите её или обратитесь к системному администратору]ru%"
+        "%uk[Системну службу \"<b>Quorvista key store</b>\" вимкнено — увімкніть її або зверніться до системного адміністратора]uk%");
+}
+
+QString keyStoreRestartMessage()
+{
+    return QStringLiteral(
+        "%en[Application restart is required for proper connection to the \"<b>Quorvista key store</b>\" system service]en%"
+        "%kk[\"<b>Quorvista key store</b>\" жүйелік қызметіне дұрыс қосылу үшін қолданбаны қайта іске қосу қажет]kk%"
+        "%ru[Для правильного подключения к системной службе \"<b>Quorvista key store</b>\" требуется перезапуск приложения]ru%"
+        "%uk[Для правильного підключення до системної служби \"<b>Quorvista key store</b>\" потрібен перезапуск застосунку]uk%");
+}
+
+} // namespace qv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/AccountIdentity.h"
+
+#include <QString>
+
+namespace qv {
+
+// The machine-bound key store that protects the lock code: one RSA-1024 key
+// pair named "Quorvista" kept in a private folder outside the data folder.
+// The private key is encrypted under a key derived from this machine's
+// identifier and this account, so a copied key file is useless on another
+// machine or under another account. Every failure gives false or the empty
+// text; nothing is thrown.
+class TKeyStore {
+public:
+    // aFolder: where the key lives (mode 0700); aAccount: whose key it is.
+    TKeyStore(QString aFolder, TAccountIdentity aAccount);
+
+    // The store of the running account: $XDG_DATA_HOME/quorvista-keys.
+    static TKeyStore forCurrentAccount();
+    static QString defaultFolder();
+
+    // "Service running": the private folder exists (or can be made) and is ours.
+    bool serviceRunning() const;
+    // "Provider opens": the crypto provider is available and an existing key
+    // file is readable.
+    bool openProvider() const;
+    // Makes sure a key exists, a fresh one with aReplace. Returns the result of
+    // the service and provider checks.
+    bool prepareKey(bool aReplace) const;
+    // The UTF-8 text encrypted with PKCS #1 v1.5 padding, as 256 upper-case
+    // hexadecimal characters; empty when no key can be opened.
+    QString encrypt(const QString& aText) const;
+    // The inverse of encrypt; empty on any failure.
+    QString decrypt(const QString& aHex) const;
+    bool deleteKey() const;
+
+    QString keyFile() const;
+
+private:
+    QByteArray passphrase() const;
+
+    QString FFolder;
+    TAccountIdentity FAccount;
+};
+
+// Messages shown when the key store cannot be used (localized markup).
+QString keyStoreDisabledMessage();
+QString keyStoreRestartMessage();
+
+} // namespace qv

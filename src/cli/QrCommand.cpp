@@ -1,0 +1,172 @@
+// quorvista-cli qr TEXT --out FILE.png|FILE.svg [--scale N]
+// Writes the QR Code symbol of TEXT (its Windows-1252 bytes, as the program
+// encodes its store links) dark on light, with a quiet zone of four modules.
+#include "CliCommand.h"
+
+#include "qr/QRImage.h"
+#include "text/Windows1252.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#ifdef QUORVISTA_CLI_HAS_GUI
+#include <QImage>
+#endif
+
+namespace {
+
+constexpr int kQuietZone = 4;
+constexpr int kDefaultScale = 8;
+constexpr int kMaxScale = 32;
+// sysexits.h codes: the text cannot be encoded, the file cannot be written.
+constexpr int kDataError = 65;
+constexpr int kCannotCreate = 73;
+
+struct QrOptions {
+    QString text;
+    QString out;
+    int scale = kDefaultScale;
+};
+
+int fail(int aCode, const QString& aMessage)
+{
+    QTextStream(stderr) << "quorvista-cli qr: " << aMessage << "\n";
+    return aCode;
+}
+
+// Returns an empty text on success, else what is wrong with the command line.
+QString parseOptions(const QStringList& aArgs, QrOptions& aOptions)
+{
+    bool haveText = false;
+    for (qsizetype i = 0; i < aArgs.size(); ++i) {
+        const QString& arg = aArgs[i];
+        if (arg == QLatin1String("--out") || arg == QLatin1String("--scale")) {
+            if (i + 1 >= aArgs.size())
+                return arg + QLatin1String(" needs a value");
+            const QString value = aArgs[++i];
+            if (arg == QLatin1String("--out")) {
+                aOptions.out = value;
+                continue;
+            }
+            bool ok = false;
+            aOptions.scale = value.toInt(&ok);
+            if (!ok || aOptions.scale < 1 || aOptions.scale > kMaxScale)
+                return QStringLiteral("--scale must be a whole number from 1 to %1").arg(kMaxScale);
+        } else if (!haveText) {
+            aOptions.text = arg;
+            haveText = true;
+        } else {
+            return QLatin1String("unexpected argument \"") + arg + QLatin1Char('"');
+        }
+    }
+    if (!haveText)
+        return QStringLiteral("the text to encode is missing");
+    if (aOptions.out.isEmpty())
+        return QStringLiteral("--out FILE.png or --out FILE.svg is missing");
+    const QString suffix = QFileInfo(aOptions.out).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+        return QStringLiteral("the output file must end in .png or .svg");
+    return {};
+}
+
+bool isDark(const qv::TQRState& aState, int aX, int aY)
+{
+    const int side = int(aState.size());
+    const int x = aX - kQuietZone;
+    const int y = aY - kQuietZone;
+    return x >= 0 && y >= 0 && x < side && y < side && aState[x][y];
+}
+
+// One path of horizontal runs of dark modules, in module units.
+QByteArray svgOf(const qv::TQRState& aState, int aScale)
+{
+    const int modules = int(aState.size()) + 2 * kQuietZone;
+    QByteArray path;
+    for (int y = 0; y < modules; ++y)
+        for (int x = 0; x < modules;) {
+            if (!isDark(aState, x, y)) {
+                ++x;
+                continue;
+            }
+            int run = 0;
+            while (x + run < modules && isDark(aState, x + run, y))
+                ++run;
+            path += QStringLiteral("M%1,%2h%3v1h-%3z").arg(x).arg(y).arg(run).toLatin1();
+            x += run;
+        }
+    const QByteArray pixels = QByteArray::number(modules * aScale);
+    const QByteArray size = QByteArray::number(modules);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + pixels
+           + "\" height=\"" + pixels + "\" viewBox=\"0 0 " + size + " " + size
+           + "\" shape-rendering=\"crispEdges\">\n"
+             "<rect width=\"" + size + "\" height=\"" + size + "\" fill=\"#ffffff\"/>\n"
+             "<path fill=\"#000000\" d=\"" + path + "\"/>\n"
+             "</svg>\n";
+}
+
+bool writeSvg(QSaveFile& aFile, const qv::TQRState& aState, int aScale)
+{
+    const QByteArray svg = svgOf(aState, aScale);
+    return aFile.write(svg) == svg.size();
+}
+
+#ifdef QUORVISTA_CLI_HAS_GUI
+bool writePng(QSaveFile& aFile, const qv::TQRState& aState, int aScale)
+{
+    const int modules = int(aState.size()) + 2 * kQuietZone;
+    QImage image(modules * aScale, modules * aScale, QImage::Format_Grayscale8);
+    for (int py = 0; py < image.height(); ++py) {
+        uchar* line = image.scanLine(py);
+        for (int px = 0; px < image.width(); ++px)
+            line[px] = isDark(aState, px / aScale, py / aScale) ? 0 : 255;
+    }
+    return image.save(&aFile, "PNG");
+}
+#else
+bool writePng(QSaveFile&, const qv::TQRState&, int)
+{
+    return false;
+}
+#endif
+
+QString loadErrorText(qv::QRLoadResult aResult)
+{
+    if (aResult == qv::QRLoadResult::EmptyText)
+        return QStringLiteral("the text is empty");
+    return QStringLiteral("the text is too long for a QR code (at most 3057 digits, "
+                          "1852 upper-case alphanumeric characters or 1273 bytes)");
+}
+
+int runQr(const QStringList& aArgs)
+{
+    QrOptions options;
+    const QString problem = parseOptions(aArgs, options);
+    if (!problem.isEmpty())
+        return fail(qv::cli::kUsageError, problem);
+
+    qv::TQRImage image;
+    const qv::QRLoadResult result = image.Load(qv::toWindows1252(options.text));
+    if (result != qv::QRLoadResult::Done)
+        return fail(kDataError, loadErrorText(result));
+
+    // The file appears only complete: written beside its place, then renamed.
+    QSaveFile file(options.out);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(kCannotCreate, QStringLiteral("cannot write \"%1\": %2").arg(options.out, file.errorString()));
+    const bool svg = QFileInfo(options.out).suffix().toLower() == QLatin1String("svg");
+    const bool written = svg ? writeSvg(file, image.QRState(), options.scale)
+                             : writePng(file, image.QRState(), options.scale);
+    if (!written || !file.commit())
+        return fail(kCannotCreate, QStringLiteral("cannot write \"%1\": %2").arg(options.out, file.errorString()));
+    return 0;
+}
+
+const qv::cli::CliRegistration kQrRegistration({
+    "qr",
+    "qr TEXT --out FILE.png|FILE.svg [--scale N]   write the QR code of TEXT (N pixels a module, default 8)",
+    runQr,
+});
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "files/SettingsFile.h"
+
+#include "files/DataFolder.h"
+#include "platform/AccountIdentity.h"
+#include "security/BCrypt.h"
+#include "security/Hashes.h"
+#include "security/Sealing.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+constexpr int kStoredCodeLength = 256;
+constexpr int kHashLength = 128;
+constexpr int kSidCost = 12;
+const QString kLineBreak = QStringLiteral("\r\n");
+
+QString upperSha512(const QString& aText)
+{
+    return sha512Hex(aText).toUpper();
+}
+
+QList<QString TSettingsValues::*> valueLines()
+{
+    return {&TSettingsValues::WebsiteAddress, &TSettingsValues::AccountCode, &TSettingsValues::Password,
+            &TSettingsValues::RoleMarker,     &TSettingsValues::DatabasePassword, &TSettingsValues::ThemeSettings};
+}
+
+// Lines 1..6 unmasked with the path key; nullopt when one does not decode.
+std::optional<TSettingsValues> readValueLines(const QStringList& aLines, const QString& aPathKey)
+{
+    TSettingsValues values;
+    const QList<QString TSettingsValues::*> members = valueLines();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const std::optional<QString> value = tryUnmask(aLines.at(i + 1), aPathKey);
+        if (!value)
+            return std::nullopt;
+        values.*members.at(i) = *value;
+    }
+    return values;
+}
+
+} // namespace
+
+TSettingsFile::TSettingsFile(QString aPath, QString aSid, TKeyStore aKeys)
+    : FPath(std::move(aPath)), FSid(std::move(aSid)), FKeys(std::move(aKeys))
+{
+}
+
+TSettingsFile TSettingsFile::forCurrentAccount()
+{
+    return TSettingsFile(localFile(QStringLiteral("quorvista.q")), currentSid(), TKeyStore::forCurrentAccount());
+}
+
+QString TSettingsFile::tailHash(const QString& aLockCode) const
+{
+    return upperSha512(FPath + FSid + aLockCode);
+}
+
+bool TSettingsFile::write(const TSettingsValues& aValues) const
+{
+    const QString lock = FKeys.decrypt(aValues.StoredLockCode);
+    if (lock.isEmpty() || aValues.StoredLockCode.size() != kStoredCodeLength)
+        return false;
+    const QString key = pathKey(FPath);
+    QStringList lines{mask(TBCrypt::GenerateHash(FSid, kSidCost), key)};
+    for (QString TSettingsValues::*member : valueLines())
+        lines.append(mask(aValues.*member, key));
+    const QString body = mask(lines.join(kLineBreak), sha256Hex(lock));
+    const QString text = aValues.StoredLockCode + reverseText(upperSha512(body)) + body + tailHash(lock);
+
+    QSaveFile file(FPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+TSettingsFile::ReadResult TSettingsFile::read(bool aAll, const QString& aCode, TSettingsValues& aValues) const
+{
+    QFile file(FPath);
+    if (!file.exists())
+        return ReadResult::Absent;
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult::CleanRestart;
+    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    if (text.size() < kStoredCodeLength)
+        return ReadResult::CleanRestart;
+
+    // The stored lock code is taken only when it decrypts to the typed code
+    // and the file also belongs here (the tail check below).
+    const QString storedCode = text.left(kStoredCodeLength);
+    const bool codeMatches = !aCode.isEmpty() && FKeys.decrypt(storedCode) == aCode;
+    const QString remainder = codeMatches ? text.mid(kStoredCodeLength).trimmed() : text;
+    if (!codeMatches || remainder.size() < 2 * kHashLength || remainder.right(kHashLength) != tailHash(aCode))
+        return ReadResult::Unchanged;
+    if (!aAll) {
+        aValues.StoredLockCode = storedCode;
+        return ReadResult::CodeAccepted;
+    }
+
+    const QString body = remainder.mid(kHashLength, remainder.size() - 2 * kHashLength);
+    if (upperSha512(body) != reverseText(remainder.left(kHashLength)))
+        return ReadResult::Unchanged;
+    const std::optional<QString> joined = tryUnmask(body, sha256Hex(aCode));
+    if (!joined)
+        return ReadResult::CleanRestart;
+    const QStringList lines = joined->split(kLineBreak);
+    if (lines.size() != 1 + valueLines().size())
+        return ReadResult::CleanRestart;
+    const QString key = pathKey(FPath);
+    const std::optional<QString> accountCheck = tryUnmask(lines.first(), key);
+    if (!accountCheck || !TBCrypt::CompareHash(FSid, *accountCheck))
+        return ReadResult::CleanRestart;
+    std::optional<TSettingsValues> values = readValueLines(lines, key);
+    if (!values)
+        return ReadResult::CleanRestart;
+    values->StoredLockCode = storedCode;
+    aValues = *values;
+    return ReadResult::Loaded;
+}
+
+bool TSettingsFile::remove() const
+{
+    return !QFile::exists(FPath) || QFile::remove(FPath);
+}
+
+TSettingsValues& settingsValues()
+{
+    static TSettingsValues values;
+    return values;
+}
+
+} // namespace qv

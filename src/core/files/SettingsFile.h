@@ -1,0 +1,67 @@
+#pragma once
+
+#include "security/KeyStore.h"
+
+#include <QString>
+
+namespace qv {
+
+// The values the settings file keeps, in the order of its lines after the
+// account check. The stored lock code (the lock code encrypted by the key
+// store) heads the file.
+struct TSettingsValues {
+    QString WebsiteAddress;
+    QString AccountCode;      // operator code for the operator, PIN for a user
+    QString Password;         // signed-in password
+    QString RoleMarker;       // bcrypt (cost 0) of "a" (user) or "b" (operator)
+    QString DatabasePassword; // masked with the website address as key
+    QString ThemeSettings;    // "000": follow system, dark, white text
+    QString StoredLockCode;   // 256 hexadecimal characters
+
+    bool operator==(const TSettingsValues&) const = default;
+};
+
+// quorvista.q: one line bound to its own path, to the account that wrote it
+// and to the lock code, with the body masked line by line with the path key
+// and as a whole with the SHA-256 of the lock code.
+class TSettingsFile {
+public:
+    enum class ReadResult {
+        Absent,       // there is no settings file
+        Unchanged,    // wrong code, or a file from another place: nothing changed
+        CodeAccepted, // the code is right: the stored lock code is now known
+        Loaded,       // every value was read
+        CleanRestart, // the file is broken or belongs to another account
+    };
+
+    TSettingsFile(QString aPath, QString aSid, TKeyStore aKeys);
+    static TSettingsFile forCurrentAccount(); // localFile("quorvista.q")
+
+    // Writes aValues, replacing the file atomically. False when the stored
+    // lock code does not decrypt (the file could never be read back) or the
+    // file cannot be written.
+    bool write(const TSettingsValues& aValues) const;
+
+    // Reads with a typed lock code. With aAll false only the code is checked
+    // (the stored lock code is set on success); with aAll true every value
+    // is loaded into aValues. aValues is changed only on CodeAccepted/Loaded.
+    ReadResult read(bool aAll, const QString& aCode, TSettingsValues& aValues) const;
+
+    // Deletes the file (a clean restart). False when it exists and stays.
+    bool remove() const;
+
+    const QString& path() const { return FPath; }
+    const TKeyStore& keys() const { return FKeys; }
+
+private:
+    QString tailHash(const QString& aLockCode) const;
+
+    QString FPath;
+    QString FSid;
+    TKeyStore FKeys;
+};
+
+// The process-wide settings values.
+TSettingsValues& settingsValues();
+
+} // namespace qv

@@ -1,0 +1,104 @@
+#include "files/Backups.h"
+
+#include "BuildSettings.h"
+#include "files/DataFolder.h"
+#include "text/CommonTexts.h"
+#include "text/DiagnosticHeader.h"
+#include "text/LocalizedText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QUrl>
+
+namespace qv {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" — ");
+const QStringList kCopiedFiles{QStringLiteral("quorvista.d"), QStringLiteral("quorvista.q")};
+
+QString vendorWebsiteName()
+{
+    const QUrl url(QString::fromUtf8(build::kVendorSite));
+    return url.host().isEmpty() ? url.toString() : url.host();
+}
+
+bool writeNote(const QString& aPath, const QString& aText)
+{
+    QSaveFile file(aPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(aText.toUtf8());
+    return file.commit();
+}
+
+} // namespace
+
+QString timeStampName(const QDateTime& aTime)
+{
+    return aTime.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+}
+
+TBackups::TBackups(QString aDataFolder) : FDataFolder(std::move(aDataFolder)) {}
+
+TBackups TBackups::inDataFolder()
+{
+    return TBackups(dataFolder());
+}
+
+QString TBackups::folder() const
+{
+    return FDataFolder + QStringLiteral("/backup");
+}
+
+QString TBackups::noteText(const TBackupInfo& aInfo, const QDateTime& aNow)
+{
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(aInfo.ModifiedAt, Qt::UTC);
+    const QStringList lines{
+        diagnosticHeader(aNow) + localizeText(texts::base()),
+        localizeText(texts::localVersion()) + QStringLiteral(": ") + QString::number(aInfo.Revision),
+        localizeText(texts::dateModified()) + QStringLiteral(": ") + localDateTimeText(modified),
+        localizeText(texts::numberOfRecords()) + QStringLiteral(": ") + QString::number(aInfo.RecordCount),
+        QStringLiteral("\r\n——————————"),
+        vendorWebsiteName(),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+TBackups::Result TBackups::take(const TBackupInfo& aInfo, const QDateTime& aNow) const
+{
+    const QString name = timeStampName(aNow) + kSeparator + QString::number(aInfo.Revision) + kSeparator
+        + QString::number(aInfo.RecordCount);
+    const QString target = folder() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(target))
+        return Result::AlreadyTaken;
+    if (!QDir().mkpath(target))
+        return Result::Failed;
+    bool ok = true;
+    for (const QString& file : kCopiedFiles) {
+        const QString source = FDataFolder + QLatin1Char('/') + file;
+        if (QFile::exists(source))
+            ok = QFile::copy(source, target + QLatin1Char('/') + file) && ok;
+    }
+    ok = writeNote(target + QStringLiteral("/quorvista.txt"), noteText(aInfo, aNow)) && ok;
+    return ok ? Result::Taken : Result::Failed;
+}
+
+bool TBackups::retireForNewLockCode(const QDateTime& aNow) const
+{
+    if (!QFileInfo(folder()).isDir())
+        return true;
+    const QString target = FDataFolder + QStringLiteral("/backup ") + timeStampName(aNow) + kSeparator
+        + localizeText(texts::oldLockCode());
+    return QDir().rename(folder(), target);
+}
+
+bool TBackups::removeAll() const
+{
+    QDir dir(folder());
+    return !dir.exists() || dir.removeRecursively();
+}
+
+} // namespace qv

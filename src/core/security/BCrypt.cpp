@@ -105,8 +105,10 @@ bool validCost(int aCost) { return aCost >= 0 && aCost <= TBCrypt::kMaxCost; }
 // Blowfish's round function over the four boxes kept one after another.
 [[gnu::always_inline]] inline uint32_t feistel(const uint32_t* aBoxes, uint32_t aHalf)
 {
-    return ((aBoxes[aHalf >> 24] + aBoxes[0x100 | (aHalf >> 16 & 0xff)]) ^ aBoxes[0x200 | (aHalf >> 8 & 0xff)])
-           + aBoxes[0x300 | (aHalf & 0xff)];
+    const uint32_t* box1 = aBoxes + 0x100;
+    const uint32_t* box2 = aBoxes + 0x200;
+    const uint32_t* box3 = aBoxes + 0x300;
+    return ((aBoxes[aHalf >> 24] + box1[aHalf >> 16 & 0xff]) ^ box2[aHalf >> 8 & 0xff]) + box3[aHalf & 0xff];
 }
 
 // The bcrypt state and the expensive key schedule of EksBlowfish.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "security/RandomSource.h"
+#include "security/SplitMix64.h"
 
 #include <QByteArray>
 
@@ -31,6 +32,22 @@ public:
 
 private:
     QByteArray FScript;
+};
+
+// A fast reproducible source for tests that need many draws but no
+// particular values.
+class SeededRandomSource final : public RandomSource {
+public:
+    explicit SeededRandomSource(uint64_t aSeed) : FGenerator(aSeed) {}
+    void fill(void* aBuffer, size_t aSize) override
+    {
+        auto* out = static_cast<unsigned char*>(aBuffer);
+        for (size_t i = 0; i < aSize; ++i)
+            out[i] = static_cast<unsigned char>(FGenerator.next() >> 56);
+    }
+
+private:
+    SplitMix64 FGenerator;
 };
 
 class ScriptedRandomScope {

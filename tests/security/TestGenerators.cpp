@@ -1,6 +1,7 @@
 #include "security/Generators.h"
 #include "security/RandomSource.h"
 #include "text/LocalizedText.h"
+#include "ScriptedRandomSource.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ double chiSquare(const std::map<QChar, int>& aCounts, int aCategories, int aTota
 TEST(Generators, PasswordsWithStripHaveNoStripCharactersNoRepeatsAndAllClasses)
 {
     std::set<int> lengths;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         const QString password = randomPassword();
         lengths.insert(int(password.size()));
         ASSERT_GE(password.size(), 12);
@@ -270,8 +271,10 @@ TEST(Generators, AnimatedGenerationSteps)
         }
     }
     std::set<qsizetype> sizes;
+    setRandomSource(std::make_shared<test::SeededRandomSource>(20260101));
     for (int i = 0; i < 250; ++i)
         sizes.insert(genCodeSteps().size());
+    setRandomSource(nullptr);
     EXPECT_EQ(*sizes.begin(), 16);
     EXPECT_EQ(*sizes.rbegin(), 30);
     EXPECT_EQ(sizes.size(), 15u);

@@ -49,7 +49,7 @@ TEST(CodeTable, RowsHoldDistinctCodes)
 TEST(CodeTable, KnownAnswersPinTheTablesAndOffset)
 {
     // Computed once by an independent implementation of the generator, the
-    // tables and the encoding; stored values depend on them never changing.
+    // tables and the encoding (scripts/secret-table-vectors.py); stored values depend on them never changing.
     EXPECT_EQ(codeTableRowOffset(), 0x21);
     EXPECT_EQ(sealWord(100), 0x05730DABu);
     EXPECT_EQ(sealWord(999), 0x4D131D0Fu);

@@ -30,7 +30,7 @@ QByteArray decrypted(const QString& aPassword, QByteArray aData)
 TEST(ZCrypt, KnownAnswersPinTheTable)
 {
     // Computed once by an independent implementation of the cipher and its
-    // table; any change of either breaks every archive ever written.
+    // table (scripts/secret-table-vectors.py); any change of either breaks every archive ever written.
     struct Case {
         QString password;
         QByteArray plain;

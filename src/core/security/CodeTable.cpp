@@ -11,7 +11,9 @@ namespace qv {
 namespace {
 
 // Fixed forever: the start states of the two tables and the constant whose
-// four bytes, XOR-ed together, give the row offset (0x21).
+// four bytes, XOR-ed together, give the row offset (0x21). The code table draws
+// the top 16 bits of each output, the word table the top 32 bits;
+// scripts/secret-table-vectors.py rebuilds both independently.
 constexpr uint32_t kCodeTableSeed = 0x3A9F6C21;
 constexpr uint32_t kWordTableSeed = 0xD4E81B57;
 constexpr uint32_t kRowOffsetConstant = 0x6B3D91E6;
@@ -21,6 +23,7 @@ constexpr uint8_t rowOffsetOf(uint32_t aConstant)
     return uint8_t((aConstant >> 24) ^ (aConstant >> 16) ^ (aConstant >> 8) ^ aConstant);
 }
 constexpr uint8_t kRowOffset = rowOffsetOf(kRowOffsetConstant);
+static_assert(kRowOffset == 0x21);
 
 using Table = std::array<CodeTableRow, 256>;
 

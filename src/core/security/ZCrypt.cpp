@@ -11,7 +11,8 @@ constexpr uint64_t kLow32 = 0xFFFFFFFFu;
 
 // Generated once and fixed forever: the high 32 bits of the first 256 outputs
 // of SplitMix64 started from the state 0x5A435259. Every archive depends on
-// these exact values; never regenerate or edit them.
+// these exact values; never regenerate or edit them
+// (scripts/secret-table-vectors.py recomputes them independently).
 constexpr std::array<uint32_t, 256> kTable = {
     0x25453FF7, 0x3805664D, 0x43A6BEE9, 0x145E0E03, 0xA897254A, 0x51AE6A1A,
     0x23D02C68, 0x4A163FEB, 0xE1EC0B43, 0x9794CF9E, 0xF9E52F1A, 0x18764F50,

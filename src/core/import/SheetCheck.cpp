@@ -1,0 +1,112 @@
+#include "import/SheetCheck.h"
+
+#include "import/ImportTexts.h"
+#include "text/LocalizedText.h"
+
+namespace qv {
+
+namespace {
+
+// A row of empty cells (only separators and blanks) holds nothing to import.
+bool isBlankRow(const QString& aText)
+{
+    for (const QChar c : aText)
+        if (c != QChar(kFieldSeparator) && c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator)
+{
+    TFileCheck file;
+    file.Path = aPath;
+    file.ReadStatus = aStatus;
+    file.SheetCount = aBook.Sheets.Count();
+    if (file.SheetCount > 0)
+        file.FirstSheetTitle = aBook.Sheets.GetSheet(0)->Title;
+    // Importing part of a workbook would delete the people of the part not
+    // read, so a file that was not read completely stops the import.
+    if (aStatus != xlsRead || file.SheetCount == 0) {
+        file.Unreadable = true;
+        file.Errors.append(localizeText(importtext::kUnreadableFile, aValidator.rules().Language));
+        file.HeaderErrors = 1;
+        return file;
+    }
+
+    std::vector<TSheetRow> rows;
+    for (int index = 0; index < file.SheetCount; ++index) {
+        const TXSheet& sheet = *aBook.Sheets.GetSheet(index);
+        for (int row = 0; row < sheet.RowCount(); ++row) {
+            if (row == 0) {
+                const qsizetype before = file.Errors.size();
+                aValidator.checkHeader(sheet, file.Errors);
+                file.HeaderErrors += int(file.Errors.size() - before);
+                continue;
+            }
+            if (!file.Errors.isEmpty())
+                break;
+            rows.push_back({aValidator.rowText(sheet, row), sheet.Title, row + 1});
+        }
+    }
+    if (!file.Errors.isEmpty())
+        return file;
+    if (rows.empty() && file.SheetCount == 1) {
+        file.NoDataRows = true;
+        return file;
+    }
+    TRowErrors errors;
+    for (const TSheetRow& row : rows) {
+        const QString trimmed = row.Text.trimmed();
+        if (trimmed.size() <= kTemplateColumnCount - 1 || isBlankRow(trimmed))
+            continue;
+        const qsizetype before = errors.Lines.size();
+        aValidator.validateRow(row.Text, row.SheetTitle, row.RowNumber, errors, file.ValidRows);
+        if (errors.Lines.size() != before)
+            ++file.InvalidRows;
+    }
+    file.Errors = errors.Lines;
+    return file;
+}
+
+TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits)
+{
+    TXWorkBook book;
+    const int status = loadWorkbook(book, aPath, aLimits);
+    return checkWorkbook(book, status, aPath, aValidator);
+}
+
+TImportCheck checkSheetFiles(const QStringList& aPaths, const TSheetCheckOptions& aOptions)
+{
+    const TSheetValidator validator(aOptions.Rules);
+    TImportCheck check;
+    check.Language = validator.rules().Language;
+    for (const QString& path : aPaths) {
+        check.Files.push_back(checkSheetFile(path, validator, aOptions.Limits));
+        check.HeaderErrorCount += check.Files.back().HeaderErrors;
+    }
+    return check;
+}
+
+QStringList fileReportLines(const TFileCheck& aFile, const QString& aLanguage)
+{
+    if (!aFile.hasErrors())
+        return {};
+    QStringList lines;
+    lines.append(QStringLiteral("\r\n") + fillBare(localizeText(importtext::kFile, aLanguage), aFile.Path)
+                 + QStringLiteral("\r\n"));
+    for (const QString& line : aFile.Errors)
+        lines.append(line.trimmed());
+    return lines;
+}
+
+QStringList reportLines(const TImportCheck& aCheck)
+{
+    QStringList lines;
+    for (const TFileCheck& file : aCheck.Files)
+        lines += fileReportLines(file, aCheck.Language);
+    return lines;
+}
+
+} // namespace qv

@@ -1,0 +1,86 @@
+#include "import/SheetDates.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace qv {
+
+QDate serialToDate(double aSerial)
+{
+    if (!std::isfinite(aSerial) || std::fabs(aSerial) > 4.0e6)
+        return {};
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(aSerial)));
+    return date.year() >= 1 && date.year() <= 9999 ? date : QDate();
+}
+
+namespace {
+
+// h[:mm[:ss[.fff]]] with an optional AM/PM marker.
+bool isTimeOfDay(const QString& aText)
+{
+    static const QRegularExpression time(
+        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,]\\d+)?)?\\s*([AaPp][Mm])?$"));
+    const QRegularExpressionMatch match = time.match(aText);
+    if (!match.hasMatch())
+        return false;
+    const int hour = match.captured(1).toInt();
+    const bool twelveHour = match.hasCaptured(4);
+    return (twelveHour ? hour >= 1 && hour <= 12 : hour <= 23) && match.captured(2).toInt() <= 59
+           && (!match.hasCaptured(3) || match.captured(3).toInt() <= 59);
+}
+
+int fullYear(const QString& aDigits, const QDate& aToday)
+{
+    const int year = aDigits.toInt();
+    if (aDigits.size() > 2)
+        return year;
+    const int century = aToday.year() / 100 * 100;
+    return century + year <= aToday.year() ? century + year : century - 100 + year;
+}
+
+} // namespace
+
+QDate readLocaleDate(const QString& aText, const QString& aDateOrder, const QDate& aToday)
+{
+    static const QRegularExpression date(QStringLiteral("^(\\d{1,4})([./-])(\\d{1,4})\\2(\\d{1,4})(?:[ T]+(.*))?$"));
+    const QRegularExpressionMatch match = date.match(aText.trimmed());
+    if (!match.hasMatch())
+        return {};
+    if (match.hasCaptured(5) && !isTimeOfDay(match.captured(5).trimmed()))
+        return {};
+    const QString parts[3] = {match.captured(1), match.captured(3), match.captured(4)};
+    QString order = aDateOrder.right(3);
+    if (parts[0].size() == 4 && match.captured(2) == QLatin1String("-"))
+        order = QStringLiteral("ymd"); // a written ISO date
+    if (order.size() != 3)
+        order = QStringLiteral("mdy");
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        switch (order.at(i).unicode()) {
+        case 'd': day = parts[i].size() <= 2 ? parts[i].toInt() : 0; break;
+        case 'm': month = parts[i].size() <= 2 ? parts[i].toInt() : 0; break;
+        default:
+            if (parts[i].size() == 3)
+                return {};
+            year = fullYear(parts[i], aToday);
+            break;
+        }
+    }
+    const QDate result(year, month, day);
+    return result.isValid() && year >= 1 ? result : QDate();
+}
+
+int wholeYearsBetween(const QDate& aFirst, const QDate& aSecond)
+{
+    const QDate from = aFirst <= aSecond ? aFirst : aSecond;
+    const QDate to = aFirst <= aSecond ? aSecond : aFirst;
+    int years = to.year() - from.year();
+    // A year is complete on the same month and day (after 28 February for a
+    // birthday on 29 February in a common year).
+    if (to.month() < from.month() || (to.month() == from.month() && to.day() < from.day()))
+        --years;
+    return years;
+}
+
+} // namespace qv

@@ -1,0 +1,562 @@
+#include "import/XLSXPackage.h"
+
+#include "import/XMLReader.h"
+#include "import/XMLText.h"
+#include "import/XZipArchive.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+// Part kinds of the content-type table.
+enum : int { kWorksheet = 0, kStyles = 1, kWorkbook = 2, kRelationships = 3, kSharedStrings = 4, kUnknownKind = 255 };
+
+struct TXContentRow {
+    int Kind;
+    std::string_view ContentType;
+    std::string_view RelationType;
+};
+
+// Searched top-down: a part's kind by its content type, a relationship's kind
+// by its relationship type (so one to the shared strings gets kind 2).
+constexpr TXContentRow kContentTable[] = {
+    {kWorksheet, "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"},
+    {kStyles, "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"},
+    {kWorkbook, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"},
+    {kWorkbook, "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"},
+    {kRelationships, "application/vnd.openxmlformats-package.relationships+xml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"},
+    {kSharedStrings, "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml",
+     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"},
+};
+
+int kindOfContentType(std::string_view aType)
+{
+    for (const TXContentRow& row : kContentTable)
+        if (row.ContentType == aType)
+            return row.Kind;
+    return kUnknownKind;
+}
+
+int kindOfRelationType(std::string_view aType)
+{
+    for (const TXContentRow& row : kContentTable)
+        if (row.RelationType == aType)
+            return row.Kind;
+    return kUnknownKind;
+}
+
+struct TXItem {
+    std::string name;
+    std::string original; // the part name as listed, with its leading "/"
+    int ftype;
+};
+
+struct TXRelations {
+    std::string id;
+    int ftype = kUnknownKind;
+    std::string target;
+    int fileid = -1;
+    std::string name;
+    std::string state;
+    long long sheetid = 0;
+};
+
+// The read cannot go on: the archive, a part or a limit failed (status 2).
+struct TXReadAbort {};
+
+std::string entryNameOf(const std::string& aPartName)
+{
+    return !aPartName.empty() && aPartName.front() == '/' ? aPartName.substr(1) : aPartName;
+}
+
+// aTarget relative to the folder that the relationship part aRelsEntry describes.
+std::string resolveTarget(const std::string& aRelsEntry, const std::string& aTarget)
+{
+    if (!aTarget.empty() && aTarget.front() == '/')
+        return aTarget.substr(1);
+    std::string folder = aRelsEntry.substr(0, aRelsEntry.rfind('/') + 1); // "xl/_rels/"
+    if (folder.size() >= 6 && folder.compare(folder.size() - 6, 6, "_rels/") == 0)
+        folder.resize(folder.size() - 6);
+    std::vector<std::string> parts;
+    const std::string path = folder + aTarget;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string result;
+    for (const std::string& part : parts)
+        result += (result.empty() ? "" : "/") + part;
+    return result;
+}
+
+// The number after the "rId" prefix, or -1.
+long long relationNumber(const std::string& aId)
+{
+    long long value = 0;
+    if (aId.size() <= 3 || !parseInteger(std::string_view(aId).substr(3), value) || value < 0)
+        return -1;
+    return value;
+}
+
+class TXPackageReader {
+public:
+    TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits)
+        : FBook(aBook), FZip(aZip), FLimits(aLimits)
+    {
+    }
+
+    int run();
+
+private:
+    template <class Handler>
+    bool readPart(const std::string& aEntry, Handler&& aHandler);
+
+    void readContentTypes();
+    void addFallbackRelationParts();
+    bool readRelations(const TXItem& aItem);
+    bool readSharedStrings(const TXItem& aItem);
+    bool readWorkbookPart(const TXItem& aItem);
+    void orderRelations();
+    bool readWorksheet(const std::string& aEntry, const QString& aTitle);
+    void readColumns(TXSheet& aSheet);
+    void readSheetData(TXSheet& aSheet);
+    void readMergedCells(TXSheet& aSheet);
+    std::string cellText();
+    TXCell* cellAt(TXSheet& aSheet, int aCol, int aRow);
+    void growRows(TXSheet& aSheet, long long aCount);
+    void growCols(TXSheet& aSheet, long long aCount);
+
+    TXWorkBook& FBook;
+    TXZipArchive& FZip;
+    TXReadLimits FLimits;
+    TXMLReader FReader;
+    std::vector<TXItem> FItems;
+    std::vector<TXRelations> FWorkbookRelations;
+    std::string FWorkbookRelsEntry;
+    bool FHaveWorkbookRelations = false;
+    std::vector<std::string> FSharedStrings;
+    qsizetype FCells = 0;
+};
+
+// Streams one archive entry through the tag reader. False when the part is
+// not the XML it should be (aHandler found no root element); a missing,
+// damaged or oversized entry aborts the whole read.
+template <class Handler>
+bool TXPackageReader::readPart(const std::string& aEntry, Handler&& aHandler)
+{
+    std::unique_ptr<TXZipEntry> entry = FZip.openEntry(aEntry, FLimits.MaxEntryBytes);
+    if (!entry)
+        throw TXReadAbort();
+    FReader.EndRead();
+    FReader.BeginReadStream(entry.get());
+    const bool parsed = aHandler();
+    const bool readFailed = FReader.ReadFailed();
+    FReader.EndRead();
+    if (readFailed || !entry->finish())
+        throw TXReadAbort();
+    return parsed;
+}
+
+void TXPackageReader::readContentTypes()
+{
+    readPart("[Content_Types].xml", [this] {
+        while (FReader.ReadTag()) {
+            if (!FReader.isClosed("Override"))
+                continue;
+            const int kind = kindOfContentType(FReader.Attributes().value("ContentType"));
+            if (kind == kUnknownKind)
+                continue;
+            const std::string part(FReader.Attributes().value("PartName"));
+            FItems.push_back({part, part, kind});
+        }
+        return true;
+    });
+}
+
+// Packages that declare their relationship parts only by extension.
+void TXPackageReader::addFallbackRelationParts()
+{
+    if (std::any_of(FItems.begin(), FItems.end(), [](const TXItem& aItem) { return aItem.ftype == kRelationships; }))
+        return;
+    std::vector<std::string> candidates{"_rels/.rels", "xl/_rels/workbook.xml.rels"};
+    for (const TXItem& item : FItems) {
+        if (item.ftype != kWorkbook)
+            continue;
+        const std::string entry = entryNameOf(item.original);
+        const size_t slash = entry.rfind('/') + 1;
+        candidates.push_back(entry.substr(0, slash) + "_rels/" + entry.substr(slash) + ".rels");
+        break;
+    }
+    for (const std::string& candidate : candidates) {
+        const std::string part = "/" + candidate;
+        const bool listed = std::any_of(FItems.begin(), FItems.end(), [&](const TXItem& aItem) { return aItem.original == part; });
+        if (!listed && FZip.contains(candidate))
+            FItems.push_back({part, part, kRelationships});
+    }
+}
+
+bool TXPackageReader::readRelations(const TXItem& aItem)
+{
+    std::vector<TXRelations> relations;
+    const std::string entry = entryNameOf(aItem.original);
+    const bool parsed = readPart(entry, [&] {
+        bool root = false;
+        while (FReader.ReadTag()) {
+            if (FReader.TagName() == "Relationships")
+                root = true;
+            if (!FReader.isClosed("Relationship"))
+                continue;
+            const TXAttributes& attributes = FReader.Attributes();
+            const int kind = kindOfRelationType(attributes.value("Type"));
+            if (kind == kUnknownKind)
+                continue;
+            TXRelations relation;
+            relation.id = attributes.value("Id");
+            relation.ftype = kind;
+            relation.target = attributes.value("Target");
+            relations.push_back(std::move(relation));
+        }
+        return root;
+    });
+    if (!parsed)
+        return false;
+    if (std::none_of(relations.begin(), relations.end(), [](const TXRelations& aRelation) { return aRelation.ftype <= kWorkbook; }))
+        return true;
+    for (TXRelations& relation : relations) {
+        if (relation.ftype != kWorksheet || relation.target.empty())
+            continue;
+        for (size_t i = 0; i < FItems.size(); ++i) {
+            if (FItems[i].original.find(relation.target) != std::string::npos) {
+                relation.fileid = int(i);
+                break;
+            }
+        }
+    }
+    FWorkbookRelations = std::move(relations);
+    FWorkbookRelsEntry = entry;
+    FHaveWorkbookRelations = true;
+    return true;
+}
+
+bool TXPackageReader::readSharedStrings(const TXItem& aItem)
+{
+    return readPart(entryNameOf(aItem.original), [this] {
+        bool root = false;
+        while (FReader.ReadTag()) {
+            if (FReader.isStart("sst") || FReader.isClosed("sst")) {
+                root = true;
+                long long count = 0;
+                if (parseInteger(FReader.Attributes().value("count"), count) && count >= 0)
+                    FSharedStrings.reserve(size_t(std::min<long long>(count, FLimits.MaxSharedStrings) + 1));
+                continue;
+            }
+            const bool closedItem = FReader.isClosed("si");
+            if (!FReader.isStart("si") && !closedItem)
+                continue;
+            if (qsizetype(FSharedStrings.size()) >= FLimits.MaxSharedStrings)
+                throw TXReadAbort();
+            std::string text;
+            int phonetic = 0; // runs of a phonetic guide are not part of the text
+            while (!closedItem && FReader.readToEnd("si")) {
+                if (FReader.isStart("rPh"))
+                    ++phonetic;
+                else if (FReader.isEnd("rPh") && phonetic > 0)
+                    --phonetic;
+                else if (FReader.isEnd("t") && phonetic == 0)
+                    text += FReader.TextBeforeTag();
+            }
+            FSharedStrings.push_back(std::move(text));
+        }
+        return root;
+    });
+}
+
+bool TXPackageReader::readWorkbookPart(const TXItem& aItem)
+{
+    return readPart(entryNameOf(aItem.original), [this] {
+        bool root = false;
+        while (FReader.ReadTag()) {
+            if (FReader.TagName() == "workbook")
+                root = true;
+            if (!FReader.isClosed("sheet"))
+                continue;
+            const TXAttributes& attributes = FReader.Attributes();
+            int idIndex = attributes.indexOf("r:id");
+            for (int i = 0; idIndex < 0 && i < attributes.count(); ++i) {
+                const std::string& name = attributes.name(i);
+                if (name.size() > 3 && name.compare(name.size() - 3, 3, ":id") == 0)
+                    idIndex = i; // the relationships namespace under another prefix
+            }
+            if (idIndex < 0)
+                continue;
+            const std::string& id = attributes.value(idIndex);
+            for (TXRelations& relation : FWorkbookRelations) {
+                if (relation.id != id)
+                    continue;
+                relation.name = decodeEntities(attributes.value("name"));
+                long long sheetId = 0;
+                relation.sheetid = parseInteger(attributes.value("sheetId"), sheetId) ? sheetId : -1;
+                relation.state = std::string(attributes.value("state"));
+                break;
+            }
+        }
+        return root;
+    });
+}
+
+// Sheets come out in the order of their relationship ids: by the number after
+// "rId", ascending; ids without a number after those with one, as texts.
+void TXPackageReader::orderRelations()
+{
+    std::stable_sort(FWorkbookRelations.begin(), FWorkbookRelations.end(),
+                     [](const TXRelations& a, const TXRelations& b) {
+                         const long long left = relationNumber(a.id);
+                         const long long right = relationNumber(b.id);
+                         if (left >= 0 && right >= 0)
+                             return left < right;
+                         if ((left >= 0) != (right >= 0))
+                             return left >= 0;
+                         return a.id < b.id;
+                     });
+}
+
+void TXPackageReader::growRows(TXSheet& aSheet, long long aCount)
+{
+    if (aCount > FLimits.MaxRows)
+        throw TXReadAbort();
+    if (aCount > aSheet.RowCount())
+        aSheet.setRowCount(int(aCount));
+}
+
+void TXPackageReader::growCols(TXSheet& aSheet, long long aCount)
+{
+    if (aCount > FLimits.MaxCols)
+        throw TXReadAbort();
+    if (aCount > aSheet.ColCount())
+        aSheet.setColCount(int(aCount));
+}
+
+TXCell* TXPackageReader::cellAt(TXSheet& aSheet, int aCol, int aRow)
+{
+    if (!aSheet.contains(aCol, aRow))
+        return nullptr;
+    if (!aSheet.findCell(aCol, aRow) && ++FCells > FLimits.MaxCells)
+        throw TXReadAbort();
+    return aSheet.GetCell(aCol, aRow);
+}
+
+void TXPackageReader::readColumns(TXSheet& aSheet)
+{
+    long long index = 0;
+    while (FReader.readToEnd("cols")) {
+        if (FReader.TagName() != "col" || (FReader.TagType() != xttStart && FReader.TagType() != xttClosed))
+            continue;
+        if (FReader.Attributes().has("width"))
+            growCols(aSheet, index + 1);
+        ++index;
+    }
+}
+
+// The text of the current "c" element: the texts before its "v" and "t" end
+// tags, joined with CR LF.
+std::string TXPackageReader::cellText()
+{
+    std::string text;
+    bool first = true;
+    while (FReader.readToEnd("c")) {
+        if (FReader.TagType() != xttEnd || (FReader.TagName() != "v" && FReader.TagName() != "t"))
+            continue;
+        if (!first)
+            text += "\r\n";
+        text += FReader.TextBeforeTag();
+        first = false;
+    }
+    return text;
+}
+
+void TXPackageReader::readSheetData(TXSheet& aSheet)
+{
+    growRows(aSheet, 1);
+    long long row = 0;
+    long long lastRowWithData = 0;
+    int widest = 0;
+    while (FReader.readToEnd("sheetData")) {
+        const bool closedRow = FReader.isClosed("row");
+        if (!FReader.isStart("row") && !closedRow)
+            continue;
+        int column = 0;
+        long long number = 0;
+        if (parseInteger(FReader.Attributes().value("r"), number) && number >= 1) {
+            row = number - 1;
+            growRows(aSheet, number);
+        }
+        bool hasData = false;
+        while (!closedRow && FReader.readToEnd("row")) {
+            const bool closedCell = FReader.isClosed("c");
+            if (!FReader.isStart("c") && !closedCell)
+                continue;
+            const TXAttributes& attributes = FReader.Attributes();
+            int refColumn = 0;
+            int refRow = 0;
+            if (parseCellReference(attributes.value("r"), refColumn, refRow)) {
+                column = refColumn;
+                growCols(aSheet, qint64(column) + 1);
+            }
+            const bool typed = attributes.has("t");
+            const bool shared = attributes.value("t") == "s";
+            TXCell* cell = cellAt(aSheet, column, int(row));
+            std::string text = closedCell ? std::string() : cellText();
+            if (shared) {
+                long long index = -1;
+                if (parseInteger(text, index) && index >= 0 && index < qsizetype(FSharedStrings.size()))
+                    text = FSharedStrings[size_t(index)];
+            }
+            if (cell) {
+                if (!typed)
+                    cell->CellType = XCommon;
+                else if (shared)
+                    cell->CellType = XString;
+                cell->Data = QString::fromStdString(decodeEntities(text));
+            }
+            if (!text.empty())
+                hasData = true;
+            ++column;
+            growCols(aSheet, qint64(column) + 1);
+            widest = std::max(widest, column);
+        }
+        if (hasData)
+            lastRowWithData = row;
+        ++row;
+        growRows(aSheet, row + 1);
+    }
+    aSheet.setColCount(widest);
+    aSheet.setRowCount(int(lastRowWithData + 1));
+}
+
+void TXPackageReader::readMergedCells(TXSheet& aSheet)
+{
+    while (FReader.readToEnd("mergeCells")) {
+        if (!FReader.isClosed("mergeCell"))
+            continue;
+        const std::string_view ref = FReader.Attributes().value("ref");
+        const size_t colon = ref.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        int col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+        if (!parseCellReference(ref.substr(0, colon), col1, row1) || !parseCellReference(ref.substr(colon + 1), col2, row2))
+            continue;
+        // Only the part inside the grid is marked.
+        const int left = std::max(std::min(col1, col2), 0);
+        const int right = std::min(std::max(col1, col2), aSheet.ColCount() - 1);
+        const int top = std::max(std::min(row1, row2), 0);
+        const int bottom = std::min(std::max(row1, row2), aSheet.RowCount() - 1);
+        for (int row = top; row <= bottom; ++row)
+            for (int col = left; col <= right; ++col)
+                if (TXCell* cell = cellAt(aSheet, col, row))
+                    cell->IsMerged = true;
+    }
+}
+
+bool TXPackageReader::readWorksheet(const std::string& aEntry, const QString& aTitle)
+{
+    TXSheet* sheet = FBook.Sheets.add(aTitle);
+    return readPart(aEntry, [&] {
+        bool root = false;
+        while (FReader.ReadTag()) {
+            if (FReader.TagName() == "worksheet")
+                root = true;
+            if (FReader.isStart("cols"))
+                readColumns(*sheet);
+            else if (FReader.isStart("sheetData"))
+                readSheetData(*sheet);
+            else if (FReader.isStart("mergeCells"))
+                readMergedCells(*sheet);
+        }
+        return root;
+    });
+}
+
+int TXPackageReader::run()
+{
+    readContentTypes();
+    addFallbackRelationParts();
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].ftype == kRelationships && !readRelations(FItems[i]))
+            return xlsRelationsError;
+
+    auto firstOfKind = [this](int aKind) -> const TXItem* {
+        for (const TXItem& item : FItems)
+            if (item.ftype == aKind)
+                return &item;
+        return nullptr;
+    };
+    if (const TXItem* strings = firstOfKind(kSharedStrings); strings && !readSharedStrings(*strings))
+        return xlsPartError;
+    if (!FHaveWorkbookRelations)
+        return xlsRead;
+    if (const TXItem* workbook = firstOfKind(kWorkbook); workbook && !readWorkbookPart(*workbook))
+        return xlsPartError;
+    orderRelations();
+
+    int status = xlsRead;
+    for (const TXRelations& relation : FWorkbookRelations) {
+        if (relation.sheetid <= 0 || relation.ftype != kWorksheet)
+            continue;
+        // A worksheet that no listed part matches is looked up by its target.
+        const std::string entry = relation.fileid >= 0 ? entryNameOf(FItems[size_t(relation.fileid)].original)
+                                                       : resolveTarget(FWorkbookRelsEntry, relation.target);
+        if (!readWorksheet(entry, QString::fromStdString(relation.name)))
+            status |= xlsRelationsError;
+    }
+    return status;
+}
+
+} // namespace
+
+int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLimits)
+{
+    aBook.Sheets.setCount(0);
+    TXZipArchive zip(aDevice);
+    if (!zip.isOpen())
+        return xlsArchiveError;
+    try {
+        TXPackageReader reader(aBook, zip, aLimits);
+        return reader.run();
+    } catch (const TXReadAbort&) {
+        return xlsArchiveError;
+    } catch (const std::bad_alloc&) {
+        return xlsArchiveError;
+    }
+}
+
+int loadWorkbook(TXWorkBook& aBook, const QString& aFileName, const TXReadLimits& aLimits)
+{
+    aBook.Sheets.setCount(0);
+    QFile file(aFileName);
+    // A read-only handle leaves the file free for a spreadsheet program that has it open.
+    if (!file.open(QIODevice::ReadOnly))
+        return xlsArchiveError;
+    return loadWorkbook(aBook, &file, aLimits);
+}
+
+} // namespace qv

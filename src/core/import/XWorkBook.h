@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+class TXSheet;
+class TXWorkBook;
+
+enum TXCellType { XCommon, XString };
+
+// One cell of a sheet: its text after entity decoding and whether it lies
+// inside a merged range.
+class TXCell {
+public:
+    QString Data;
+    TXCellType CellType = XString;
+    bool IsMerged = false;
+
+    TXSheet* Sheet() const { return FSheet; }
+    int Col() const { return FCol; }
+
+private:
+    friend class TXSheet;
+    TXCell(TXSheet* aSheet, int aCol) : FSheet(aSheet), FCol(aCol) {}
+    TXSheet* FSheet;
+    int FCol;
+};
+
+// A rectangular grid of cells addressed (column, row), both zero-based. Every
+// position inside the grid has a cell; cell objects are made the first time a
+// position is used, so a wide or tall grid costs memory only where it holds
+// something.
+class TXSheet {
+public:
+    TXSheet(TXWorkBook* aBook, int aIndex) : FWorkBook(aBook), FSheetIndex(aIndex) {}
+    TXSheet(const TXSheet&) = delete;
+    TXSheet& operator=(const TXSheet&) = delete;
+
+    QString Title;
+
+    int RowCount() const { return int(FRows.size()); }
+    int ColCount() const { return FColCount; }
+    void setRowCount(int aCount); // negative counts are ignored
+    void setColCount(int aCount); // cells that fall outside are freed
+
+    bool contains(int aCol, int aRow) const
+    {
+        return aCol >= 0 && aCol < FColCount && aRow >= 0 && aRow < RowCount();
+    }
+    // The cell at (aCol, aRow); no cell outside the grid.
+    TXCell* GetCell(int aCol, int aRow);
+    // The cell when it has been used; no cell for an untouched position (an
+    // empty cell that is not merged) or outside the grid.
+    const TXCell* findCell(int aCol, int aRow) const;
+    // How many cell objects the sheet holds.
+    qsizetype cellObjectCount() const { return FCellObjects; }
+
+    int SheetIndex() const { return FSheetIndex; }
+    TXWorkBook* WorkBook() const { return FWorkBook; }
+
+private:
+    using TRow = std::vector<std::unique_ptr<TXCell>>; // ordered by column
+
+    TXWorkBook* FWorkBook;
+    int FSheetIndex;
+    int FColCount = 0;
+    qsizetype FCellObjects = 0;
+    std::vector<TRow> FRows;
+};
+
+// An owning list of sheets.
+class TXSheets {
+public:
+    explicit TXSheets(TXWorkBook* aBook) : FWorkBook(aBook) {}
+    int Count() const { return int(FSheets.size()); }
+    void setCount(int aCount); // growing adds empty sheets, shrinking frees them
+    TXSheet* GetSheet(int aIndex) const;
+    TXSheet* add(const QString& aTitle);
+
+private:
+    TXWorkBook* FWorkBook;
+    std::vector<std::unique_ptr<TXSheet>> FSheets;
+};
+
+class TXWorkBook {
+public:
+    TXWorkBook() : Sheets(this) {}
+    TXWorkBook(const TXWorkBook&) = delete;
+    TXWorkBook& operator=(const TXWorkBook&) = delete;
+
+    TXSheets Sheets;
+};
+
+} // namespace qv

@@ -257,10 +257,11 @@ QString keyedAesDecrypt(const QString& aHex, const QString& aKeyText)
 QString seal(const QString& aText, const QString& aWebsiteAddress)
 {
     const int index = randomSource().between(100, 999);
+    const QString tag = indexTag(index);
     const QString cipher = keyedAesEncrypt(complement(aText), sealWordKey(index));
     if (cipher.isEmpty())
         return {};
-    const QString body = indexTag(index) + reverseText(cipher);
+    const QString body = tag + reverseText(cipher);
     return reverseText(mask(upperMd5(body) + body, siteKey(aWebsiteAddress)));
 }
 

@@ -1,8 +1,71 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-
 #include "BuildSettings.h"
+#include "files/StartDecision.h"
+#include "shell/ShellHooks.h"
+#include "shell/TInstanceGuard.h"
+#include "shell/TSettledShot.h"
+#include "shell/TfQuorvista.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+#include <QThread>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+
+namespace {
+
+// Removes a developer option and its value from the arguments; the value, or
+// an empty text when the option is absent.
+QString takeOption(QStringList& aArguments, const QString& aName)
+{
+    const qsizetype index = aArguments.indexOf(aName);
+    if (index < 0 || index + 1 >= aArguments.size())
+        return {};
+    const QString value = aArguments.at(index + 1);
+    aArguments.remove(index, 2);
+    return value;
+}
+
+// The program runs under its own name only. Another name is corrected in the
+// executable's folder and the start ends there.
+bool hasOwnName()
+{
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    const QString own = QString::fromLatin1(qv::build::kOriginalFilename);
+    if (self.fileName() == own)
+        return true;
+    QFile::rename(self.filePath(), self.dir().filePath(own));
+    return false;
+}
+
+// Asks the running copy to close and waits until it is gone.
+void closeRunningCopy(qv::TInstanceGuard& aGuard)
+{
+    if (!aGuard.send("close"))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    // A copy that refuses to close (a task runs, the lock screen shows) is
+    // not waited for forever.
+    while (aGuard.otherRunning() && clock.elapsed() < 30000)
+        QThread::msleep(10);
+}
+
+void centreOnScreen(QWidget& aWindow)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = aWindow.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        aWindow.move(frame.topLeft());
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -10,13 +73,52 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvista"));
     QApplication::setApplicationVersion(QString::fromLatin1(qv::build::kVersion));
 
-    // Placeholder until the main window lands.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvista"));
-    auto* label = new QLabel(QStringLiteral("Quorvista"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString screenshot = takeOption(arguments, QStringLiteral("--screenshot"));
+    if (!hasOwnName())
+        return 0;
+
+    qv::TInstanceGuard guard;
+    switch (qv::startCommand(arguments)) {
+    case qv::TStartCommand::Install:
+        qv::runSilentInstall();
+        return 0;
+    case qv::TStartCommand::Uninstall:
+        qv::runRemoval(false, true);
+        closeRunningCopy(guard);
+        return 0;
+    case qv::TStartCommand::Run:
+    case qv::TStartCommand::Maintenance:
+        break;
+    }
+    if (!guard.acquire()) {
+        guard.send("raise");
+        return 0;
+    }
+
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int result = 0;
+    {
+        const bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+        qv::TfQuorvista window(arguments, shiftHeld);
+        window.setInstanceGuard(&guard);
+        QObject::connect(&guard, &qv::TInstanceGuard::raiseRequested, &window,
+                         &qv::TfQuorvista::bringToForeground);
+        QObject::connect(&guard, &qv::TInstanceGuard::closeRequested, &window, &QWidget::close);
+        centreOnScreen(window);
+        window.show();
+
+        qv::TSettledShot shot(&window, screenshot);
+        if (!screenshot.isEmpty()) {
+            QObject::connect(&shot, &qv::TSettledShot::saved, &app, [screenshot](bool aOk) {
+                std::fprintf(aOk ? stdout : stderr, "%s %s\n", aOk ? "saved" : "could not save",
+                             qPrintable(QDir::toNativeSeparators(screenshot)));
+                QCoreApplication::exit(aOk ? 0 : 1);
+            });
+            shot.start();
+        }
+        result = app.exec();
+    }
+    curl_global_cleanup();
+    return result;
 }

@@ -1,0 +1,103 @@
+#include "shell/TInstanceGuard.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace qv {
+
+TInstanceGuard::TInstanceGuard(const QString& aName) : FName(aName)
+{
+}
+
+TInstanceGuard::~TInstanceGuard()
+{
+    release();
+}
+
+QString TInstanceGuard::defaultName()
+{
+    return QStringLiteral("quorvista-%1").arg(::getuid());
+}
+
+QString TInstanceGuard::serverName() const
+{
+    return FName;
+}
+
+bool TInstanceGuard::acquire()
+{
+    if (FHeld)
+        return true;
+    FLock = std::make_unique<QLockFile>(QDir::tempPath() + QLatin1Char('/') + FName + QStringLiteral(".lock"));
+    FLock->setStaleLockTime(0); // only a dead owner makes the lock stale
+    if (!FLock->tryLock(0)) {
+        FLock.reset();
+        return false;
+    }
+    // The lock is ours, so a socket left by a crashed instance can go.
+    QLocalServer::removeServer(serverName());
+    FServer = new QLocalServer(this);
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!FServer->listen(serverName())) {
+        delete FServer;
+        FServer = nullptr;
+    } else {
+        connect(FServer, &QLocalServer::newConnection, this, &TInstanceGuard::readCommand);
+    }
+    FHeld = true;
+    return true;
+}
+
+void TInstanceGuard::release()
+{
+    if (FServer) {
+        FServer->close();
+        delete FServer;
+        FServer = nullptr;
+    }
+    if (FLock) {
+        FLock->unlock();
+        FLock.reset();
+    }
+    FHeld = false;
+}
+
+void TInstanceGuard::readCommand()
+{
+    while (QLocalSocket* socket = FServer ? FServer->nextPendingConnection() : nullptr) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
+            while (socket->canReadLine()) {
+                const QByteArray command = socket->readLine().trimmed();
+                if (command == "raise")
+                    Q_EMIT raiseRequested();
+                else if (command == "close")
+                    Q_EMIT closeRequested();
+            }
+        });
+    }
+}
+
+bool TInstanceGuard::send(const QByteArray& aCommand, int aTimeout) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(aTimeout))
+        return false;
+    socket.write(aCommand + '\n');
+    const bool written = socket.waitForBytesWritten(aTimeout);
+    socket.disconnectFromServer();
+    return written;
+}
+
+bool TInstanceGuard::otherRunning() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    return socket.waitForConnected(200);
+}
+
+} // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace qv {
+
+// One running instance per user: a lock file held for the life of the
+// instance, and a local server through which a later start asks the running
+// one to come to the front ("raise") or to close ("close").
+class TInstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    // aName tells instances of different users (and tests) apart.
+    explicit TInstanceGuard(const QString& aName = defaultName());
+    ~TInstanceGuard() override;
+
+    // Becomes the running instance; false when another one runs.
+    bool acquire();
+    // Ends being the running instance (before a restart).
+    void release();
+    bool held() const { return FHeld; }
+
+    // Sends a command to the running instance; false when none answers.
+    bool send(const QByteArray& aCommand, int aTimeout = 1000) const;
+    // True while an instance answers on the server name.
+    bool otherRunning() const;
+
+    static QString defaultName();
+
+Q_SIGNALS:
+    void raiseRequested();
+    void closeRequested();
+
+private:
+    void readCommand();
+    QString serverName() const;
+
+    QString FName;
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer* FServer = nullptr;
+    bool FHeld = false;
+};
+
+} // namespace qv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSvgRenderer>
+#include <QWidget>
+
+namespace qv {
+
+// An icon drawn from a small SVG text. A disabled icon lets clicks through to
+// its parent.
+class TNewSVG : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNewSVG(QWidget* aParent = nullptr);
+
+    QString SVGText() const { return FText; }
+    void setSVGText(const QString& aText);
+    bool centered() const { return FCentered; }
+    void setCentered(bool aCentered);
+
+protected:
+    void paintEvent(QPaintEvent* aEvent) override;
+    void changeEvent(QEvent* aEvent) override;
+
+private:
+    QString FText;
+    QSvgRenderer FRenderer;
+    bool FCentered = true;
+};
+
+} // namespace qv

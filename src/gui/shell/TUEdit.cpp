@@ -1,0 +1,347 @@
+#include "shell/TUEdit.h"
+
+#include "shell/Animations.h"
+#include "shell/ColorConvert.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProxyStyle>
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+constexpr int kHeaderDuration = 100;
+constexpr int kCaptionSmallSize = 9;
+
+// Draws the mask character instead of the style's bullet.
+class TMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint aHint, const QStyleOption* aOption, const QWidget* aWidget,
+                  QStyleHintReturn* aReturn) const override
+    {
+        if (aHint == SH_LineEdit_PasswordCharacter)
+            return kMaskCharacter;
+        return QProxyStyle::styleHint(aHint, aOption, aWidget, aReturn);
+    }
+};
+
+QStyle* maskStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TMaskStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+QList<QWidget*> childWidgets(const QWidget* aParent)
+{
+    return aParent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QColor labelColor(const QLabel* aLabel)
+{
+    return aLabel->palette().color(QPalette::WindowText);
+}
+
+void setLabelColor(QLabel* aLabel, const QColor& aColor)
+{
+    QPalette palette = aLabel->palette();
+    palette.setColor(QPalette::WindowText, aColor);
+    aLabel->setPalette(palette);
+}
+
+void animateFontSize(QLabel* aLabel, int aSize)
+{
+    QPointer<QLabel> label(aLabel);
+    animateValue(aLabel, false, aLabel->font().pointSizeF(), double(aSize), kHeaderDuration, 0,
+                 TEase::InInverted, [label](const QVariant& aValue) {
+                     if (!label)
+                         return;
+                     QFont font = label->font();
+                     font.setPointSizeF(std::max(1.0, aValue.toDouble()));
+                     label->setFont(font);
+                 });
+}
+
+} // namespace
+
+QPointer<QWidget> TUEdit::FParking;
+
+TUEdit::TUEdit(QWidget* aParent) : QLineEdit(aParent)
+{
+    setFrame(false);
+    setFixedHeight(32);
+    QFont small = font();
+    small.setPointSize(11);
+    setFont(small);
+    setStyle(maskStyle());
+    UpdateTheme();
+}
+
+void TUEdit::setFocusParking(QWidget* aTarget)
+{
+    FParking = aTarget;
+}
+
+void TUEdit::setControlState(TUControlState aState)
+{
+    if (aState == FControlState)
+        return;
+    FControlState = aState;
+    UpdateTheme();
+}
+
+TUEdit::THeader TUEdit::findHeader() const
+{
+    THeader header;
+    if (!FloatingHeader)
+        return header;
+    QWidget* entry = parentWidget();
+    QWidget* group = entry ? entry->parentWidget() : nullptr;
+    if (!group)
+        return header;
+    const QList<QWidget*> children = childWidgets(group);
+    if (children.size() < 2 || children.first() != entry)
+        return header;
+    QWidget* panel = children.at(1);
+    const QList<QWidget*> captions = childWidgets(panel);
+    auto* caption = captions.isEmpty() ? nullptr : qobject_cast<QLabel*>(captions.first());
+    if (!caption)
+        return header;
+    header = {group, entry, panel, caption};
+    return header;
+}
+
+QLabel* TUEdit::headerCaption() const
+{
+    return findHeader().Caption;
+}
+
+void TUEdit::raiseHeader(const THeader& aHeader)
+{
+    if (labelColor(aHeader.Caption) == toQColor(palette::kSilver)) {
+        finishAnimations(aHeader.Caption);
+        finishAnimations(aHeader.Panel);
+        animateFontSize(aHeader.Caption, kCaptionSmallSize);
+        const QRect bounds = aHeader.Panel->geometry();
+        animateBounds(aHeader.Panel, false, bounds.left(), 0, bounds.width(),
+                      aHeader.Group->height() - aHeader.Entry->height(), kHeaderDuration);
+    }
+    setLabelColor(aHeader.Caption, Qt::white);
+}
+
+void TUEdit::lowerHeader(const THeader& aHeader)
+{
+    if (text().isEmpty() && labelColor(aHeader.Caption) == QColor(Qt::white)) {
+        finishAnimations(aHeader.Caption);
+        finishAnimations(aHeader.Panel);
+        animateFontSize(aHeader.Caption, font().pointSize());
+        const QRect bounds = aHeader.Panel->geometry();
+        animateBounds(aHeader.Panel, false, bounds.left(), aHeader.Entry->y(), bounds.width(),
+                      aHeader.Entry->height(), kHeaderDuration);
+    }
+    setLabelColor(aHeader.Caption, toQColor(palette::kSilver));
+}
+
+void TUEdit::UpdateTheme()
+{
+    if (!isEnabled()) {
+        if (!KeepColorsDisabled) {
+            BackColor = palette::kDisabledField;
+            TextColor = palette::kGrey;
+        } else {
+            BackColor = palette::kMidBlue;
+            if (QWidget* entry = parentWidget())
+                setBackground(entry, toQColor(BackColor));
+        }
+        applyColors();
+        return;
+    }
+    const THeader header = findHeader();
+    if (hasFocus() || FControlState == TUControlState::csPress) {
+        if (header.Caption)
+            raiseHeader(header);
+        BackColor = palette::kDarkBlue;
+    } else {
+        if (header.Caption)
+            lowerHeader(header);
+        if (RestColor == TRestColor::MidBlue)
+            BackColor = palette::kMidBlue;
+        else
+            BackColor = text().isEmpty() ? palette::kDarkBlue : palette::kMidBlue;
+    }
+    if (CodeField)
+        BackColor = palette::kAccent;
+    if (QWidget* entry = parentWidget())
+        setBackground(entry, toQColor(BackColor));
+    TextColor = contrastColor(BackColor);
+    applyColors();
+}
+
+void TUEdit::applyColors()
+{
+    QPalette colors = palette();
+    const QColor back = toQColor(BackColor), fore = toQColor(TextColor);
+    if (colors.color(QPalette::Base) == back && colors.color(QPalette::Text) == fore)
+        return;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colors.setColor(group, QPalette::Base, back);
+        colors.setColor(group, QPalette::Window, back);
+        colors.setColor(group, QPalette::Text, fore);
+    }
+    setPalette(colors);
+    update();
+}
+
+void TUEdit::focusInEvent(QFocusEvent* aEvent)
+{
+    QLineEdit::focusInEvent(aEvent);
+    UpdateTheme();
+}
+
+void TUEdit::focusOutEvent(QFocusEvent* aEvent)
+{
+    QLineEdit::focusOutEvent(aEvent);
+    UpdateTheme();
+    // The program lost the foreground: no field stays focused behind its back.
+    if (ParkFocus && FParking && FParking->window()->isVisible() &&
+        aEvent->reason() == Qt::ActiveWindowFocusReason && QApplication::activeWindow() == nullptr)
+        FParking->setFocus();
+}
+
+void TUEdit::changeEvent(QEvent* aEvent)
+{
+    QLineEdit::changeEvent(aEvent);
+    if (aEvent->type() == QEvent::EnabledChange)
+        UpdateTheme();
+}
+
+void TUEdit::enterEvent(QEnterEvent* aEvent)
+{
+    setControlState(TUControlState::csHover);
+    QLineEdit::enterEvent(aEvent);
+}
+
+void TUEdit::leaveEvent(QEvent* aEvent)
+{
+    setControlState(TUControlState::csNone);
+    QLineEdit::leaveEvent(aEvent);
+}
+
+void TUEdit::mousePressEvent(QMouseEvent* aEvent)
+{
+    if (aEvent->button() == Qt::LeftButton)
+        setControlState(TUControlState::csPress);
+    QLineEdit::mousePressEvent(aEvent);
+}
+
+void TUEdit::mouseReleaseEvent(QMouseEvent* aEvent)
+{
+    if (aEvent->button() == Qt::LeftButton)
+        setControlState(rect().contains(aEvent->position().toPoint()) ? TUControlState::csHover
+                                                                       : TUControlState::csNone);
+    QLineEdit::mouseReleaseEvent(aEvent);
+}
+
+void TUEdit::keyPressEvent(QKeyEvent* aEvent)
+{
+    if (aEvent->key() == Qt::Key_A && aEvent->modifiers() == Qt::ControlModifier) {
+        selectAll();
+        aEvent->accept();
+        return;
+    }
+    if (aEvent->matches(QKeySequence::Paste)) {
+        pasteText();
+        aEvent->accept();
+        return;
+    }
+    if (aEvent->key() == Qt::Key_Escape) {
+        if (!isReadOnly() && !EscapeProtected)
+            clear();
+        aEvent->ignore(); // the window's keyboard rules see it as well
+        return;
+    }
+    QLineEdit::keyPressEvent(aEvent);
+}
+
+void TUEdit::contextMenuEvent(QContextMenuEvent* aEvent)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, nullptr, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &TUEdit::pasteText);
+        }
+    }
+    menu->exec(aEvent->globalPos());
+    delete menu;
+}
+
+void TUEdit::pasteText()
+{
+    if (isReadOnly())
+        return;
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    switch (PasteKind) {
+    case TPasteKind::SignInPin:
+        if (!hasFocus())
+            return;
+        if (text().isEmpty())
+            insert(PinCleaner ? PinCleaner(clipboard) : clipboard);
+        else
+            paste();
+        break;
+    case TPasteKind::DateTriple:
+        if (DateDistributor)
+            DateDistributor(this, clipboard);
+        else
+            paste();
+        break;
+    case TPasteKind::Normal:
+        paste();
+        break;
+    }
+    // Show the end of a long text.
+    if (cursorPosition() == text().size()) {
+        setCursorPosition(0);
+        setCursorPosition(int(text().size()));
+    }
+    UpdateTheme();
+}
+
+void setMasked(TUEdit* aEdit, bool aMasked)
+{
+    const bool hasText = !aEdit->text().isEmpty();
+    int caret = 0, start = 0, length = 0;
+    if (hasText) {
+        caret = aEdit->cursorPosition();
+        if (aEdit->hasSelectedText()) {
+            start = aEdit->selectionStart();
+            length = int(aEdit->selectedText().size());
+        } else {
+            start = caret;
+        }
+    }
+    aEdit->setEchoMode(aMasked ? QLineEdit::Password : QLineEdit::Normal);
+    aEdit->update();
+    if (!hasText)
+        return;
+    aEdit->setFocus();
+    if (caret > start) {
+        aEdit->setSelection(start, length);
+    } else {
+        aEdit->setCursorPosition(start + length);
+        aEdit->cursorBackward(true, length);
+    }
+}
+
+} // namespace qv

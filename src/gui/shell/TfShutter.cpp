@@ -1,0 +1,317 @@
+#include "shell/TfShutter.h"
+
+#include "shell/Animations.h"
+#include "shell/TActivityBar.h"
+#include "shell/TNewLabel.h"
+#include "shell/TfMessage.h"
+#include "shell/TfQuorvista.h"
+#include "text/LocalizedText.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qv {
+
+namespace {
+constexpr int kCenteredSize = 15;
+constexpr int kBelowBarSize = 11;
+constexpr int kAlphaShade = 200;
+} // namespace
+
+TfShutter::TfShutter(TfQuorvista* aMain) : QWidget(aMain), FMain(aMain)
+{
+    setObjectName(QStringLiteral("fShutter"));
+    setFocusPolicy(Qt::StrongFocus);
+    QFont overlayFont(QStringLiteral("Segoe UI"));
+    overlayFont.setPointSize(9);
+    setFont(overlayFont);
+    FOpacity = new QGraphicsOpacityEffect(this);
+    FOpacity->setOpacity(0);
+    setGraphicsEffect(FOpacity);
+
+    sBar = new TActivityBar(this);
+    sBar->hide();
+    sLabel = new TNewLabel(this);
+    sLabel->setAlignH(true);
+    sLabel->setTextColor(Qt::white);
+    sLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    sLabel->setEnabled(false);
+    sLabel->hide();
+    hide();
+}
+
+void TfShutter::setAlpha(int aAlpha)
+{
+    FAlpha = aAlpha;
+    FOpacity->setOpacity(aAlpha / 255.0);
+}
+
+bool TfShutter::activityRunning() const
+{
+    return sBar->running();
+}
+
+void TfShutter::stopActivity()
+{
+    sBar->stop();
+    sBar->hide();
+}
+
+void TfShutter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+}
+
+void TfShutter::setVisibility(int aValue, int aDuration, bool aActivity, bool aBlocked)
+{
+    if (FTransition)
+        return;
+    FTransition = true;
+    FBlocked = aBlocked;
+    finishAnimations(this);
+    QPointer<TfShutter> self(this);
+
+    if (aValue <= 0) {
+        if (!FMain->catalogSearchMarked())
+            giveTabStopsBack();
+        if (TfMessage* banner = FMain->message(false); banner && banner->isVisible())
+            banner->setVisibility(banner->type(), banner->restartCode(), banner->shownText(), false,
+                                  false);
+        FMain->hideSidePanels();
+        FMain->setBusy(false, false);
+        animateValue(this, false, FAlpha, 0, aDuration, 0, TEase::Linear,
+                     [self](const QVariant& aValue) {
+                         if (self)
+                             self->setAlpha(aValue.toInt());
+                     },
+                     [self]() {
+                         if (!self)
+                             return;
+                         self->FTransition = false;
+                         self->stopActivity();
+                         self->sLabel->setText(QString());
+                         self->FHint.clear();
+                         self->hide();
+                         self->FMain->updateConstraints();
+                     });
+        return;
+    }
+
+    takeTabStops();
+    setAlpha(1);
+    FRowMode = aValue == 100;
+    if (FRowMode) {
+        setGeometry(FMain->selectedRowBounds());
+    } else {
+        setGeometry(0, FMain->topPadding(), FMain->width(), FMain->viewHeight());
+    }
+    show();
+    raise();
+    repaint();
+    sLabel->hide();
+    setFocus();
+    if (aActivity) {
+        FMain->setBusy(true, true);
+        sBar->setPointColor(sLabel->textColor());
+        placeBar();
+        sBar->show();
+        sBar->start();
+    }
+    FMain->updateConstraints();
+    animateValue(this, false, 1, aValue, aDuration, 0, TEase::Linear,
+                 [self](const QVariant& aValue) {
+                     if (self)
+                         self->setAlpha(aValue.toInt());
+                 },
+                 [self]() {
+                     if (self)
+                         self->FTransition = false;
+                 });
+}
+
+void TfShutter::hideAtOnce()
+{
+    finishAnimations(this);
+    FTransition = false;
+    setAlpha(0);
+    stopActivity();
+    hide();
+    giveTabStopsBack();
+}
+
+void TfShutter::takeTabStops()
+{
+    FTabStops.clear();
+    QWidget* view = FMain->view();
+    for (QWidget* control : view->findChildren<QWidget*>()) {
+        if (control->focusPolicy() & Qt::TabFocus) {
+            FTabStops.append({control, control->focusPolicy()});
+            control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus));
+        }
+    }
+    FFocus = QApplication::focusWidget();
+    if (FFocus && FFocus->window() != FMain)
+        FFocus = nullptr;
+    FSelectionStart = -1;
+    if (auto* edit = qobject_cast<QLineEdit*>(FFocus.data())) {
+        FCaret = edit->cursorPosition();
+        FSelectionStart = edit->hasSelectedText() ? edit->selectionStart() : -1;
+        FSelectionLength = int(edit->selectedText().size());
+    }
+}
+
+void TfShutter::giveTabStopsBack()
+{
+    for (const TSavedStop& saved : FTabStops)
+        if (saved.Control)
+            saved.Control->setFocusPolicy(saved.Policy);
+    FTabStops.clear();
+    if (!FFocus || !FFocus->isVisible() || !FFocus->isEnabled())
+        return;
+    FFocus->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(FFocus.data())) {
+        if (FSelectionStart < 0) {
+            edit->setCursorPosition(FCaret);
+        } else if (FCaret > FSelectionStart) {
+            edit->setSelection(FSelectionStart, FSelectionLength);
+        } else {
+            // The caret stood at the start: select backwards.
+            edit->setCursorPosition(FSelectionStart + FSelectionLength);
+            edit->cursorBackward(true, FSelectionLength);
+        }
+    }
+    FFocus = nullptr;
+}
+
+void TfShutter::setLabel(const QString& aText, bool aCenter, bool aVisible)
+{
+    QString shown = aText;
+    if (isLocalized(aText)) {
+        FHint = aText;
+        shown = localizeText(aText);
+    } else {
+        FHint.clear();
+    }
+    sLabel->setVisible(aVisible);
+    if (aVisible) {
+        const int size = aCenter ? kCenteredSize : kBelowBarSize;
+        if (sLabel->font().pointSize() != size) {
+            QFont labelFont = sLabel->font();
+            labelFont.setPointSize(size);
+            sLabel->setFont(labelFont);
+        }
+        sLabel->setProperty("qvCentered", aCenter);
+    }
+    sLabel->setText(shown);
+    placeLabel();
+}
+
+void TfShutter::placeLabel()
+{
+    const int leading = TNewLabel::getTotal(sLabel->font(), true);
+    const int labelWidth = width();
+    const int labelHeight = sLabel->getHeight(sLabel->text(), labelWidth) + leading;
+    int top = 0;
+    if (sLabel->font().pointSize() == kCenteredSize)
+        top = (height() - labelHeight) / 2 - leading / 2;
+    else
+        top = (height() - labelHeight) / 2 + 96; // below the indicator
+    sLabel->setGeometry(0, top, labelWidth, labelHeight);
+}
+
+void TfShutter::placeBar()
+{
+    const int padding = FMain->topPadding() == 0 ? 1 : FMain->topPadding();
+    sBar->move((width() - sBar->width()) / 2, (height() - sBar->height()) / 2 - padding);
+}
+
+void TfShutter::resizeEvent(QResizeEvent*)
+{
+    placeLabel();
+    placeBar();
+    sBar->setVisible(sBar->running());
+}
+
+void TfShutter::hideActivity()
+{
+    if (!sBar->running())
+        return;
+    QPointer<TfShutter> self(this);
+    QPointer<TActivityBar> bar(sBar);
+    animateValue(sBar, true, sBar->pointColor(), QColor(Qt::black), 300, 0, TEase::Linear,
+                 [bar](const QVariant& aValue) {
+                     if (bar)
+                         bar->setPointColor(aValue.value<QColor>());
+                 },
+                 [self]() {
+                     if (self)
+                         self->stopActivity();
+                 });
+}
+
+void TfShutter::relocalize()
+{
+    if (!FHint.isEmpty() && sLabel->isVisible())
+        setLabel(FHint, sLabel->property("qvCentered").toBool(), true);
+}
+
+void TfShutter::cursorChanged()
+{
+    setCursor(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                             : Qt::ArrowCursor);
+}
+
+void TfShutter::doFake()
+{
+    const QPointF origin(0, 0);
+    const QPointF global = mapToGlobal(origin);
+    QMouseEvent press(QEvent::MouseButtonPress, origin, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    mousePressEvent(&press);
+    QMouseEvent release(QEvent::MouseButtonRelease, origin, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    mouseReleaseEvent(&release);
+}
+
+void TfShutter::mousePressEvent(QMouseEvent* aEvent)
+{
+    FPressed = false;
+    if (FAlpha < kAlphaShade)
+        return;
+    if (aEvent->button() == Qt::RightButton && (aEvent->buttons() & Qt::LeftButton))
+        return;
+    FPressed = true;
+    FWindowAtPress = FMain->pos();
+    FMouseAtPress = aEvent->globalPosition().toPoint();
+}
+
+void TfShutter::mouseMoveEvent(QMouseEvent* aEvent)
+{
+    if (!FPressed || !(aEvent->buttons() & Qt::LeftButton) || FAlpha < kAlphaShade)
+        return;
+    // The dimmed view drags the window.
+    FMain->move(FWindowAtPress + aEvent->globalPosition().toPoint() - FMouseAtPress);
+}
+
+void TfShutter::mouseReleaseEvent(QMouseEvent* aEvent)
+{
+    const bool pressed = FPressed;
+    FPressed = false;
+    if (!pressed || FAlpha < kAlphaShade || FMain->pos() != FWindowAtPress)
+        return;
+    if (aEvent->button() == Qt::RightButton && (aEvent->buttons() & Qt::LeftButton))
+        return;
+    if (FBlocked) {
+        FMain->overlayClickedWhileBlocked();
+        return;
+    }
+    FMain->hideSidePanels();
+    if (!activityRunning())
+        setVisibility(0, 300, false, false);
+}
+
+} // namespace qv

@@ -38,8 +38,14 @@ void BM_Libxcrypt(benchmark::State& aState)
         benchmark::DoNotOptimize(crypt_rn(kPassword, kSetting, data.data(), int(data.size())));
 }
 
-BENCHMARK(BM_Ours)->Name("bcrypt_cost12/ours")->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5);
-BENCHMARK(BM_Libxcrypt)->Name("bcrypt_cost12/libxcrypt")->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5);
+// Alternating rounds, so a change in the machine's load hits both alike.
+void registerAlternating(int aRounds)
+{
+    for (int i = 0; i < aRounds; ++i) {
+        benchmark::RegisterBenchmark("bcrypt_cost12/ours", BM_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark("bcrypt_cost12/libxcrypt", BM_Libxcrypt)->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+}
 
 // Keeps the fastest repetition of each benchmark: other work on the machine
 // only ever slows a run down. Both are single-threaded, so CPU time is work.
@@ -81,6 +87,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_bcrypt: hashes differ\n");
         return 1;
     }
+    registerAlternating(5);
     FastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -102,7 +102,8 @@ int parseCost(const QString& aHash)
 
 bool validCost(int aCost) { return aCost >= 0 && aCost <= TBCrypt::kMaxCost; }
 
-// Blowfish's round function over the four boxes kept one after another.
+// Blowfish's round function over the four boxes kept one after another. The
+// per-box pointers let the compiler fold each box offset into the addressing.
 [[gnu::always_inline]] inline uint32_t feistel(const uint32_t* aBoxes, uint32_t aHalf)
 {
     const uint32_t* box1 = aBoxes + 0x100;

@@ -1,0 +1,110 @@
+#include "files/DataFolder.h"
+#include "platform/CancelableTask.h"
+#include "platform/ShellState.h"
+#include "shell/TInstanceGuard.h"
+#include "shell/TfQuorvista.h"
+
+#include "EventWait.h"
+#include "TempDataFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::waitUntil;
+
+namespace {
+
+void touch(const QString& aName)
+{
+    ASSERT_TRUE(ensureDataFolder());
+    QFile file(localFile(aName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+} // namespace
+
+class ShellStart : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        releaseDoLater();
+        shellState() = TShellState{};
+    }
+    test::TempDataFolder FFolder;
+};
+
+TEST_F(ShellStart, LeftoversGiveTheWizardAndAreDeleted)
+{
+    touch(QStringLiteral("quorvista.q"));
+    touch(QStringLiteral("quorvista.p"));
+    TfQuorvista main({}, false);
+    EXPECT_NE(main.frame(TFrameKind::Wizard), nullptr);
+    EXPECT_EQ(main.catalog(), nullptr);
+    EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
+    EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("quorvista.p"))));
+    EXPECT_TRUE(main.sessionTag().startsWith(QLatin1Char('$')));
+    EXPECT_EQ(main.sessionTag().size(), 9);
+
+    // The wizard cannot be maximized and closes after freeing its frames.
+    main.show();
+    ASSERT_TRUE(waitUntil([&] { return main.frame(TFrameKind::License) != nullptr; }));
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(main.frame(TFrameKind::Wizard), nullptr);
+}
+
+TEST_F(ShellStart, DatabaseAndSettingsGiveTheLockedCatalogue)
+{
+    touch(QStringLiteral("quorvista.d"));
+    touch(QStringLiteral("quorvista.q"));
+    TfQuorvista main({}, false);
+    main.show();
+    ASSERT_TRUE(waitUntil([&] { return main.catalog() != nullptr; }));
+    EXPECT_TRUE(main.catalog()->lockScreenShown());
+    EXPECT_EQ(main.frame(TFrameKind::Wizard), nullptr);
+    EXPECT_TRUE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
+    EXPECT_TRUE(main.sizeFrozen()); // the lock screen freezes the size
+
+    // Closing the lock screen with an account code is refused.
+    shellState().AccountCode = QStringLiteral("1234");
+    EXPECT_FALSE(main.close());
+    // A clean reload deletes the settings file and closes.
+    main.reloadSelf(true, false);
+    EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
+    EXPECT_FALSE(main.isVisible());
+}
+
+TEST_F(ShellStart, AnArgumentOpensMaintenanceWithAFixedSize)
+{
+    TfQuorvista main({QStringLiteral("x")}, false);
+    EXPECT_TRUE(main.maintenance());
+    EXPECT_NE(main.frame(TFrameKind::Handling), nullptr);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Application is running in maintenance mode"));
+    EXPECT_TRUE(main.sessionTag().isEmpty());
+    main.show();
+    EXPECT_TRUE(main.sizeFrozen());
+    EXPECT_EQ(main.minimumSize(), main.maximumSize());
+}
+
+TEST(InstanceGuard, OneHolderAndTheOthersAskItToRaise)
+{
+    const QString name = QStringLiteral("quorvista-test-%1").arg(QCoreApplication::applicationPid());
+    TInstanceGuard first(name), second(name);
+    ASSERT_TRUE(first.acquire());
+    EXPECT_FALSE(second.acquire());
+    int raised = 0, closed = 0;
+    QObject::connect(&first, &TInstanceGuard::raiseRequested, [&] { ++raised; });
+    QObject::connect(&first, &TInstanceGuard::closeRequested, [&] { ++closed; });
+    EXPECT_TRUE(second.send("raise"));
+    ASSERT_TRUE(waitUntil([&] { return raised == 1; }));
+    EXPECT_EQ(closed, 0);
+
+    // After the first lets go (as before a restart) exactly one new holder wins.
+    first.release();
+    EXPECT_FALSE(second.otherRunning());
+    TInstanceGuard third(name);
+    EXPECT_TRUE(second.acquire());
+    EXPECT_FALSE(third.acquire());
+}

@@ -165,7 +165,9 @@ int runQr(const QStringList& aArgs)
 
 const qv::cli::CliRegistration kQrRegistration({
     "qr",
-    "qr TEXT --out FILE.png|FILE.svg [--scale N]   write the QR code of TEXT (N pixels a module, default 8)",
+    "qr TEXT --out FILE.png|FILE.svg [--scale N]  (writes the QR code of TEXT's Windows-1252 bytes, dark on light "
+    "with a quiet zone of 4 modules; N pixels a module, 1..32, default 8; exits 64 on a bad command line, 65 when "
+    "the text is empty or too long, 73 when the file cannot be written)",
     runQr,
 });
 

@@ -13,6 +13,7 @@ struct CliCommand {
     const char* name;
     const char* usage;    // one line, shown by "quorvista-cli help"
     std::function<int(const QStringList& aArgs)> run; // arguments after the name
+    bool needsGui = false; // renders images: runs with a (headless) GUI application
 };
 
 class CliRegistry {

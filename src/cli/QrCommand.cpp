@@ -169,6 +169,7 @@ const qv::cli::CliRegistration kQrRegistration({
     "with a quiet zone of 4 modules; N pixels a module, 1..32, default 8; exits 64 on a bad command line, 65 when "
     "the text is empty or too long, 73 when the file cannot be written)",
     runQr,
+    true,
 });
 
 } // namespace

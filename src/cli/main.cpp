@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #ifdef QUORVISTA_CLI_HAS_GUI
 #include <QGuiApplication>
@@ -49,23 +50,29 @@ void printUsage(FILE* aOut)
 
 int main(int argc, char* argv[])
 {
-    // QImage needs no display, but some commands render fonts: the offscreen
-    // platform keeps them independent of any desktop session.
+    const qv::cli::CliCommand* command =
+        argc > 1 ? qv::cli::CliRegistry::instance().find(QString::fromLocal8Bit(argv[1])) : nullptr;
 #ifdef QUORVISTA_CLI_HAS_GUI
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Commands that render images need a GUI application, but never a
+    // display: they run on the offscreen platform.
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->needsGui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
 #else
-    QCoreApplication app(argc, argv);
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("quorvista-cli"));
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? qv::cli::kUsageError : 0;
     }
-    const qv::cli::CliCommand* command = qv::cli::CliRegistry::instance().find(args.first());
     if (!command) {
         QTextStream(stderr) << "quorvista-cli: unknown command \"" << args.first() << "\"\n";
         printUsage(stderr);

@@ -17,7 +17,7 @@ namespace qv {
 namespace {
 
 const QString kSeparator = QStringLiteral(" — ");
-const QStringList kCopiedFiles{QStringLiteral("quorvista.d"), QStringLiteral("quorvista.q")};
+const QStringList kCopiedFiles{QLatin1String(kDatabaseFile), QLatin1String(kSettingsFile)};
 
 QString vendorWebsiteName()
 {

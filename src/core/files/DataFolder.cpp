@@ -17,6 +17,16 @@ QString localFile(const QString& aName)
     return dataFolder() + QLatin1Char('/') + aName;
 }
 
+QString localFile(const char* aName)
+{
+    return localFile(QString::fromLatin1(aName));
+}
+
+QString tempFile(const QString& aName)
+{
+    return QDir::tempPath() + QLatin1Char('/') + aName;
+}
+
 bool ensureDataFolder()
 {
     return QDir().mkpath(dataFolder());

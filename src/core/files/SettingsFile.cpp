@@ -55,7 +55,7 @@ TSettingsFile::TSettingsFile(QString aPath, QString aSid, TKeyStore aKeys)
 
 TSettingsFile TSettingsFile::forCurrentAccount()
 {
-    return TSettingsFile(localFile(QStringLiteral("quorvista.q")), currentSid(), TKeyStore::forCurrentAccount());
+    return TSettingsFile(localFile(kSettingsFile), currentSid(), TKeyStore::forCurrentAccount());
 }
 
 QString TSettingsFile::tailHash(const QString& aLockCode) const
@@ -135,6 +135,16 @@ TSettingsValues& settingsValues()
 {
     static TSettingsValues values;
     return values;
+}
+
+bool writeSettingsFile()
+{
+    return TSettingsFile::forCurrentAccount().write(settingsValues());
+}
+
+TSettingsFile::ReadResult readSettingsFile(bool aAll, const QString& aCode)
+{
+    return TSettingsFile::forCurrentAccount().read(aAll, aCode, settingsValues());
 }
 
 } // namespace qv

@@ -9,7 +9,6 @@
 namespace qv {
 
 namespace {
-const QString kLanguageFile = QStringLiteral("quorvista.b");
 
 QString upTo256(const QString& aValue) { return aValue.left(256); }
 

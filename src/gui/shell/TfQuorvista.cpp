@@ -877,6 +877,13 @@ void TfQuorvista::resizeEvent(QResizeEvent* aEvent)
         FShutter->setGeometry(0, padding, width(), viewHeight());
 }
 
+void TfQuorvista::moveEvent(QMoveEvent* aEvent)
+{
+    QWidget::moveEvent(aEvent);
+    if (TCatalogFrame* catalogFrame = catalog())
+        catalogFrame->alignLayout();
+}
+
 void TfQuorvista::changeEvent(QEvent* aEvent)
 {
     QWidget::changeEvent(aEvent);

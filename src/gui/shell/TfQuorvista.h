@@ -105,6 +105,7 @@ protected:
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
     void resizeEvent(QResizeEvent* aEvent) override;
+    void moveEvent(QMoveEvent* aEvent) override;
     void changeEvent(QEvent* aEvent) override;
     void paintEvent(QPaintEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

@@ -7,7 +7,8 @@ namespace qv {
 
 namespace {
 
-// A row of empty cells (only separators and blanks) holds nothing to import.
+// A row of empty cells (only separators and blanks) is no staff row: it is
+// neither reported nor counted as a data row.
 bool isBlankRow(const QString& aText)
 {
     for (const QChar c : aText)
@@ -47,7 +48,9 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
             }
             if (!file.Errors.isEmpty())
                 break;
-            rows.push_back({aValidator.rowText(sheet, row), sheet.Title, row + 1});
+            const QString text = aValidator.rowText(sheet, row);
+            if (!isBlankRow(text))
+                rows.push_back({text, sheet.Title, row + 1});
         }
     }
     if (!file.Errors.isEmpty())
@@ -58,8 +61,7 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
     }
     TRowErrors errors;
     for (const TSheetRow& row : rows) {
-        const QString trimmed = row.Text.trimmed();
-        if (trimmed.size() <= kTemplateColumnCount - 1 || isBlankRow(trimmed))
+        if (row.Text.trimmed().size() <= kTemplateColumnCount - 1)
             continue;
         const qsizetype before = errors.Lines.size();
         aValidator.validateRow(row.Text, row.SheetTitle, row.RowNumber, errors, file.ValidRows);

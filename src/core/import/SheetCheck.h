@@ -26,7 +26,8 @@ struct TFileCheck {
     QString FirstSheetTitle;
     int HeaderErrors = 0;       // error lines from header checks (an unreadable file counts one)
     int InvalidRows = 0;
-    // Exactly one sheet and no data row: the import asks before it clears the directory.
+    // Exactly one sheet and no data row (rows of empty cells do not count):
+    // the import asks before it clears the directory.
     bool NoDataRows = false;
     QStringList Errors;         // the file's error list, in report order
     QStringList ValidRows;      // trimmed row texts ready for staging

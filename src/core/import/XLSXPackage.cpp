@@ -422,7 +422,8 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
                 column = refColumn;
                 growCols(aSheet, qint64(column) + 1);
             }
-            const bool typed = attributes.has("t");
+            // t="n" spells out the default type: a number, as without t.
+            const bool typed = attributes.has("t") && attributes.value("t") != "n";
             const bool shared = attributes.value("t") == "s";
             TXCell* cell = cellAt(aSheet, column, int(row));
             std::string text = closedCell ? std::string() : cellText();

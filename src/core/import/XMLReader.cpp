@@ -44,22 +44,20 @@ int TXAttributes::capacityFor(int aNeeded)
 
 void TXAttributes::fitCapacity(int aNeeded)
 {
-    if (aNeeded > FCapacity) {
-        FCapacity = capacityFor(aNeeded);
-    } else if (FCapacity > kInitialCapacity && FCapacity > 4 * capacityFor(aNeeded)) {
-        FCapacity = capacityFor(aNeeded); // far above what is needed: give memory back
-        FItems.resize(size_t(FCapacity));
-        FItems.shrink_to_fit();
-    }
-    if (FItems.size() < size_t(FCapacity))
-        FItems.resize(size_t(FCapacity));
+    if (aNeeded <= FCapacity)
+        return;
+    FCapacity = capacityFor(aNeeded);
+    FItems.resize(size_t(FCapacity));
 }
 
 void TXAttributes::clear()
 {
     FCount = 0;
-    if (FCapacity > 100)
-        fitCapacity(0);
+    if (FCapacity > 100) { // far above what tags need: give the memory back
+        FCapacity = kInitialCapacity;
+        FItems.resize(size_t(FCapacity));
+        FItems.shrink_to_fit();
+    }
 }
 
 int TXAttributes::indexOf(std::string_view aName) const
@@ -371,7 +369,7 @@ bool TXMLReader::readTagBody()
         case Name:
             if (FToken.empty() && isBlank(c))
                 break; // blanks before the name
-            if (isBlank(c) || c == '/' || c == '=') {
+            if (isBlank(c) || c == '/' || c == '=' || c == '?') {
                 FTagName = FToken;
                 state = Between;
                 if (c == '=') { named = false; state = BeforeValue; }

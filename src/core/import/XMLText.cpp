@@ -21,6 +21,49 @@ bool equalsNoCase(std::string_view aText, std::string_view aUpper)
     return true;
 }
 
+void appendUtf8(std::string& aText, char32_t aCode)
+{
+    if (aCode < 0x80) {
+        aText.push_back(char(aCode));
+    } else if (aCode < 0x800) {
+        aText.push_back(char(0xC0 | (aCode >> 6)));
+        aText.push_back(char(0x80 | (aCode & 0x3F)));
+    } else if (aCode < 0x10000) {
+        aText.push_back(char(0xE0 | (aCode >> 12)));
+        aText.push_back(char(0x80 | ((aCode >> 6) & 0x3F)));
+        aText.push_back(char(0x80 | (aCode & 0x3F)));
+    } else {
+        aText.push_back(char(0xF0 | (aCode >> 18)));
+        aText.push_back(char(0x80 | ((aCode >> 12) & 0x3F)));
+        aText.push_back(char(0x80 | ((aCode >> 6) & 0x3F)));
+        aText.push_back(char(0x80 | (aCode & 0x3F)));
+    }
+}
+
+// The character of "&#1048;" or "&#x418;"; false for anything else, and for
+// references to no character (zero, surrogates, beyond U+10FFFF).
+bool characterReference(std::string_view aEntity, char32_t& aCode)
+{
+    if (aEntity.size() < 4 || aEntity[1] != '#')
+        return false;
+    std::string_view digits = aEntity.substr(2, aEntity.size() - 3);
+    int base = 10;
+    if (!digits.empty() && (digits.front() == 'x' || digits.front() == 'X')) {
+        base = 16;
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return false;
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return false;
+    aCode = char32_t(value);
+    return true;
+}
+
 // The replacement of a whole entity ("&amp;"), or the entity itself.
 std::string_view replacementOf(std::string_view aEntity)
 {
@@ -53,7 +96,12 @@ std::string decodeEntities(std::string_view aText)
                 result.append(aText.substr(entityStart, i - entityStart)); // flushed unchanged
             entityStart = i;
         } else if (c == ';' && entityStart != std::string_view::npos) {
-            result.append(replacementOf(aText.substr(entityStart, i - entityStart + 1)));
+            const std::string_view entity = aText.substr(entityStart, i - entityStart + 1);
+            char32_t code = 0;
+            if (characterReference(entity, code))
+                appendUtf8(result, code); // writers that keep their XML in ASCII write every letter so
+            else
+                result.append(replacementOf(entity));
             entityStart = std::string_view::npos;
         } else if (entityStart == std::string_view::npos) {
             result.push_back(c);

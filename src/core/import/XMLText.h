@@ -7,8 +7,9 @@
 
 namespace qv {
 
-// Replaces the five named entities (without regard to case) in a cell text or
-// sheet name; any other entity, numeric references included, stays as written.
+// Replaces the five named entities (without regard to case) and character
+// references ("&#1048;", "&#x418;") in a cell text or sheet name; any other
+// entity, and a reference to no character, stays as written.
 std::string decodeEntities(std::string_view aText);
 QString decodeEntities(const QString& aText);
 

@@ -36,7 +36,9 @@ long ZCALLBACK seekDevice(voidpf, voidpf aStream, ZPOS64_T aOffset, int aOrigin)
     case ZLIB_FILEFUNC_SEEK_END: target = device->size() + qint64(aOffset); break;
     default: return -1;
     }
-    return target >= 0 && device->seek(target) ? 0 : -1;
+    if (target < 0 || (!device->isSequential() && target > device->size()))
+        return -1;
+    return device->seek(target) ? 0 : -1;
 }
 
 int ZCALLBACK closeDevice(voidpf, voidpf) { return 0; }

@@ -102,8 +102,8 @@ TEST(CloseRules, DemoModeIsTheDemoDomainAtTheEndOfTheAddress)
     EXPECT_FALSE(isDemoAddress(QString()));
 
     TShellState state;
-    state.WebsiteAddress = demo;
-    EXPECT_TRUE(isDemoUser(state));
+    EXPECT_TRUE(isDemoUser(state, demo));
+    EXPECT_FALSE(isDemoUser(state, QStringLiteral("https://example.kz")));
     state.OperatorSecret = QStringLiteral("secret");
-    EXPECT_FALSE(isDemoUser(state));
+    EXPECT_FALSE(isDemoUser(state, demo));
 }

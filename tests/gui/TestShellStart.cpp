@@ -1,4 +1,5 @@
 #include "files/DataFolder.h"
+#include "files/SettingsFile.h"
 #include "platform/CancelableTask.h"
 #include "platform/ShellState.h"
 #include "shell/TInstanceGuard.h"
@@ -68,7 +69,7 @@ TEST_F(ShellStart, DatabaseAndSettingsGiveTheLockedCatalogue)
     EXPECT_TRUE(main.sizeFrozen()); // the lock screen freezes the size
 
     // Closing the lock screen with an account code is refused.
-    shellState().AccountCode = QStringLiteral("1234");
+    settingsValues().AccountCode = QStringLiteral("1234");
     EXPECT_FALSE(main.close());
     // A clean reload deletes the settings file and closes.
     main.reloadSelf(true, false);

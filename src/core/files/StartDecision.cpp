@@ -6,12 +6,6 @@
 
 namespace qv {
 
-namespace {
-const QString kDatabase = QStringLiteral("quorvista.d");
-const QString kSettings = QStringLiteral("quorvista.q");
-const QString kPositions = QStringLiteral("quorvista.p");
-} // namespace
-
 TStartCommand startCommand(const QStringList& aArguments)
 {
     if (aArguments.isEmpty())
@@ -38,13 +32,13 @@ TStartFrame decideStart(bool aMaintenance, bool aHasDatabase, bool aHasSettings)
 
 TStartFrame decideStartFromFiles(bool aMaintenance)
 {
-    return decideStart(aMaintenance, QFile::exists(localFile(kDatabase)),
-                       QFile::exists(localFile(kSettings)));
+    return decideStart(aMaintenance, QFile::exists(localFile(kDatabaseFile)),
+                       QFile::exists(localFile(kSettingsFile)));
 }
 
 QStringList startLeftovers()
 {
-    return {kDatabase, kPositions, kSettings};
+    return {QLatin1String(kDatabaseFile), QLatin1String(kPositionsFile), QLatin1String(kSettingsFile)};
 }
 
 bool removeStartLeftovers()

@@ -17,9 +17,9 @@ bool isDemoAddress(const QString& aWebsiteAddress)
            aWebsiteAddress.endsWith(suffix, Qt::CaseSensitive);
 }
 
-bool isDemoUser(const TShellState& aState)
+bool isDemoUser(const TShellState& aState, const QString& aWebsiteAddress)
 {
-    return isDemoAddress(aState.WebsiteAddress) && aState.OperatorSecret.isEmpty();
+    return isDemoAddress(aWebsiteAddress) && aState.OperatorSecret.isEmpty();
 }
 
 } // namespace qv

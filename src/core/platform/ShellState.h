@@ -18,8 +18,6 @@ struct TShellState {
     bool OnboardingBusy = false;    // a role frame runs an operation
     bool UpdateInProgress = false;  // the catalogue imports or downloads
     QString OperatorSecret;         // non-empty while working as operator or administrator
-    QString WebsiteAddress;         // set with the settings values
-    QString AccountCode;            // operator code or the user's PIN
 };
 
 TShellState& shellState();
@@ -27,6 +25,6 @@ TShellState& shellState();
 // Demo mode: the website address ends with the demo domain (case-sensitive).
 bool isDemoAddress(const QString& aWebsiteAddress);
 // Demo mode without an operator secret: the local profile goes at exit.
-bool isDemoUser(const TShellState& aState);
+bool isDemoUser(const TShellState& aState, const QString& aWebsiteAddress);
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "shell/TfQuorvista.h"
 
 #include "files/DataFolder.h"
+#include "files/SettingsFile.h"
 #include "files/StartDecision.h"
 #include "platform/CancelableTask.h"
 #include "platform/CloseRules.h"
@@ -389,7 +390,7 @@ void TfQuorvista::reloadSelf(bool aClean, bool aReload)
     state.ShutdownMode = TShutdownMode::Restart;
     FShutter->stopActivity();
     if (aClean) {
-        const QString settings = localFile(QStringLiteral("quorvista.q"));
+        const QString settings = localFile(kSettingsFile);
         if (QFile::exists(settings))
             QFile::remove(settings);
         state.ShutdownMode = TShutdownMode::Clean;
@@ -546,7 +547,7 @@ void TfQuorvista::localeChanged(const TLocaleState& aNow)
 {
     if (aNow == FLocale)
         return;
-    if (!QFile::exists(localFile(QStringLiteral("quorvista.b")))) {
+    if (!QFile::exists(localFile(kLanguageFile))) {
         setCurrentLanguage(isLanguageCode(aNow.LanguageCode) ? aNow.LanguageCode : QStringLiteral("en"));
         relocalizeShown();
     }
@@ -779,13 +780,13 @@ void TfQuorvista::closeEvent(QCloseEvent* aEvent)
     close.ActivityRunning = FShutter->activityRunning();
     close.CatalogPresent = catalogFrame != nullptr;
     close.LockScreenShown = catalogFrame && catalogFrame->lockScreenShown();
-    close.AccountCodeSet = !state.AccountCode.isEmpty();
+    close.AccountCodeSet = !settingsValues().AccountCode.isEmpty();
     close.CloseButtonHidden = tViewButton->isHidden();
     close.OverlayVisible = FShutter->isVisible();
     close.UpdateInProgress = state.UpdateInProgress;
-    close.DatabaseExists = QFile::exists(localFile(QStringLiteral("quorvista.d")));
-    close.SettingsExists = QFile::exists(localFile(QStringLiteral("quorvista.q")));
-    close.DemoUser = isDemoUser(state);
+    close.DatabaseExists = QFile::exists(localFile(kDatabaseFile));
+    close.SettingsExists = QFile::exists(localFile(kSettingsFile));
+    close.DemoUser = isDemoUser(state, settingsValues().WebsiteAddress);
 
     switch (closeVerdict(close)) {
     case TCloseVerdict::Allow:
@@ -822,7 +823,7 @@ void TfQuorvista::formDestroy()
     if (QFile::exists(report))
         QFile::remove(report);
     const TShellState& state = shellState();
-    if (isDemoUser(state))
+    if (isDemoUser(state, settingsValues().WebsiteAddress))
         runRemoval(true, true);
     else if (state.ShutdownMode == TShutdownMode::Clean)
         runRemoval(false, false);

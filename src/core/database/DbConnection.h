@@ -1,0 +1,139 @@
+#pragma once
+
+#include "database/DbResult.h"
+#include "database/DbValue.h"
+#include "database/RecordSet.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv {
+
+// Named parameter values, keyed by the name without the colon.
+using TDbParams = QHash<QString, TDbValue>;
+
+// Why a database file could not be opened.
+enum class TDbOpenError {
+    None,
+    Missing,      // no such file
+    Exists,       // creating: the file is already there
+    Unreadable,   // wrong password, or not a database file
+    Damaged,      // the password fits but pages are missing or broken
+    NotDirectory, // a readable database without the directory's state table
+    Failed,       // anything else (no password, file system, engine)
+};
+
+struct TDbOpenResult {
+    TDbOpenError Error = TDbOpenError::None;
+    TDbStatus Status;
+    bool ok() const { return Error == TDbOpenError::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+// One prepared statement; finalized when it goes out of scope.
+class TDbStatement {
+public:
+    TDbStatement() = default;
+    TDbStatement(sqlite3* aDb, sqlite3_stmt* aStatement) : FDb(aDb), FStatement(aStatement) {}
+    ~TDbStatement();
+    TDbStatement(TDbStatement&& aOther) noexcept;
+    TDbStatement& operator=(TDbStatement&& aOther) noexcept;
+    TDbStatement(const TDbStatement&) = delete;
+    TDbStatement& operator=(const TDbStatement&) = delete;
+
+    bool isValid() const { return FStatement != nullptr; }
+
+    // Binds every parameter the statement names from aParams; a parameter
+    // without a value is an error. Values of INTEGER columns are bound as
+    // integers, all others as text; NULL stays NULL.
+    TDbStatus bind(const TDbParams& aParams);
+    // Runs the statement to its end (rows are skipped).
+    TDbStatus run();
+    // Runs the statement and copies every row it yields.
+    TDbResult<TRecordSet> fetchAll();
+    // Same, into aRecords, whose memory is reused; on failure aRecords is
+    // left empty.
+    TDbStatus fetchInto(TRecordSet& aRecords);
+    // Makes the statement ready to run again with new values.
+    void reset();
+
+private:
+    TDbStatus failure(int aCode) const;
+
+    sqlite3* FDb = nullptr;
+    sqlite3_stmt* FStatement = nullptr;
+};
+
+// One connection to an encrypted database file (SQLCipher, its version 3
+// file format). Every opening registers LSORT in the connection's sort locale.
+class TDbConnection {
+public:
+    TDbConnection();
+    ~TDbConnection();
+    TDbConnection(const TDbConnection&) = delete;
+    TDbConnection& operator=(const TDbConnection&) = delete;
+
+    // Opens an existing database file with its password.
+    TDbOpenResult open(const QString& aPath, const QString& aPassword);
+    // Creates a new, empty database file encrypted with aNewPassword. The file
+    // must not exist yet.
+    TDbOpenResult create(const QString& aPath, const QString& aNewPassword);
+    // Re-encrypts the open database with a new password.
+    TDbStatus rekey(const QString& aNewPassword);
+    // Reads every page and checks the structure; fails on a damaged file.
+    TDbStatus check();
+    void close();
+
+    bool isOpen() const { return FDb != nullptr; }
+    const QString& path() const { return FPath; }
+
+    // The locale whose order LSORT gives; applies now and to later openings.
+    TDbStatus setSortLocale(const QString& aLocaleName);
+    const QString& sortLocale() const { return FSortLocale; }
+
+    TDbResult<TDbStatement> prepare(const QString& aSql);
+    // One statement with its parameters.
+    TDbStatus exec(const QString& aSql, const TDbParams& aParams = {});
+    // Statements in order; stops at the first failure. Each statement binds
+    // the parameters it names.
+    TDbStatus execBatch(const QStringList& aStatements, const TDbParams& aParams = {});
+    // Every row of one statement.
+    TDbResult<TRecordSet> query(const QString& aSql, const TDbParams& aParams = {});
+    // Same, into aRecords (see TDbStatement::fetchInto).
+    TDbStatus queryInto(TRecordSet& aRecords, const QString& aSql, const TDbParams& aParams = {});
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+
+    sqlite3* handle() const { return FDb; }
+
+private:
+    TDbOpenResult connect(const QString& aPath, const QString& aPassword, int aFlags);
+    TDbStatus notOpen() const;
+
+    sqlite3* FDb = nullptr;
+    QString FPath;
+    QString FSortLocale;
+};
+
+// Runs statements as one transaction: rolled back unless commit() was called.
+class TDbTransaction {
+public:
+    explicit TDbTransaction(TDbConnection& aConnection);
+    ~TDbTransaction();
+    TDbTransaction(const TDbTransaction&) = delete;
+    TDbTransaction& operator=(const TDbTransaction&) = delete;
+
+    const TDbStatus& status() const { return FStatus; } // of BEGIN
+    TDbStatus commit();
+
+private:
+    TDbConnection& FConnection;
+    TDbStatus FStatus;
+    bool FActive = false;
+};
+
+} // namespace qv

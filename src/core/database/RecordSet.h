@@ -1,0 +1,77 @@
+#pragma once
+
+#include "database/DbValue.h"
+
+#include <QList>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace qv {
+
+// Rows copied out of a query: the column names in result order and every row
+// at once. Columns are found by name (ignoring case, as SQLite does). Changes
+// stay in memory; what must persist goes through the writing statements.
+//
+// All texts of the set live in one buffer, so a copy of many thousand rows
+// costs a few allocations instead of one per value.
+class TRecordSet {
+public:
+    TRecordSet() = default;
+    explicit TRecordSet(QStringList aColumns) : FColumns(std::move(aColumns)) {}
+
+    const QStringList& columns() const { return FColumns; }
+    int columnCount() const { return int(FColumns.size()); }
+    // Index of a column, -1 when the result has no such column.
+    int columnIndex(QStringView aName) const;
+    bool hasColumn(QStringView aName) const { return columnIndex(aName) >= 0; }
+
+    int rowCount() const { return FRowCount; }
+    bool isEmpty() const { return FRowCount == 0; }
+
+    // NULL for a row or column that does not exist.
+    TDbValue value(int aRow, int aColumn) const;
+    TDbValue value(int aRow, QStringView aName) const { return value(aRow, columnIndex(aName)); }
+    // The value as text (NULL as the empty text).
+    QString text(int aRow, QStringView aName) const { return value(aRow, aName).toText(); }
+    // A text value without copying it; empty for other values. Valid until
+    // the set changes.
+    QStringView textView(int aRow, int aColumn) const;
+    bool isNull(int aRow, QStringView aName) const;
+
+    // Changes one value in memory; false for a row or column that does not exist.
+    bool setValue(int aRow, QStringView aName, const TDbValue& aValue);
+
+    // Adds a row: missing values are NULL, surplus ones dropped.
+    void appendRow(const QList<TDbValue>& aRow);
+    // Adds a row value by value: every columnCount() values make one row.
+    void appendValue(const TDbValue& aValue);
+    void appendUtf8(const char* aText, qsizetype aSize);
+    void removeRow(int aRow);
+    // Removes every row and column.
+    void clear() { reset({}); }
+    // Empties the set for new rows with these columns, keeping its memory
+    // for the next copy of about the same size.
+    void reset(QStringList aColumns);
+
+private:
+    struct Cell {
+        qint64 Data = 0;       // the integer, the real's bits, or the text's offset
+        qsizetype Length = 0;  // of a text or blob
+        TDbValue::Kind Kind = TDbValue::Kind::Null;
+    };
+
+    const Cell* cell(int aRow, int aColumn) const;
+    Cell makeCell(const TDbValue& aValue);
+    void appendCell(const Cell& aCell);
+
+    QStringList FColumns;
+    std::vector<Cell> FCells;  // row after row
+    std::vector<char16_t> FText; // every text, one after another
+    QList<QByteArray> FBlobs;
+    int FRowCount = 0;
+    qsizetype FPendingCells = 0; // values of the row being added
+};
+
+} // namespace qv

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qv::test {
+
+// A private web server for exchange tests: nginx with TLS and php-fpm on
+// loopback, free ports, private configurations, a test CA made with
+// openssl. The website https://quorvista.test reaches it through the web
+// client's connect-to and CA-file options, which start() sets and stop()
+// clears. Everything is torn down by stop() or the destructor, and the
+// children die with the test process.
+class TTestServer {
+public:
+    static constexpr const char* kWebsite = "https://quorvista.test";
+    static constexpr const char* kHost = "quorvista.test";
+
+    TTestServer();
+    ~TTestServer();
+    TTestServer(const TTestServer&) = delete;
+    TTestServer& operator=(const TTestServer&) = delete;
+
+    // Starts both services; false with error() set when anything fails.
+    bool start();
+    void stop();
+    bool isRunning() const;
+    const QString& error() const { return FError; }
+
+    int httpsPort() const { return FHttpsPort; }
+    QString caFile() const;
+    QString siteRoot() const;   // the website's document root
+    QString scriptFolder() const; // siteRoot()/quorvista
+
+    // Puts a generated script in place as quorvista/index.php, removing every
+    // file an earlier script stored there.
+    bool deploy(const QString& aScriptText);
+    // Removes the stored files and backups but keeps index.php.
+    bool clearStoredFiles();
+    // Files the script stored in its folder (without index.php), by name.
+    QStringList storedFiles() const;
+    // Writes or removes robots.txt in the document root.
+    bool setRobots(const QByteArray& aContent);
+    bool removeRobots();
+    // Makes the script folder writable for the script or not.
+    bool setScriptFolderWritable(bool aWritable);
+    // What the services logged, for failure messages.
+    QString logs() const;
+
+private:
+    bool makeCertificates();
+    bool writeConfigurations();
+    bool startProcess(QProcess& aProcess, const QString& aProgram, const QStringList& aArguments);
+    bool waitForPort(int aPort, QProcess& aProcess);
+    bool fail(const QString& aMessage);
+    bool giveToServer(const QString& aPath) const;
+    QString path(const QString& aName) const;
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    QProcess FNginx;
+    QProcess FFpm;
+    int FHttpsPort = 0;
+    int FFpmPort = 0;
+    bool FAsRoot = false;
+    QString FError;
+};
+
+// Identifiers and secrets the exchange tests share.
+inline constexpr const char* kTestIdentifier = "1234567890-2345678901-3456789012-1002";
+inline constexpr const char* kTestOperatorSid = "S-1-5-21-1234567890-2345678901-3456789012-1002";
+
+} // namespace qv::test

@@ -1,0 +1,193 @@
+// The catalogue's query on an encrypted directory of 10 000 and 100 000
+// records with names in the four languages' alphabets, copied into the
+// catalogue's in-memory rows: ordered by LSORT over five columns (warm, and
+// the first query after opening), beside the same query ordered by the plain
+// columns. Also the cost of opening the file (key derivation and page check).
+#include "database/Datamodule.h"
+#include "database/Statements.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+using Names = std::array<const char16_t*, 12>;
+using Endings = std::array<const char16_t*, 8>;
+
+// Last names are built from stems and endings (over a thousand per language);
+// the other fields repeat, as they do in a real directory.
+struct Language {
+    Names First, Middle, LastStems;
+    Endings LastEndings;
+    Names Position, Division;
+};
+
+const Language kLanguages[] = {
+    {{u"James", u"Mary", u"Robert", u"patricia", u"John", u"Jennifer", u"Michael", u"linda", u"William",
+      u"Elizabeth", u"David", u"Barbara"},
+     {u"Lee", u"Ann", u"Marie", u"Lynn", u"Ray", u"Jo", u"Grace", u"Rose", u"Mae", u"Jean", u"Dale", u"Kay"},
+     {u"Smith", u"John", u"Will", u"Brown", u"Jones", u"Garc", u"Mill", u"Dav", u"Rod", u"Mart", u"O'Ne",
+      u"Hern"},
+     {u"", u"son", u"s", u"ley", u"ton", u"ford", u"man", u"er"},
+     {u"Engineer", u"Senior engineer", u"Accountant", u"Chief accountant", u"Manager", u"Driver", u"Secretary",
+      u"Lawyer", u"Analyst", u"Head of division", u"Economist", u"Operator"},
+     {u"Accounting", u"Human resources", u"IT department", u"Legal department", u"Logistics", u"Sales",
+      u"Procurement", u"Security", u"Planning", u"Archive", u"Reception", u"Maintenance"}},
+    {{u"Әлия", u"Айгүл", u"Ғалым", u"Қайрат", u"Нұрлан", u"Өмірзақ", u"Ұлан", u"Үміт", u"Ерлан", u"Жанар",
+      u"Іңкәр", u"Һәдия"},
+     {u"Әбілқызы", u"Серікұлы", u"Қанатқызы", u"Болатұлы", u"Нұрланқызы", u"Ғалымұлы", u"Ерланқызы",
+      u"Өмірұлы", u"Асқарқызы", u"Тоқтарұлы", u"Мұратқызы", u"Дәуренұлы"},
+     {u"Әбіл", u"Сәрсен", u"Қасым", u"Нұрпейіс", u"Ғабдул", u"Өтеген", u"Ұзақ", u"Үсен", u"Жұмабай", u"Тоқа",
+      u"Ізбасар", u"Шәкен"},
+     {u"ов", u"ова", u"ев", u"ева", u"ұлы", u"қызы", u"ин", u"ина"},
+     {u"Инженер", u"Бас есепші", u"Есепші", u"Менеджер", u"Жүргізуші", u"Хатшы", u"Заңгер", u"Талдаушы",
+      u"Бөлім басшысы", u"Экономист", u"Оператор", u"Маман"},
+     {u"Бухгалтерия", u"Кадр бөлімі", u"Ақпараттық технологиялар", u"Заң бөлімі", u"Логистика", u"Сату бөлімі",
+      u"Сатып алу", u"Қауіпсіздік", u"Жоспарлау", u"Мұрағат", u"Қабылдау", u"Шаруашылық бөлімі"}},
+    {{u"Александр", u"Ёлка", u"Мария", u"Сергей", u"Елена", u"Дмитрий", u"Ольга", u"Андрей", u"Татьяна",
+      u"Алексей", u"Наталья", u"Юлия"},
+     {u"Александрович", u"Сергеевна", u"Иванович", u"Петровна", u"Дмитриевич", u"Андреевна", u"Фёдорович",
+      u"Алексеевна", u"Николаевич", u"Юрьевна", u"Олегович", u"Артёмовна"},
+     {u"Иван", u"Смирн", u"Кузнец", u"Поп", u"Васил", u"Петр", u"Сокол", u"Михайл", u"Новик", u"Фёдор", u"Ёлк",
+      u"Щербак"},
+     {u"ов", u"ова", u"ин", u"ина", u"ский", u"ская", u"енко", u"ук"},
+     {u"Инженер", u"Ведущий инженер", u"Бухгалтер", u"Главный бухгалтер", u"Менеджер", u"Водитель",
+      u"Секретарь", u"Юрист", u"Аналитик", u"Начальник отдела", u"Экономист", u"Оператор"},
+     {u"Бухгалтерия", u"Отдел кадров", u"Отдел информационных технологий", u"Юридический отдел", u"Логистика",
+      u"Отдел продаж", u"Отдел закупок", u"Служба безопасности", u"Планово-экономический отдел", u"Архив",
+      u"Приёмная", u"Хозяйственный отдел"}},
+    {{u"Олександр", u"Марія", u"Ґлорія", u"Іван", u"Їжена", u"Євген", u"Оксана", u"Андрій", u"Тетяна",
+      u"Юрій", u"Наталія", u"Богдан"},
+     {u"Олександрович", u"Іванівна", u"Петрович", u"Андріївна", u"Юрійович", u"Богданівна", u"Євгенович",
+      u"Миколаївна", u"Григорович", u"Василівна", u"Ігорович", u"Олегівна"},
+     {u"Шевч", u"Ковал", u"Бондар", u"Ткач", u"Кравч", u"Ґудз", u"Іван", u"Їжак", u"Єрмол", u"Мельн", u"Олій",
+      u"Гнат"},
+     {u"енко", u"ук", u"юк", u"ишин", u"ович", u"ський", u"ська", u"ів"},
+     {u"Інженер", u"Провідний інженер", u"Бухгалтер", u"Головний бухгалтер", u"Менеджер", u"Водій",
+      u"Секретар", u"Юрист", u"Аналітик", u"Начальник відділу", u"Економіст", u"Оператор"},
+     {u"Бухгалтерія", u"Відділ кадрів", u"Відділ інформаційних технологій", u"Юридичний відділ", u"Логістика",
+      u"Відділ продажу", u"Відділ закупівель", u"Служба безпеки", u"Планово-економічний відділ", u"Архів",
+      u"Приймальня", u"Господарчий відділ"}},
+};
+
+template <typename List>
+QString pick(const List& aNames, std::mt19937& aRandom)
+{
+    return QString::fromUtf16(aNames[aRandom() % aNames.size()]);
+}
+
+// Stem, a second stem in lower case, an ending: "Ковалгнатенко".
+QString lastName(const Language& aLanguage, std::mt19937& aRandom)
+{
+    return pick(aLanguage.LastStems, aRandom) + pick(aLanguage.LastStems, aRandom).toLower() +
+           pick(aLanguage.LastEndings, aRandom);
+}
+
+const QString kPassword = QStringLiteral("benchmark-password-0123456789");
+
+// One directory database per size, built on first use and kept for the run.
+struct Directory {
+    QTemporaryDir Folder;
+    QString Path;
+    qv::TmDatamodule Module;
+};
+
+qv::TmDatamodule& directory(int aRecords)
+{
+    static std::map<int, std::unique_ptr<Directory>> built;
+    auto& entry = built[aRecords];
+    if (entry)
+        return entry->Module;
+    entry = std::make_unique<Directory>();
+    entry->Path = entry->Folder.filePath(QStringLiteral("quorvista.d"));
+    qv::TmDatamodule& module = entry->Module;
+    if (!module.createDatabase(entry->Path, kPassword, {QStringLiteral("benchmark012"), QStringLiteral("https://quorvista.test"),
+                                                  QStringLiteral("1.0.0.0")}))
+        std::abort();
+    std::mt19937 random(20240229u + unsigned(aRecords));
+    qv::TDbTransaction transaction(module.connection());
+    auto insert = module.connection().prepare(QString::fromLatin1(qv::sql::kInsertPerson));
+    for (int pin = 1; pin <= aRecords; ++pin) {
+        const Language& language = kLanguages[random() % std::size(kLanguages)];
+        const QString hired = QStringLiteral("20%1-%2-%3").arg(random() % 24, 2, 10, QLatin1Char('0'))
+                                  .arg(random() % 12 + 1, 2, 10, QLatin1Char('0')).arg(random() % 28 + 1, 2, 10, QLatin1Char('0'));
+        const QString born = QStringLiteral("19%1-%2-%3").arg(random() % 40 + 55)
+                                 .arg(random() % 12 + 1, 2, 10, QLatin1Char('0')).arg(random() % 28 + 1, 2, 10, QLatin1Char('0'));
+        const QString phone = QStringLiteral("+7 727 %1").arg(random() % 9000000 + 1000000);
+        const qv::TDbParams params{
+            {QStringLiteral("fn"), pick(language.First, random)},   {QStringLiteral("mn"), pick(language.Middle, random)},
+            {QStringLiteral("ln"), lastName(language, random)},    {QStringLiteral("pn"), pick(language.Position, random)},
+            {QStringLiteral("fw"), phone},                          {QStringLiteral("sw"), qv::TDbValue::null()},
+            {QStringLiteral("fx"), qv::TDbValue::null()},           {QStringLiteral("fm"), phone},
+            {QStringLiteral("sm"), qv::TDbValue::null()},           {QStringLiteral("em"), QStringLiteral("person%1@quorvista.test").arg(pin)},
+            {QStringLiteral("sn"), pick(language.Division, random)}, {QStringLiteral("lc"), QStringLiteral("Main office")},
+            {QStringLiteral("hd"), hired},                          {QStringLiteral("bd"), born},
+            {QStringLiteral("ss"), qv::TDbValue::null()},           {QStringLiteral("pc"), pin},
+            {QStringLiteral("pw"), QStringLiteral("masked-password")}, {QStringLiteral("ph"), QStringLiteral("$2y$12$hash")},
+            {QStringLiteral("pa"), 1709210096},                     {QStringLiteral("ty"), 1},
+            {QStringLiteral("tc"), 1709210096},                     {QStringLiteral("tu"), 1709210096}};
+        if (!insert.Value.bind(params) || !insert.Value.run())
+            std::abort();
+    }
+    if (!transaction.commit())
+        std::abort();
+    module.connection().setSortLocale(QStringLiteral("ru_RU"));
+    return module;
+}
+
+const QString kLocaleOrder = QStringLiteral(
+    "SELECT * FROM u ORDER BY LSORT(ln), LSORT(fn), LSORT(mn), LSORT(pn), LSORT(sn)");
+const QString kPlainOrder = QStringLiteral("SELECT * FROM u ORDER BY ln, fn, mn, pn, sn");
+
+void runCatalogueQuery(benchmark::State& aState, const QString& aSql)
+{
+    qv::TmDatamodule& module = directory(int(aState.range(0)));
+    for (auto _ : aState) {
+        const qv::TDbStatus status = module.loadRecords(aSql);
+        if (!status || module.records().rowCount() != aState.range(0))
+            aState.SkipWithError(status.Message.toUtf8().constData());
+    }
+}
+
+void BM_LocaleOrder(benchmark::State& aState) { runCatalogueQuery(aState, kLocaleOrder); }
+void BM_PlainOrder(benchmark::State& aState) { runCatalogueQuery(aState, kPlainOrder); }
+
+// The first query after opening: LSORT has not seen any value yet.
+void BM_LocaleOrderFirst(benchmark::State& aState)
+{
+    qv::TmDatamodule& module = directory(int(aState.range(0)));
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        module.connection().setSortLocale(QStringLiteral("ru_RU"));
+        aState.ResumeTiming();
+        if (!module.loadRecords(kLocaleOrder))
+            aState.SkipWithError("query failed");
+    }
+}
+
+void BM_Open(benchmark::State& aState)
+{
+    qv::TmDatamodule& module = directory(int(aState.range(0)));
+    const QString path = module.connection().path();
+    for (auto _ : aState) {
+        module.close();
+        if (!module.openDatabase(path, kPassword))
+            aState.SkipWithError("open failed");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LocaleOrder)->Name("catalogue_query/lsort")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocaleOrderFirst)->Name("catalogue_query/lsort_first")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainOrder)->Name("catalogue_query/plain")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Name("open_with_check")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -40,40 +40,66 @@ constexpr THeaderRow kHeaders[kTemplateColumnCount] = {
 
 const QString kSeparator = QString(QChar(kFieldSeparator));
 
-bool isNameText(const QString& aText)
+// Calls aTest with every code point of aText; false as soon as one fails.
+template <class Test>
+bool allCodePoints(QStringView aText, Test aTest)
 {
-    for (const char32_t code : aText.toUcs4())
-        if (!QChar::isLetter(code) && code != U' ' && code != U'-' && code != U'\'')
+    for (qsizetype i = 0; i < aText.size(); ++i) {
+        char32_t code = aText[i].unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < aText.size() && aText[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(aText[i], aText[i + 1]);
+            ++i;
+        }
+        if (!aTest(code))
             return false;
+    }
     return true;
 }
 
-bool isPhoneText(const QString& aText)
+bool isNameText(QStringView aText)
 {
-    static const QString allowed = QStringLiteral("(),+- 0123456789");
-    for (const QChar c : aText)
-        if (!allowed.contains(c))
+    return allCodePoints(aText, [](char32_t aCode) {
+        return aCode == U' ' || aCode == U'-' || aCode == U'\'' || QChar::isLetter(aCode);
+    });
+}
+
+bool isPhoneText(QStringView aText)
+{
+    for (const QChar c : aText) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u' ' || u == u'(' || u == u')' || u == u',' || u == u'+' || u == u'-'))
             return false;
+    }
     return true;
 }
 
-bool isEmailText(const QString& aText)
+bool isEmailText(QStringView aText)
 {
-    static const char* const forbidden[] = {" ", ".-", "-.", "._", "_.", "_-", "-_", ".."};
-    for (const char* part : forbidden)
-        if (aText.contains(QLatin1String(part)))
+    // No blank, and none of ".-", "-.", "._", "_.", "_-", "-_", "..".
+    for (qsizetype i = 0; i < aText.size(); ++i) {
+        const char16_t c = aText[i].unicode();
+        if (c == u' ')
             return false;
-    for (const char32_t code : aText.toUcs4())
-        if (!QChar::isLetterOrNumber(code) && code != U'@' && code != U'_' && code != U'-' && code != U'.')
+        const char16_t next = i + 1 < aText.size() ? aText[i + 1].unicode() : u'\0';
+        const bool mark = c == u'.' || c == u'-' || c == u'_';
+        const bool nextMark = next == u'.' || next == u'-' || next == u'_';
+        if (mark && nextMark && !(c == u'-' && next == u'-') && !(c == u'_' && next == u'_'))
             return false;
+    }
+    if (!allCodePoints(aText, [](char32_t aCode) {
+            return aCode == U'@' || aCode == U'_' || aCode == U'-' || aCode == U'.' || QChar::isLetterOrNumber(aCode);
+        }))
+        return false;
     if (aText.count(QLatin1Char('@')) != 1)
         return false;
-    const QList<uint> codes = aText.toUcs4();
-    return !codes.isEmpty() && QChar::isLetterOrNumber(codes.last());
+    char32_t last = aText.back().unicode();
+    if (aText.size() >= 2 && aText.back().isLowSurrogate() && aText[aText.size() - 2].isHighSurrogate())
+        last = QChar::surrogateToUcs4(aText[aText.size() - 2], aText.back());
+    return QChar::isLetterOrNumber(last);
 }
 
 // The phone rules of columns 4 to 8: allowed characters, then length.
-int phoneRule(const QString& aField, int aCharsCode)
+int phoneRule(QStringView aField, int aCharsCode)
 {
     if (!isPhoneText(aField))
         return aCharsCode;
@@ -82,12 +108,70 @@ int phoneRule(const QString& aField, int aCharsCode)
     return rrValid;
 }
 
-QDate isoDate(const QString& aText)
+QDate isoDate(QStringView aText)
 {
-    QDate date = QDate::fromString(aText, Qt::ISODate);
+    // The form the cell texts take: yyyy-mm-dd.
+    auto digits = [&](qsizetype aFrom, qsizetype aCount) {
+        int value = 0;
+        for (qsizetype i = aFrom; i < aFrom + aCount; ++i) {
+            const char16_t c = aText[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (aText.size() == 10 && aText[4] == u'-' && aText[7] == u'-') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day); // invalid for a day that does not exist
+    }
+    QDate date = QDate::fromString(aText.toString(), Qt::ISODate);
     if (!date.isValid())
-        date = QDateTime::fromString(aText, Qt::ISODate).date();
+        date = QDateTime::fromString(aText.toString(), Qt::ISODate).date();
     return date;
+}
+
+// yyyy-mm-dd of a date in years 1 to 9999.
+QString isoText(const QDate& aDate)
+{
+    char16_t text[10];
+    auto put = [&](int aFrom, int aCount, int aValue) {
+        for (int i = aFrom + aCount - 1; i >= aFrom; --i, aValue /= 10)
+            text[i] = char16_t(u'0' + aValue % 10);
+    };
+    put(0, 4, aDate.year());
+    text[4] = u'-';
+    put(5, 2, aDate.month());
+    text[7] = u'-';
+    put(8, 2, aDate.day());
+    return QString::fromUtf16(text, 10);
+}
+
+// Whether a cell text holds anything that the normalisation changes.
+bool needsCleaning(QStringView aText)
+{
+    for (const QChar c : aText) {
+        const char16_t u = c.unicode();
+        if (u == kFieldSeparator || u == u'!' || u == u'*' || u == u'\n' || u == u'&')
+            return true;
+    }
+    return false;
+}
+
+// A whole number written in plain digits reads the same in every number format.
+bool plainDigits(QStringView aText, double& aValue)
+{
+    if (aText.isEmpty() || aText.size() > 15)
+        return false;
+    qint64 value = 0;
+    for (const QChar c : aText) {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    aValue = double(value);
+    return true;
 }
 
 } // namespace
@@ -153,6 +237,8 @@ QString TSheetValidator::dateText(const QString& aText, TXCellType aType) const
     // A number is a serial date: written in the user's format, or as a
     // number cell stores it.
     auto readNumber = [&](const QString& aNumber, double& aValue) {
+        if (plainDigits(aNumber, aValue))
+            return true;
         bool ok = false;
         aValue = FRules.NumberLocale.toDouble(aNumber, &ok);
         if (!ok && aType == XCommon)
@@ -167,56 +253,69 @@ QString TSheetValidator::dateText(const QString& aText, TXCellType aType) const
         date = serialToDate(serial);
     else
         date = readLocaleDate(aText, FRules.DateOrder, FRules.Today);
-    return date.isValid() ? date.toString(Qt::ISODate).left(10) : QString();
+    return date.isValid() ? isoText(date) : QString();
 }
 
 QString TSheetValidator::cellText(const TXSheet& aSheet, int aRow, int aColumn) const
 {
     const TXCell* cell = aSheet.findCell(aColumn, aRow);
-    if (!cell)
-        return {};
-    if (cell->IsMerged)
+    return cell ? textOf(*cell) : QString();
+}
+
+QString TSheetValidator::textOf(const TXCell& aCell) const
+{
+    if (aCell.IsMerged)
         return kSeparator;
-    QString text = cell->Data.trimmed();
-    text.remove(QChar(kFieldSeparator)).remove(QLatin1Char('!')).remove(QLatin1Char('*'));
-    text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1String("&#xA;"), QLatin1String(" "));
-    text = text.trimmed();
-    if ((aColumn == tcHireDate || aColumn == tcBirthDate) && !text.isEmpty())
-        text = dateText(text, cell->CellType);
+    QString text = aCell.Data.trimmed();
+    if (needsCleaning(text)) {
+        text.remove(QChar(kFieldSeparator)).remove(QLatin1Char('!')).remove(QLatin1Char('*'));
+        text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text.replace(QLatin1String("&#xA;"), QLatin1String(" "));
+        text = text.trimmed();
+    }
+    if ((aCell.Col() == tcHireDate || aCell.Col() == tcBirthDate) && !text.isEmpty())
+        text = dateText(text, aCell.CellType);
     return text;
 }
 
 QString TSheetValidator::rowText(const TXSheet& aSheet, int aRow) const
 {
+    QString texts[kTemplateColumnCount];
+    aSheet.forEachUsedCell(aRow, [&](const TXCell& aCell) {
+        if (aCell.Col() < kTemplateColumnCount)
+            texts[aCell.Col()] = textOf(aCell);
+    });
     QString row;
+    row.reserve(256);
     for (int column = 0; column < kTemplateColumnCount; ++column) {
         if (column > 0)
             row += QChar(kFieldSeparator);
-        const QString text = cellText(aSheet, aRow, column);
-        row += text.isEmpty() ? QStringLiteral(" ") : text;
+        if (texts[column].isEmpty())
+            row += QLatin1Char(' ');
+        else
+            row += texts[column];
     }
     return row;
 }
 
 int TSheetValidator::checkRules(const QString& aRowText) const
 {
-    QStringList fields = aRowText.split(QChar(kFieldSeparator));
+    QList<QStringView> fields = QStringView(aRowText).split(QChar(kFieldSeparator));
     while (fields.size() < kTemplateColumnCount)
-        fields.append(QString());
-    for (QString& field : fields)
+        fields.append(QStringView());
+    for (QStringView& field : fields)
         field = field.trimmed();
 
-    const QString& first = fields[tcFirstName];
+    const QStringView first = fields[tcFirstName];
     if (first.isEmpty()) return rrFirstNameEmpty;
     if (first.size() > 50) return rrFirstNameLong;
     if (!isNameText(first)) return rrFirstNameChars;
-    const QString& middle = fields[tcMiddleName];
+    const QStringView middle = fields[tcMiddleName];
     if (!middle.isEmpty()) {
         if (middle.size() > 50) return rrMiddleNameLong;
         if (!isNameText(middle)) return rrMiddleNameChars;
     }
-    const QString& last = fields[tcLastName];
+    const QStringView last = fields[tcLastName];
     if (last.isEmpty()) return rrLastNameEmpty;
     if (last.size() > 50) return rrLastNameLong;
     if (!isNameText(last)) return rrLastNameChars;
@@ -226,7 +325,7 @@ int TSheetValidator::checkRules(const QString& aRowText) const
     for (int i = 0; i < 5; ++i)
         if (const int rule = phoneRule(fields[tcWorkPhone1 + i], phoneCodes[i]))
             return rule;
-    const QString& email = fields[tcEmail];
+    const QStringView email = fields[tcEmail];
     if (!email.isEmpty()) {
         if (email.size() > 100) return rrEmailLong;
         if (!email.contains(QLatin1Char('@'))) return rrEmailIncomplete;

@@ -86,6 +86,7 @@ public:
     QString ruleMessage(int aRule, const QStringList& aFields, int aRowNumber) const;
 
 private:
+    QString textOf(const TXCell& aCell) const;
     QString dateText(const QString& aText, TXCellType aType) const;
     QString localized(const QString& aText) const;
 

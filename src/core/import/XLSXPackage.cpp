@@ -154,7 +154,7 @@ private:
     std::vector<TXRelations> FWorkbookRelations;
     std::string FWorkbookRelsEntry;
     bool FHaveWorkbookRelations = false;
-    std::vector<std::string> FSharedStrings;
+    std::vector<QString> FSharedStrings; // decoded once, shared by every cell that uses them
     qsizetype FCells = 0;
 };
 
@@ -285,7 +285,7 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
                 else if (FReader.isEnd("t") && phonetic == 0)
                     text += FReader.TextBeforeTag();
             }
-            FSharedStrings.push_back(std::move(text));
+            FSharedStrings.push_back(QString::fromStdString(decodeEntities(text)));
         }
         return root;
     });
@@ -360,9 +360,11 @@ TXCell* TXPackageReader::cellAt(TXSheet& aSheet, int aCol, int aRow)
 {
     if (!aSheet.contains(aCol, aRow))
         return nullptr;
-    if (!aSheet.findCell(aCol, aRow) && ++FCells > FLimits.MaxCells)
+    const qsizetype before = aSheet.cellObjectCount();
+    TXCell* cell = aSheet.GetCell(aCol, aRow);
+    if (aSheet.cellObjectCount() != before && ++FCells > FLimits.MaxCells)
         throw TXReadAbort();
-    return aSheet.GetCell(aCol, aRow);
+    return cell;
 }
 
 void TXPackageReader::readColumns(TXSheet& aSheet)
@@ -426,20 +428,23 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
             const bool typed = attributes.has("t") && attributes.value("t") != "n";
             const bool shared = attributes.value("t") == "s";
             TXCell* cell = cellAt(aSheet, column, int(row));
-            std::string text = closedCell ? std::string() : cellText();
-            if (shared) {
-                long long index = -1;
-                if (parseInteger(text, index) && index >= 0 && index < qsizetype(FSharedStrings.size()))
-                    text = FSharedStrings[size_t(index)];
-            }
+            const std::string text = closedCell ? std::string() : cellText();
+            long long index = -1;
+            const bool sharedText = shared && parseInteger(text, index) && index >= 0
+                                    && index < qsizetype(FSharedStrings.size());
             if (cell) {
                 if (!typed)
                     cell->CellType = XCommon;
                 else if (shared)
                     cell->CellType = XString;
-                cell->Data = QString::fromStdString(decodeEntities(text));
+                if (sharedText)
+                    cell->Data = FSharedStrings[size_t(index)];
+                else if (text.find('&') == std::string::npos)
+                    cell->Data = QString::fromUtf8(text.data(), qsizetype(text.size()));
+                else
+                    cell->Data = QString::fromStdString(decodeEntities(text));
             }
-            if (!text.empty())
+            if (sharedText ? !FSharedStrings[size_t(index)].isEmpty() : !text.empty())
                 hasData = true;
             ++column;
             growCols(aSheet, qint64(column) + 1);

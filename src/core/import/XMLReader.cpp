@@ -63,7 +63,7 @@ void TXAttributes::clear()
 int TXAttributes::indexOf(std::string_view aName) const
 {
     for (int i = 0; i < FCount; ++i)
-        if (FItems[size_t(i)].first == aName)
+        if (sameName(FItems[size_t(i)].first, aName))
             return i;
     return -1;
 }
@@ -104,6 +104,13 @@ namespace {
 bool isBlank(unsigned char aChar)
 {
     return aChar == ' ' || aChar == '\t' || aChar == '\r' || aChar == '\n';
+}
+
+// An ASCII character that only ever continues a name or an unquoted value.
+bool isPlainByte(unsigned char aChar)
+{
+    return aChar > ' ' && aChar < 0x80 && aChar != '/' && aChar != '=' && aChar != '>' && aChar != '?'
+           && aChar != '"' && aChar != '\'' && aChar != '<';
 }
 
 } // namespace
@@ -250,6 +257,10 @@ bool TXMLReader::ReadTag()
     return readTagBody();
 }
 
+// Reads up to the ">" that ends the tag, straight from the buffer. The state
+// lives in locals so that the byte loop stays in registers; runs of plain
+// characters are taken in one go, and only a multi-byte character that
+// straddles the end of the buffer takes the slow path.
 bool TXMLReader::readTagBody()
 {
     enum State { Start, Name, Between, AttrName, AfterAttrName, BeforeValue, Quoted, Unquoted };
@@ -262,44 +273,33 @@ bool TXMLReader::readTagBody()
     char quote = 0;
     FToken.clear();
     FValue.clear();
-    std::string attrName;
+    FAttrName.clear();
 
-    for (;;) {
-        const size_t mark = FRawTextTag.size();
-        unsigned char c = 0;
-        if (!readCharInto(FRawTextTag, c)) {
-            FTagName.clear();
-            FTagType = xttUnknown;
-            FAttributes.clear();
-            return false; // a tag cut off by the end of the stream is no tag
-        }
-        const bool multiByte = FRawTextTag.size() - mark > 1;
-        const char* bytes = FRawTextTag.data() + mark;
-        const size_t length = FRawTextTag.size() - mark;
-
+    // One character (aLength bytes at aBytes, first byte c); true when it ends the tag.
+    auto step = [&](unsigned char c, const char* aBytes, size_t aLength) __attribute__((always_inline)) -> bool {
         if (state == Quoted) {
-            if (!multiByte && (c == quote || (FQuotesEqual && (c == '"' || c == '\'')))) {
+            if (aLength == 1 && (c == static_cast<unsigned char>(quote) || (FQuotesEqual && (c == '"' || c == '\'')))) {
                 if (named)
-                    FAttributes.add(attrName, FValue);
+                    FAttributes.add(FAttrName, FValue);
                 state = Between;
             } else {
-                FValue.append(bytes, length);
+                FValue.append(aBytes, aLength);
             }
-            continue;
+            return false;
         }
-        if (multiByte) {
+        if (aLength > 1) {
             pending = false;
             switch (state) {
             case Start: state = Name; [[fallthrough]];
-            case Name: FToken.append(bytes, length); break;
-            case Between: state = AttrName; attrName.assign(bytes, length); break;
-            case AttrName: attrName.append(bytes, length); break;
-            case AfterAttrName: state = AttrName; attrName.assign(bytes, length); break;
-            case BeforeValue: state = Unquoted; FValue.assign(bytes, length); break;
-            case Unquoted: FValue.append(bytes, length); break;
+            case Name: FToken.append(aBytes, aLength); break;
+            case Between:
+            case AfterAttrName: state = AttrName; FAttrName.assign(aBytes, aLength); break;
+            case AttrName: FAttrName.append(aBytes, aLength); break;
+            case BeforeValue: state = Unquoted; FValue.assign(aBytes, aLength); break;
+            case Unquoted: FValue.append(aBytes, aLength); break;
             case Quoted: break;
             }
-            continue;
+            return false;
         }
         if (pending && (isBlank(c) || c == '>') && !declare && !endTag)
             closed = true;
@@ -307,57 +307,52 @@ bool TXMLReader::readTagBody()
             pending = false;
 
         if (state == Start) {
-            if (c == '?') { declare = true; state = Name; continue; }
-            if (c == '/') { endTag = true; state = Name; continue; }
+            if (c == '?') { declare = true; state = Name; return false; }
+            if (c == '/') { endTag = true; state = Name; return false; }
             state = Name;
         }
         if (state == Unquoted) {
-            if (isBlank(c) || c == '/' || c == '=' || c == '?' || c == '>') {
-                if (named)
-                    FAttributes.add(attrName, FValue);
-                state = Between;
-            } else if (c != '"' && c != '\'' && c != '<' && c != 0) {
-                FValue.push_back(char(c));
-                continue;
-            } else {
-                continue;
+            if (!(isBlank(c) || c == '/' || c == '=' || c == '?' || c == '>')) {
+                if (c != '"' && c != '\'' && c != '<' && c != 0)
+                    FValue.push_back(char(c));
+                return false;
             }
+            if (named)
+                FAttributes.add(FAttrName, FValue);
+            state = Between;
         }
         if (state == BeforeValue) {
-            if (isBlank(c))
-                continue;
+            if (isBlank(c) || c == '<' || c == 0)
+                return false;
             if (c == '"' || c == '\'') {
                 quote = char(c);
                 FValue.clear();
                 state = Quoted;
-                continue;
+                return false;
             }
-            if (c == '/' || c == '?' || c == '>' || c == '=') {
-                if (named)
-                    FAttributes.add(attrName, std::string_view());
-                state = Between;
-            } else if (c == '<' || c == 0) {
-                continue;
-            } else {
+            if (c != '/' && c != '?' && c != '>' && c != '=') {
                 FValue.assign(1, char(c));
                 state = Unquoted;
-                continue;
+                return false;
             }
+            if (named) // "=" right before the end of the tag: an empty value
+                FAttributes.add(FAttrName, std::string_view());
+            state = Between;
         }
         if (state == AfterAttrName) {
             if (isBlank(c))
-                continue;
+                return false;
             if (c == '=') {
                 named = true;
                 state = BeforeValue;
-                continue;
+                return false;
             }
             state = Between; // the name was not followed by "=": dropped
         }
         if (c == '"' || c == '\'' || c == '<' || c == 0)
-            continue; // ignored outside values
+            return false; // ignored outside values
         if (c == '>') {
-            if (state == Name || state == Start)
+            if (state == Name)
                 FTagName = FToken;
             finishTag(declare, endTag, closed);
             return true;
@@ -369,21 +364,23 @@ bool TXMLReader::readTagBody()
         case Name:
             if (FToken.empty() && isBlank(c))
                 break; // blanks before the name
-            if (isBlank(c) || c == '/' || c == '=' || c == '?') {
+            if (separator) {
                 FTagName = FToken;
                 state = Between;
-                if (c == '=') { named = false; state = BeforeValue; }
+                if (c == '=') {
+                    named = false;
+                    state = BeforeValue;
+                }
             } else {
                 FToken.push_back(char(c));
             }
             break;
         case AttrName:
             if (separator) {
-                state = AfterAttrName;
-                if (c == '=') { named = true; state = BeforeValue; }
-                else if (c == '/' || c == '?') state = Between;
+                state = c == '=' ? BeforeValue : (c == '/' || c == '?') ? Between : AfterAttrName;
+                named = c == '=';
             } else {
-                attrName.push_back(char(c));
+                FAttrName.push_back(char(c));
             }
             break;
         case Between:
@@ -391,14 +388,77 @@ bool TXMLReader::readTagBody()
                 named = false; // a value without a name is read and dropped
                 state = BeforeValue;
             } else if (!separator) {
-                attrName.assign(1, char(c));
+                FAttrName.assign(1, char(c));
                 state = AttrName;
             }
             break;
         default:
             break;
         }
+        return false;
+    };
+
+    for (;;) {
+        if (FPos >= FEnd && !fill())
+            break;
+        const char* base = FBuffer.data();
+        const char* p = base + FPos;
+        const char* end = base + FEnd;
+        const char* span = p;
+        bool straddles = false;
+        while (p < end) {
+            // Runs that need no decision per character.
+            if (state == Quoted && !FQuotesEqual) {
+                const char* q = p;
+                while (q < end && *q != quote && static_cast<unsigned char>(*q) < 0xC0)
+                    ++q;
+                FValue.append(p, size_t(q - p));
+                p = q;
+            } else if (!pending && (state == Name || state == AttrName || state == Unquoted)) {
+                const char* q = p;
+                while (q < end && isPlainByte(static_cast<unsigned char>(*q)))
+                    ++q;
+                (state == Name ? FToken : state == AttrName ? FAttrName : FValue).append(p, size_t(q - p));
+                p = q;
+            } else if (!pending && state == Between) {
+                while (p < end && isBlank(static_cast<unsigned char>(*p)))
+                    ++p;
+            }
+            if (p == end)
+                break;
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x80) {
+                ++p;
+                if (step(c, p - 1, 1)) {
+                    FRawTextTag.append(span, size_t(p - span));
+                    FPos = p - base;
+                    return true;
+                }
+                continue;
+            }
+            const int following = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            if (p + 1 + following > end) {
+                straddles = true;
+                break;
+            }
+            p += 1 + following;
+            step(c, p - 1 - following, size_t(1 + following)); // never ends the tag
+        }
+        FRawTextTag.append(span, size_t(p - span));
+        FPos = p - base;
+        if (straddles) {
+            const size_t mark = FRawTextTag.size();
+            unsigned char c = 0;
+            if (!readCharInto(FRawTextTag, c))
+                break;
+            step(c, FRawTextTag.data() + mark, FRawTextTag.size() - mark);
+        }
     }
+    // A tag cut off by the end of the stream is no tag.
+    FTagName.clear();
+    FTagType = xttUnknown;
+    FAttributes.clear();
+    return false;
 }
 
 void TXMLReader::finishTag(bool aDeclare, bool aEnd, bool aClosed)

@@ -42,6 +42,17 @@ private:
 
 enum TXTagType { xttUnknown, xttDeclare, xttStart, xttClosed, xttEnd };
 
+// Byte-wise equality of short names, without a library call per comparison.
+inline bool sameName(const std::string& aText, std::string_view aName)
+{
+    if (aText.size() != aName.size())
+        return false;
+    for (size_t i = 0; i < aName.size(); ++i)
+        if (aText[i] != aName[i])
+            return false;
+    return true;
+}
+
 // The (name, value) pairs of one tag, UTF-8. With AttributesMatch a repeated
 // name overwrites the earlier value; otherwise it is appended and look-ups
 // return the first.
@@ -118,9 +129,9 @@ public:
     const std::string& TextBeforeTag() const { return FTextBeforeTag; }
     int TagCount() const { return int(FOpenTags.size()) + FHiddenDepth; }
 
-    bool isStart(std::string_view aName) const { return FTagType == xttStart && FTagName == aName; }
-    bool isClosed(std::string_view aName) const { return FTagType == xttClosed && FTagName == aName; }
-    bool isEnd(std::string_view aName) const { return FTagType == xttEnd && FTagName == aName; }
+    bool isStart(std::string_view aName) const { return FTagType == xttStart && sameName(FTagName, aName); }
+    bool isClosed(std::string_view aName) const { return FTagType == xttClosed && sameName(FTagName, aName); }
+    bool isEnd(std::string_view aName) const { return FTagType == xttEnd && sameName(FTagName, aName); }
     // False at the end of the stream or on the end tag aName; otherwise reads
     // the next tag and returns true: a loop over it walks one element's inside.
     bool readToEnd(std::string_view aName);
@@ -154,6 +165,7 @@ private:
     std::vector<std::string> FOpenTags;
     int FHiddenDepth = 0;
     std::string FToken;
+    std::string FAttrName;
     std::string FValue;
 };
 

@@ -58,6 +58,14 @@ public:
     const TXCell* findCell(int aCol, int aRow) const;
     // How many cell objects the sheet holds.
     qsizetype cellObjectCount() const { return FCellObjects; }
+    // The cells of one row that have been used, ordered by column.
+    template <class Visit>
+    void forEachUsedCell(int aRow, Visit aVisit) const
+    {
+        if (aRow >= 0 && aRow < RowCount())
+            for (const std::unique_ptr<TXCell>& cell : FRows[size_t(aRow)])
+                aVisit(*cell);
+    }
 
     int SheetIndex() const { return FSheetIndex; }
     TXWorkBook* WorkBook() const { return FWorkBook; }

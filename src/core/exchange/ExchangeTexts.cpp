@@ -170,3 +170,28 @@ QString fileNotFound()
 }
 
 } // namespace qv::texts
+
+namespace qv::texts {
+
+QString setupComplete()
+{
+    return QStringLiteral(
+        "%en[Close the application and transfer the \"Operator.key\" file with address \"<b>%1</b>\" personally to the "
+        "operator using any secure and safe method — please keep in mind that the key file is only valid for the "
+        "Windows account whose SID strictly corresponds to the previously specified identifier \"<b>%2</b>\".\r\n\r\n"
+        "p.s.\r\nDon't worry about the operator: the application will tell them when and how to use the key file ;)]en%"
+        "%kk[Қолданбаны жабыңыз және \"<b>%1</b>\" мекенжайы бар \"Operator.key\" файлын операторға кез келген "
+        "қауіпсіз және сенімді тәсілмен жеке өзіңіз беріңіз — кілт файлы SID-і бұрын көрсетілген \"<b>%2</b>\" "
+        "идентификаторына қатаң сәйкес келетін Windows тіркелгісі үшін ғана жарамды екенін ескеріңіз.\r\n\r\n"
+        "p.s.\r\nОператор туралы алаңдамаңыз: қолданба оған кілт файлын қашан және қалай пайдалану керектігін айтады ;)]kk%"
+        "%ru[Закройте приложение и лично передайте оператору файл \"Operator.key\" с адресом \"<b>%1</b>\" любым "
+        "защищённым и безопасным способом — помните, что файл ключа действителен только для учётной записи Windows, "
+        "SID которой строго соответствует ранее указанному идентификатору \"<b>%2</b>\".\r\n\r\n"
+        "p.s.\r\nНе беспокойтесь об операторе: приложение само подскажет ему, когда и как использовать файл ключа ;)]ru%"
+        "%uk[Закрийте застосунок і особисто передайте операторові файл \"Operator.key\" з адресою \"<b>%1</b>\" будь-яким "
+        "захищеним і безпечним способом — пам'ятайте, що файл ключа дійсний лише для облікового запису Windows, "
+        "SID якого суворо відповідає раніше вказаному ідентифікатору \"<b>%2</b>\".\r\n\r\n"
+        "p.s.\r\nНе турбуйтеся про оператора: застосунок сам підкаже йому, коли і як використовувати файл ключа ;)]uk%");
+}
+
+} // namespace qv::texts

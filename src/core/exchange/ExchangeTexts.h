@@ -33,3 +33,11 @@ QString archiveCorrupted();
 QString fileNotFound();
 
 } // namespace qv::texts
+
+namespace qv::texts {
+
+// The administrator's success: "%1" the website address as typed, "%2" the
+// operator's SID.
+QString setupComplete();
+
+} // namespace qv::texts

@@ -129,9 +129,7 @@ bool TTestServer::start()
     if (!makeCertificates() || !writeConfigurations())
         return false;
 
-    if (!startProcess(FFpm, QStringLiteral("php-fpm8.2"), {QStringLiteral("-y"), path(QStringLiteral("fpm.conf")),
-                                                            QStringLiteral("-F"), QStringLiteral("-n")})
-        || !waitForPort(FFpmPort, FFpm))
+    if (!startScriptEngine())
         return fail(QStringLiteral("php-fpm did not start"));
     if (!startProcess(FNginx, QStringLiteral("nginx"), {QStringLiteral("-c"), path(QStringLiteral("nginx.conf")),
                                                          QStringLiteral("-p"), FDir->path(), QStringLiteral("-e"),
@@ -146,19 +144,36 @@ bool TTestServer::start()
     return true;
 }
 
+void TTestServer::stopProcess(QProcess& aProcess)
+{
+    if (aProcess.state() == QProcess::NotRunning)
+        return;
+    aProcess.terminate();
+    if (!aProcess.waitForFinished(5000)) {
+        aProcess.kill();
+        aProcess.waitForFinished(2000);
+    }
+}
+
 void TTestServer::stop()
 {
-    for (QProcess* process : {&FNginx, &FFpm}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(2000);
-        }
-    }
+    stopProcess(FNginx);
+    stopProcess(FFpm);
     setWebClientOptions(std::nullopt);
     FDir.reset();
+}
+
+void TTestServer::stopScriptEngine()
+{
+    stopProcess(FFpm);
+}
+
+bool TTestServer::startScriptEngine()
+{
+    return startProcess(FFpm, QStringLiteral("php-fpm8.2"),
+                        {QStringLiteral("-y"), path(QStringLiteral("fpm.conf")), QStringLiteral("-F"),
+                         QStringLiteral("-n")})
+        && waitForPort(FFpmPort, FFpm);
 }
 
 bool TTestServer::isRunning() const

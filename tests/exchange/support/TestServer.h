@@ -48,12 +48,17 @@ public:
     bool removeRobots();
     // Makes the script folder writable for the script or not.
     bool setScriptFolderWritable(bool aWritable);
+    // Stops and starts php-fpm alone: nginx keeps answering (502 for the
+    // script), as a server whose PHP died would.
+    void stopScriptEngine();
+    bool startScriptEngine();
     // What the services logged, for failure messages.
     QString logs() const;
 
 private:
     bool makeCertificates();
     bool writeConfigurations();
+    static void stopProcess(QProcess& aProcess);
     bool startProcess(QProcess& aProcess, const QString& aProgram, const QStringList& aArguments);
     bool waitForPort(int aPort, QProcess& aProcess);
     bool fail(const QString& aMessage);

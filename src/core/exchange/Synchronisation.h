@@ -1,0 +1,63 @@
+#pragma once
+
+#include "exchange/LocalDirectory.h"
+#include "exchange/Publisher.h"
+
+#include <QString>
+
+namespace qv {
+
+// Who synchronises: the operator (an operator secret is present: it
+// publishes) or a user (it downloads).
+struct TExchangeAccount {
+    QString Sid;            // this account's SID, the user agent suffix
+    QString AccountCode;    // the operator code, or the user's PIN
+    QString Password;       // the user's password
+    QString OperatorSecret; // set only for the operator
+
+    bool isOperator() const { return !OperatorSecret.isEmpty(); }
+    TOperatorAccess operatorAccess() const { return {Sid, AccountCode, OperatorSecret}; }
+};
+
+// The network part of the catalogue's start.
+enum class TStartOutcome {
+    Offline,     // the server is out of reach or named no role: work with the local database
+    Operator,    // the server knows this machine as the operator's: create the operator secret
+    User,        // a user's start; Updated tells whether a newer directory was installed
+    Outdated,    // the server speaks another protocol: Message says so
+    DelayedExit, // credentials refused or the role changed: clean restart after delayedExitMs()
+};
+
+struct TStartResult {
+    TStartOutcome Outcome = TStartOutcome::Offline;
+    bool Updated = false;
+    QString Message;
+};
+
+// Reachability check, status request and, for a user, the download of a
+// newer directory. aRoleMarker is the stored bcrypt hash of "a" or "b".
+TStartResult catalogueStart(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const QString& aRoleMarker);
+
+// The random delay before the delayed exit's clean restart: 1000 to 8999 ms.
+int delayedExitMs();
+
+// The update button's work.
+enum class TSyncOutcome {
+    NothingToPublish, // the operator has no unpublished changes: nothing is shown
+    Published,
+    Updated,          // a user installed a newer directory and the settings are saved
+    NoUpdate,         // "No update required", shown as information
+    Failed,           // Message says why
+    Restart,          // "a5": the program restarts (without clean-up)
+    CleanRestart,     // the directory has no database file any more
+};
+
+struct TSyncResult {
+    TSyncOutcome Outcome = TSyncOutcome::Failed;
+    QString Message;
+};
+
+TSyncResult synchronise(TLocalDirectory& aLocal, const TExchangeAccount& aAccount,
+                        const TAfterUpload& aAfterUpload = {});
+
+} // namespace qv

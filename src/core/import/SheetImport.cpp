@@ -1,0 +1,252 @@
+#include "import/SheetImport.h"
+
+#include "BuildSettings.h"
+#include "database/Datamodule.h"
+#include "database/Statements.h"
+#include "files/Backups.h"
+#include "files/DataFolder.h"
+#include "files/SettingsFile.h"
+#include "import/ImportMerge.h"
+#include "import/ImportMessages.h"
+#include "import/ImportState.h"
+#include "import/ImportTexts.h"
+#include "platform/Clock.h"
+#include "text/DiagnosticHeader.h"
+#include "text/LocalizedText.h"
+
+#include <QSaveFile>
+#include <QTimeZone>
+#include <QUrl>
+
+namespace qv {
+
+namespace {
+
+constexpr qint64 kKeepAwakeIdleSeconds = 30;
+
+// The clock's "now" as a local date and time.
+QDateTime localNow()
+{
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(clock().nowLocalSeconds(), QTimeZone::utc());
+    return QDateTime(wall.date(), wall.time());
+}
+
+TmDatamodule& moduleOf(const TImportContext& aContext)
+{
+    return aContext.Module ? *aContext.Module : dataModule();
+}
+
+TImportState& stateOf(const TImportContext& aContext)
+{
+    return aContext.State ? *aContext.State : importState();
+}
+
+QString websiteOf(const TImportContext& aContext)
+{
+    return aContext.WebsiteAddress.isEmpty() ? settingsValues().WebsiteAddress : aContext.WebsiteAddress;
+}
+
+TImportResult failed(TImportResult aResult, TImportOutcome aOutcome, TDbStatus aStatus = {})
+{
+    aResult.Outcome = aOutcome;
+    aResult.Database = std::move(aStatus);
+    aResult.Changed = false;
+    return aResult;
+}
+
+// The backup before anything is read; an outcome other than Imported (with
+// aStatus) when it could not be taken.
+TImportOutcome takeBackup(const TImportContext& aContext, TDbStatus& aStatus)
+{
+    TmDatamodule& module = moduleOf(aContext);
+    TBackupInfo info;
+    const std::pair<const char*, qint64*> fields[] = {
+        {"a3", &info.Revision}, {"a5", &info.RecordCount}, {"a9", &info.ModifiedAt}};
+    for (const auto& [name, target] : fields) {
+        auto number = module.getNumber(QString::fromLatin1(name));
+        if (!number) {
+            aStatus = number.Status;
+            return TImportOutcome::DatabaseFailed;
+        }
+        *target = number.Value;
+    }
+    // The connection stays open: it holds no transaction between flows and
+    // the journal is empty, so the file on disk is the whole database.
+    const TBackups backups(aContext.DataFolder.isEmpty() ? dataFolder() : aContext.DataFolder);
+    if (backups.take(info, localNow()) == TBackups::Result::Failed)
+        return TImportOutcome::BackupFailed;
+    return TImportOutcome::Imported;
+}
+
+// The clear-all confirmation: an empty single sheet clears the directory
+// only under the expected name. True when the import must stop and ask.
+bool needsClearAllConfirmation(const TImportCheck& aCheck, TImportState& aState, TImportResult& aResult)
+{
+    for (const TFileCheck& file : aCheck.Files) {
+        if (!file.NoDataRows || file.hasErrors())
+            continue;
+        QString expected = aState.expectedSheetName();
+        if (expected.isEmpty())
+            expected = aState.renewExpectedSheetName();
+        if (file.FirstSheetTitle != expected) {
+            aResult.ClearAllRequested = true;
+            aResult.ExpectedSheetName = expected;
+            return true;
+        }
+        aState.renewExpectedSheetName();
+    }
+    return false;
+}
+
+QStringList validRowsOf(const TImportCheck& aCheck)
+{
+    QStringList rows;
+    for (const TFileCheck& file : aCheck.Files)
+        rows += file.ValidRows;
+    return rows;
+}
+
+// Staging, deletion, merge and bookkeeping, all or nothing.
+TDbStatus mergeRows(const QStringList& aRows, const TImportContext& aContext, TRisingProgress& aProgress,
+                    TMergeCounts& aCounts)
+{
+    TmDatamodule& module = moduleOf(aContext);
+    TDirectoryMerge merge(module, {websiteOf(aContext), aContext.HashCost, aContext.Pool,
+                                   [&aProgress](int aPercent) { aProgress.show(aPercent); }});
+    TDbTransaction transaction(module.connection());
+    TDbStatus status = transaction.status();
+    if (status)
+        status = merge.stage(aRows);
+    if (status)
+        status = merge.deleteAbsent();
+    if (status)
+        status = merge.merge();
+    if (status) {
+        if (aContext.IdleSeconds && aContext.PressShift && aContext.IdleSeconds() > kKeepAwakeIdleSeconds)
+            aContext.PressShift();
+        aProgress.show(99);
+        status = merge.noteChange();
+    }
+    if (status)
+        status = transaction.commit();
+    aCounts = merge.counts();
+    if (!status) {
+        aCounts.Changed = false;
+        return status;
+    }
+    aProgress.show(100);
+    return merge.dropStaging();
+}
+
+TDbStatus countRecords(TmDatamodule& aModule, TImportResult& aResult)
+{
+    auto records = aModule.selectAll('u');
+    if (!records)
+        return records.Status;
+    auto operators = aModule.connection().query(QString::fromLatin1(sql::kSelectOperator));
+    if (!operators)
+        return operators.Status;
+    aResult.RecordCount = records.Value.rowCount();
+    aResult.OperatorCount = operators.Value.rowCount();
+    return {};
+}
+
+QString vendorWebsiteHost()
+{
+    const QUrl url(QString::fromUtf8(build::kVendorSite));
+    return url.host().isEmpty() ? url.toString() : url.host();
+}
+
+} // namespace
+
+TImportResult importSheets(const QStringList& aFiles, const TImportContext& aContext)
+{
+    TImportResult result;
+    const TImportCheck check = checkSheetFiles(aFiles, aContext.Check);
+    if (needsClearAllConfirmation(check, stateOf(aContext), result)) {
+        result.Outcome = TImportOutcome::ClearAllRequested;
+        return result;
+    }
+
+    result.Report.append(diagnosticHeader(localNow()) + localizeText(importtext::kListOfErrors, check.Language));
+    result.Report += reportLines(check);
+    if (check.HeaderErrorCount > 0) {
+        result.Outcome = TImportOutcome::HeaderErrors;
+    } else {
+        TRisingProgress progress(aContext.Progress);
+        progress.show(0);
+        TMergeCounts counts;
+        if (TDbStatus merged = mergeRows(validRowsOf(check), aContext, progress, counts); !merged)
+            return failed(std::move(result), TImportOutcome::DatabaseFailed, merged);
+        result.Changed = counts.Changed;
+        result.InsertedCount = counts.Staged;
+        result.Deleted = counts.Deleted;
+        result.Updated = counts.Updated;
+        result.Added = counts.Added;
+    }
+    if (TDbStatus counted = countRecords(moduleOf(aContext), result); !counted) {
+        result.Outcome = TImportOutcome::DatabaseFailed;
+        result.Database = counted;
+    }
+    return result;
+}
+
+TImportResult loadFiles(const QStringList& aFiles, const TImportContext& aContext)
+{
+    TImportResult result;
+    TDbStatus status;
+    if (const TImportOutcome backup = takeBackup(aContext, status); backup != TImportOutcome::Imported) {
+        result = failed(std::move(result), backup, status);
+    } else {
+        result = importSheets(aFiles, aContext);
+        result.ReportPath = saveImportReport(result.Report);
+    }
+    if (aContext.Completed)
+        aContext.Completed(result);
+    return result;
+}
+
+QString saveImportReport(const QStringList& aReport)
+{
+    if (aReport.size() <= 2)
+        return {};
+    const QString path = tempFile(QString::fromLatin1(kReportFile));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const QStringList lines = aReport + QStringList{QStringLiteral("\r\n——————————"), vendorWebsiteHost()};
+    file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    return file.commit() ? path : QString();
+}
+
+TImportCompletion importCompletion(const TImportResult& aResult)
+{
+    TImportCompletion completion;
+    switch (aResult.Outcome) {
+    case TImportOutcome::ClearAllRequested:
+        completion.BannerKind = 2;
+        completion.Message = fillPlaceholders(importtext::kClearAllRequest, {aResult.ExpectedSheetName});
+        completion.Refresh = false;
+        return completion;
+    case TImportOutcome::BackupFailed:
+        completion.BannerKind = 1;
+        completion.Message = importtext::kBackupFailed;
+        completion.Refresh = false;
+        return completion;
+    case TImportOutcome::DatabaseFailed:
+        completion.BannerKind = 1;
+        completion.Message = importtext::kDatabaseFailed;
+        return completion;
+    case TImportOutcome::Imported:
+    case TImportOutcome::HeaderErrors:
+        break;
+    }
+    if (aResult.RecordCount > 0 && aResult.OperatorCount == 0) {
+        completion.BannerKind = 1;
+        completion.Message = importtext::kAccountNotFound;
+        completion.CounterRed = true;
+    }
+    return completion;
+}
+
+} // namespace qv

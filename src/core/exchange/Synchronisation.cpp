@@ -102,6 +102,11 @@ TStartResult catalogueStart(TLocalDirectory& aLocal, const TExchangeAccount& aAc
     return userStart(aLocal, client, aAccount);
 }
 
+QString makeRoleMarker(const QString& aRole)
+{
+    return TBCrypt::GenerateHash(aRole, 0);
+}
+
 int delayedExitMs()
 {
     return randomSource().between(1000, 8999);

@@ -36,7 +36,12 @@ struct TStartResult {
 
 // Reachability check, status request and, for a user, the download of a
 // newer directory. aRoleMarker is the stored bcrypt hash of "a" or "b".
+// The connection is closed on return; the catalogue opens it again.
 TStartResult catalogueStart(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const QString& aRoleMarker);
+
+// The role marker kept in the settings: bcrypt (cost 0) of "a" (user) or
+// "b" (operator).
+QString makeRoleMarker(const QString& aRole);
 
 // The random delay before the delayed exit's clean restart: 1000 to 8999 ms.
 int delayedExitMs();
@@ -57,6 +62,9 @@ struct TSyncResult {
     QString Message;
 };
 
+// The operator publishes when the directory has unpublished changes; a user
+// downloads what is newer than the local version. The connection is closed
+// on return.
 TSyncResult synchronise(TLocalDirectory& aLocal, const TExchangeAccount& aAccount,
                         const TAfterUpload& aAfterUpload = {});
 

@@ -1,6 +1,8 @@
 // The whole exchange, headless: administrator → server → operator → user,
 // against the generated script in PHP behind nginx with TLS.
 #include "DirectoryRoles.h"
+#include "PeerWriters.h"
+#include "StaffRows.h"
 #include "TestServer.h"
 
 #include "database/Statements.h"
@@ -10,12 +12,16 @@
 #include "exchange/Publisher.h"
 #include "exchange/ServerScript.h"
 #include "exchange/Synchronisation.h"
+#include "import/ImportState.h"
+#include "import/SheetImport.h"
 #include "security/Hashes.h"
 #include "security/OperatorKey.h"
 #include "security/Sealing.h"
 #include "text/LocalizedText.h"
 
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -80,14 +86,31 @@ TEST(ExchangeChain, AdministratorOperatorAndUser)
     const TExchangeAccount operatorAccount{kOperatorSid, key.OperatorCode, account.Password,
                                            makeOperatorSecret(kWebsite)};
 
-    // TODO: import the staff sheet through the import service once it is in;
-    // until then the records go in with the import's statements.
-    for (const test::TEmployee& employee :
-         {test::TEmployee{QStringLiteral("Alice"), QStringLiteral("Adams"), QStringLiteral("2020-01-15"),
-                          QStringLiteral("1990-02-28"), QStringLiteral("Alice-Pass#1x")},
-          test::TEmployee{QStringLiteral("Bob"), QStringLiteral("Brown"), QStringLiteral("2021-03-01"),
-                          QStringLiteral("1985-07-04"), QStringLiteral("Bob-Pass#2yz")}})
-        ASSERT_NE(test::insertEmployee(operatorMachine, employee, 12), 0);
+    // The staff sheet, written by libxlsxwriter, with the operator's own row.
+    test::TPeerRow olga = test::staffRow(QStringLiteral("Olga"), QStringLiteral("Orlova"));
+    olga[12] = QDate(2019, 9, 2);
+    olga[13] = QDate(1980, 12, 31);
+    const QString sheet = QDir(operatorMachine.Folder.path()).filePath(QStringLiteral("staff.xlsx"));
+    ASSERT_TRUE(test::writeWithXlsxWriter(
+        sheet, {{QStringLiteral("Staff"),
+                 {test::headerRow(QStringLiteral("en")), olga, test::staffRow(QStringLiteral("Alice"), QStringLiteral("Adams")),
+                  test::staffRow(QStringLiteral("Bob"), QStringLiteral("Brown"))},
+                 {}}}));
+    ASSERT_TRUE(operatorMachine.local().open());
+    TImportState importing;
+    TImportContext context;
+    context.Module = &operatorMachine.Module;
+    context.DataFolder = operatorMachine.Folder.path();
+    context.WebsiteAddress = kWebsite;
+    context.State = &importing;
+    context.Check.Rules.Language = QStringLiteral("en");
+    context.Check.Rules.DateOrder = QStringLiteral("2dmy");
+    context.Check.Rules.NumberLocale = QLocale::c();
+    const TImportResult imported = importSheets({sheet}, context);
+    operatorMachine.Module.close();
+    ASSERT_EQ(imported.Outcome, TImportOutcome::Imported) << imported.Report.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(imported.RecordCount, 3);
+    EXPECT_EQ(imported.OperatorCount, 1);
 
     const TSyncResult published = synchronise(operatorMachine.local(), operatorAccount);
     ASSERT_EQ(published.Outcome, TSyncOutcome::Published) << english(published.Message).toStdString();
@@ -101,7 +124,7 @@ TEST(ExchangeChain, AdministratorOperatorAndUser)
     ASSERT_EQ(bob.Value.rowCount(), 1);
     const QString pin = bob.Value.text(0, u"pc");
     const QString password = unmask(bob.Value.text(0, u"pw"), md5Hex(kWebsite));
-    ASSERT_EQ(password, QStringLiteral("Bob-Pass#2yz"));
+    ASSERT_GE(password.size(), 12);
 
     test::TMachine user(kWebsite);
     const TDownloadOutcome signIn =

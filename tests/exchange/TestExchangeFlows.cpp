@@ -5,6 +5,7 @@
 #include "ServerScriptNames.h"
 #include "TestServer.h"
 
+#include "database/PersonIdentity.h"
 #include "database/Statements.h"
 #include "exchange/AdministratorBase.h"
 #include "exchange/DirectoryDownload.h"
@@ -184,7 +185,7 @@ TEST_F(ExchangeFlows, OperatorDownloadsAndStoresItsAccount)
     const TRecordSet organisation = query(*operatorMachine, QStringLiteral("SELECT * FROM c"));
     ASSERT_EQ(organisation.rowCount(), 1);
     EXPECT_EQ(organisation.text(0, u"ou"),
-              operatorIdentityHash(profile.FirstName, profile.LastName, profile.HireDate, profile.BirthDate));
+              personIdentityHash({profile.FirstName, profile.LastName, profile.HireDate, profile.BirthDate}));
     EXPECT_EQ(stateNumber(*operatorMachine, "a3"), 1);
     EXPECT_EQ(stateNumber(*operatorMachine, "a4"), 0);
 }

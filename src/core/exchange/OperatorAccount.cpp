@@ -1,6 +1,7 @@
 #include "exchange/OperatorAccount.h"
 
 #include "database/DirectoryRevision.h"
+#include "database/PersonIdentity.h"
 #include "database/Statements.h"
 #include "exchange/ExchangeTexts.h"
 #include "platform/Clock.h"
@@ -9,8 +10,6 @@
 #include "security/Hashes.h"
 #include "security/PasswordPreHash.h"
 #include "security/Sealing.h"
-
-#include <QLocale>
 
 namespace qv {
 
@@ -84,7 +83,7 @@ TDbStatus storeAccount(TLocalDirectory& aLocal, const TOperatorProfile& aProfile
     const qint64 now = clock().nowLocalSeconds();
     const QString website = aLocal.websiteAddress();
     const QString identity =
-        operatorIdentityHash(aProfile.FirstName, aProfile.LastName, aProfile.HireDate, aProfile.BirthDate);
+        personIdentityHash({aProfile.FirstName, aProfile.LastName, aProfile.HireDate, aProfile.BirthDate});
     auto organisation = module.selectAll('c');
     if (!organisation)
         return organisation.Status;
@@ -115,12 +114,6 @@ TDbStatus storeAccount(TLocalDirectory& aLocal, const TOperatorProfile& aProfile
 }
 
 } // namespace
-
-QString operatorIdentityHash(const QString& aFirstName, const QString& aLastName, const QString& aHireDate,
-                             const QString& aBirthDate)
-{
-    return QLocale::system().toUpper(sha384Hex(aFirstName + aLastName + aHireDate + aBirthDate));
-}
 
 TUpdateBaseResult updateBase(TLocalDirectory& aLocal, const TOperatorProfile& aProfile, bool aFirst)
 {

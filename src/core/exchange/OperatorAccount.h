@@ -18,11 +18,6 @@ struct TOperatorProfile {
     QString CompanyAddress;
 };
 
-// The operator identity hash of a person: SHA-384 (hexadecimal) of first
-// name, last name, hire date and birth date, upper-cased.
-QString operatorIdentityHash(const QString& aFirstName, const QString& aLastName, const QString& aHireDate,
-                             const QString& aBirthDate);
-
 struct TUpdateBaseResult {
     bool Ok = false;
     QString Message;  // localized, when not Ok

@@ -277,6 +277,15 @@ TEST_F(SheetImport, ChangedHireDateMakesANewPerson)
     EXPECT_EQ(after.value(0, u"tc"), before.value(0, u"tc"));
 }
 
+TEST_F(SheetImport, NoFileIsNoEmptySheet)
+{
+    import({person("Anna", "Smith")});
+    const TImportResult result = importFiles({});
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(result.RecordCount, 1);
+    EXPECT_EQ(records().rowCount(), 1);
+}
+
 TEST_F(SheetImport, DuplicateRowsInsertOnePerson)
 {
     const QString path = write(QStringLiteral("two.xlsx"), {sheet(QStringLiteral("A"), {person("Anna", "Smith")}),

@@ -162,6 +162,12 @@ QString vendorWebsiteHost()
 TImportResult importSheets(const QStringList& aFiles, const TImportContext& aContext)
 {
     TImportResult result;
+    // No file is no sheet: it must not read as an empty directory.
+    if (aFiles.isEmpty()) {
+        if (TDbStatus counted = countRecords(moduleOf(aContext), result); !counted)
+            return failed(std::move(result), TImportOutcome::DatabaseFailed, counted);
+        return result;
+    }
     const TImportCheck check = checkSheetFiles(aFiles, aContext.Check);
     if (needsClearAllConfirmation(check, stateOf(aContext), result)) {
         result.Outcome = TImportOutcome::ClearAllRequested;

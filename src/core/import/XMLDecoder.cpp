@@ -1,5 +1,7 @@
 #include "import/XMLDecoder.h"
 
+#include "text/Utf8Append.h"
+
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -194,21 +196,7 @@ void TXDecoder::appendCodePoint(char32_t aCode)
 {
     if (aCode > 0x10FFFF || (aCode >= 0xD800 && aCode <= 0xDFFF))
         aCode = 0xFFFD;
-    if (aCode < 0x80) {
-        FOut.push_back(char(aCode));
-    } else if (aCode < 0x800) {
-        FOut.push_back(char(0xC0 | (aCode >> 6)));
-        FOut.push_back(char(0x80 | (aCode & 0x3F)));
-    } else if (aCode < 0x10000) {
-        FOut.push_back(char(0xE0 | (aCode >> 12)));
-        FOut.push_back(char(0x80 | ((aCode >> 6) & 0x3F)));
-        FOut.push_back(char(0x80 | (aCode & 0x3F)));
-    } else {
-        FOut.push_back(char(0xF0 | (aCode >> 18)));
-        FOut.push_back(char(0x80 | ((aCode >> 12) & 0x3F)));
-        FOut.push_back(char(0x80 | ((aCode >> 6) & 0x3F)));
-        FOut.push_back(char(0x80 | (aCode & 0x3F)));
-    }
+    appendUtf8(FOut, aCode);
 }
 
 // Decodes whatever whole units the raw bytes hold; false when nothing is left.

@@ -1,5 +1,7 @@
 #include "import/XMLText.h"
 
+#include "text/Utf8Append.h"
+
 #include <charconv>
 #include <limits>
 
@@ -21,24 +23,6 @@ bool equalsNoCase(std::string_view aText, std::string_view aUpper)
     return true;
 }
 
-void appendUtf8(std::string& aText, char32_t aCode)
-{
-    if (aCode < 0x80) {
-        aText.push_back(char(aCode));
-    } else if (aCode < 0x800) {
-        aText.push_back(char(0xC0 | (aCode >> 6)));
-        aText.push_back(char(0x80 | (aCode & 0x3F)));
-    } else if (aCode < 0x10000) {
-        aText.push_back(char(0xE0 | (aCode >> 12)));
-        aText.push_back(char(0x80 | ((aCode >> 6) & 0x3F)));
-        aText.push_back(char(0x80 | (aCode & 0x3F)));
-    } else {
-        aText.push_back(char(0xF0 | (aCode >> 18)));
-        aText.push_back(char(0x80 | ((aCode >> 12) & 0x3F)));
-        aText.push_back(char(0x80 | ((aCode >> 6) & 0x3F)));
-        aText.push_back(char(0x80 | (aCode & 0x3F)));
-    }
-}
 
 // The character of "&#1048;" or "&#x418;"; false for anything else, and for
 // references to no character (zero, surrogates, beyond U+10FFFF).

@@ -1,29 +1,13 @@
 #include "security/Utf8Codec.h"
 
+#include "text/Utf8Append.h"
+
 #include <cstdint>
 
 namespace qv {
 
 namespace {
 
-void appendCodePoint(QByteArray& aOut, char32_t aCode)
-{
-    if (aCode < 0x80) {
-        aOut.append(char(aCode));
-    } else if (aCode < 0x800) {
-        aOut.append(char(0xC0 | (aCode >> 6)));
-        aOut.append(char(0x80 | (aCode & 0x3F)));
-    } else if (aCode < 0x10000) {
-        aOut.append(char(0xE0 | (aCode >> 12)));
-        aOut.append(char(0x80 | ((aCode >> 6) & 0x3F)));
-        aOut.append(char(0x80 | (aCode & 0x3F)));
-    } else {
-        aOut.append(char(0xF0 | (aCode >> 18)));
-        aOut.append(char(0x80 | ((aCode >> 12) & 0x3F)));
-        aOut.append(char(0x80 | ((aCode >> 6) & 0x3F)));
-        aOut.append(char(0x80 | (aCode & 0x3F)));
-    }
-}
 
 bool isContinuation(uint8_t aByte)
 {
@@ -91,10 +75,10 @@ QByteArray toUtf8Lossless(const QString& aText)
     for (qsizetype i = 0; i < aText.size(); ++i) {
         const QChar c = aText.at(i);
         if (c.isHighSurrogate() && i + 1 < aText.size() && aText.at(i + 1).isLowSurrogate()) {
-            appendCodePoint(result, QChar::surrogateToUcs4(c, aText.at(i + 1)));
+            appendUtf8(result, QChar::surrogateToUcs4(c, aText.at(i + 1)));
             ++i;
         } else {
-            appendCodePoint(result, c.unicode());
+            appendUtf8(result, c.unicode());
         }
     }
     return result;

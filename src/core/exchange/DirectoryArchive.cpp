@@ -1,6 +1,7 @@
 #include "exchange/DirectoryArchive.h"
 
 #include "files/VersionInfo.h"
+#include "files/ZipDevice.h"
 #include "security/Generators.h"
 #include "security/Hashes.h"
 #include "security/RandomSource.h"
@@ -28,58 +29,6 @@ constexpr uLong kEncryptedFlag = 1;
 constexpr uLong kDataDescriptorFlag = 8;
 const QString kLineBreak = QStringLiteral("\r\n");
 
-// minizip reads and writes through these callbacks; the stream is a QBuffer.
-voidpf ZCALLBACK openDevice(voidpf aOpaque, const void*, int) { return aOpaque; }
-
-uLong ZCALLBACK readDevice(voidpf, voidpf aStream, void* aBuffer, uLong aSize)
-{
-    const qint64 count = static_cast<QIODevice*>(aStream)->read(static_cast<char*>(aBuffer), qint64(aSize));
-    return count < 0 ? 0 : uLong(count);
-}
-
-uLong ZCALLBACK writeDevice(voidpf, voidpf aStream, const void* aBuffer, uLong aSize)
-{
-    const qint64 count = static_cast<QIODevice*>(aStream)->write(static_cast<const char*>(aBuffer), qint64(aSize));
-    return count < 0 ? 0 : uLong(count);
-}
-
-ZPOS64_T ZCALLBACK tellDevice(voidpf, voidpf aStream)
-{
-    return ZPOS64_T(static_cast<QIODevice*>(aStream)->pos());
-}
-
-long ZCALLBACK seekDevice(voidpf, voidpf aStream, ZPOS64_T aOffset, int aOrigin)
-{
-    auto* device = static_cast<QIODevice*>(aStream);
-    qint64 target = 0;
-    switch (aOrigin) {
-    case ZLIB_FILEFUNC_SEEK_SET: target = qint64(aOffset); break;
-    case ZLIB_FILEFUNC_SEEK_CUR: target = device->pos() + qint64(aOffset); break;
-    case ZLIB_FILEFUNC_SEEK_END: target = device->size() + qint64(aOffset); break;
-    default: return -1;
-    }
-    if (target < 0 || target > device->size())
-        return -1;
-    return device->seek(target) ? 0 : -1;
-}
-
-int ZCALLBACK closeDevice(voidpf, voidpf) { return 0; }
-int ZCALLBACK errorDevice(voidpf, voidpf) { return 0; }
-
-zlib_filefunc64_def deviceFunctions(QIODevice* aDevice)
-{
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = openDevice;
-    functions.zread_file = readDevice;
-    functions.zwrite_file = writeDevice;
-    functions.ztell64_file = tellDevice;
-    functions.zseek64_file = seekDevice;
-    functions.zclose_file = closeDevice;
-    functions.zerror_file = errorDevice;
-    functions.opaque = aDevice;
-    return functions;
-}
-
 struct UnzipCloser {
     void operator()(void* aHandle) const { unzClose(static_cast<unzFile>(aHandle)); }
 };
@@ -87,7 +36,7 @@ using UnzipHandle = std::unique_ptr<void, UnzipCloser>;
 
 UnzipHandle openUnzip(QBuffer& aBuffer)
 {
-    zlib_filefunc64_def functions = deviceFunctions(&aBuffer);
+    zlib_filefunc64_def functions = zipDeviceFunctions(&aBuffer);
     return UnzipHandle(unzOpen2_64("", &functions));
 }
 
@@ -254,7 +203,7 @@ std::optional<QByteArray> packArchive(const QByteArray& aDatabase, const QString
     QByteArray archive;
     QBuffer buffer(&archive);
     buffer.open(QIODevice::ReadWrite);
-    zlib_filefunc64_def functions = deviceFunctions(&buffer);
+    zlib_filefunc64_def functions = zipDeviceFunctions(&buffer);
     zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip)
         return std::nullopt;

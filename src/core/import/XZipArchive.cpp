@@ -1,5 +1,7 @@
 #include "import/XZipArchive.h"
 
+#include "files/ZipDevice.h"
+
 #include <QIODevice>
 
 #include <minizip/unzip.h>
@@ -9,40 +11,6 @@
 namespace qv {
 
 namespace {
-
-// minizip reads through these callbacks; the "stream" is the device itself.
-voidpf ZCALLBACK openDevice(voidpf aOpaque, const void*, int) { return aOpaque; }
-
-uLong ZCALLBACK readDevice(voidpf, voidpf aStream, void* aBuffer, uLong aSize)
-{
-    const qint64 count = static_cast<QIODevice*>(aStream)->read(static_cast<char*>(aBuffer), qint64(aSize));
-    return count < 0 ? 0 : uLong(count);
-}
-
-uLong ZCALLBACK writeDevice(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK tellDevice(voidpf, voidpf aStream)
-{
-    return ZPOS64_T(static_cast<QIODevice*>(aStream)->pos());
-}
-
-long ZCALLBACK seekDevice(voidpf, voidpf aStream, ZPOS64_T aOffset, int aOrigin)
-{
-    auto* device = static_cast<QIODevice*>(aStream);
-    qint64 target = 0;
-    switch (aOrigin) {
-    case ZLIB_FILEFUNC_SEEK_SET: target = qint64(aOffset); break;
-    case ZLIB_FILEFUNC_SEEK_CUR: target = device->pos() + qint64(aOffset); break;
-    case ZLIB_FILEFUNC_SEEK_END: target = device->size() + qint64(aOffset); break;
-    default: return -1;
-    }
-    if (target < 0 || (!device->isSequential() && target > device->size()))
-        return -1;
-    return device->seek(target) ? 0 : -1;
-}
-
-int ZCALLBACK closeDevice(voidpf, voidpf) { return 0; }
-int ZCALLBACK errorDevice(voidpf, voidpf) { return 0; }
 
 unzFile handleOf(void* aHandle) { return static_cast<unzFile>(aHandle); }
 
@@ -91,15 +59,7 @@ TXZipArchive::TXZipArchive(QIODevice* aDevice)
 {
     if (!aDevice || !aDevice->isOpen())
         return;
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = openDevice;
-    functions.zread_file = readDevice;
-    functions.zwrite_file = writeDevice;
-    functions.ztell64_file = tellDevice;
-    functions.zseek64_file = seekDevice;
-    functions.zclose_file = closeDevice;
-    functions.zerror_file = errorDevice;
-    functions.opaque = aDevice;
+    zlib_filefunc64_def functions = zipDeviceFunctions(aDevice);
     FHandle = unzOpen2_64("", &functions);
 }
 

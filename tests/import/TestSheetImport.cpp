@@ -436,6 +436,30 @@ TEST_F(SheetImport, RowErrorsDropOnlyTheirRowsAndTheReportIsSaved)
     EXPECT_TRUE(text.endsWith("1 [3] invalid first name: Iv4n\r\n\r\n——————————\r\nquorvista.example"));
 }
 
+TEST_F(SheetImport, SheetsWithoutAValidRowNeverEmptyTheDirectory)
+{
+    import({person("Anna", "Smith"), person("Olga", "Ivanova")});
+    const qint64 revision = state("a3");
+
+    // Every row wrong (a typing slip in each name): the report lists them,
+    // and the directory stays as it was.
+    const QString wrong = write(QStringLiteral("wrong.xlsx"),
+                                {sheet(QStringLiteral("Staff"), {person("Ann4", "Smith"), person("0lga", "Ivanova")})});
+    TImportResult result = importFiles({wrong});
+    EXPECT_EQ(result.Outcome, TImportOutcome::NoValidRows);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(records().rowCount(), 2);
+    EXPECT_EQ(state("a3"), revision);
+    EXPECT_TRUE(result.Report.size() > 2);
+    EXPECT_EQ(importCompletion(result).BannerKind, 1);
+
+    // Two empty sheets are no confirmed clear-all either.
+    const QString empty = write(QStringLiteral("empty.xlsx"), {sheet(QStringLiteral("One"), {}), sheet(QStringLiteral("Two"), {})});
+    result = importFiles({empty});
+    EXPECT_EQ(result.Outcome, TImportOutcome::NoValidRows);
+    EXPECT_EQ(records().rowCount(), 2);
+}
+
 TEST_F(SheetImport, NamesAreCapitalisedAndWhiteSpaceCollapsedWhenStaged)
 {
     TPeerRow row = person("o'brien", "mc donald", kHired, "jean-luc", QStringLiteral("senior\u00A0\u00A0\tengineer"));

@@ -50,6 +50,12 @@ inline const QString kBackupFailed = QStringLiteral(
     "%uk[Не вдалося створити резервну копію бази даних — нічого не імпортовано]uk%");
 
 // A database failure rolls the whole merge back.
+inline const QString kNoValidRows = QStringLiteral(
+    "%en[The XLSX file holds no valid row — nothing was changed; see the list of detected errors]en%"
+    "%kk[XLSX файлында бірде-бір дұрыс жол жоқ — ештеңе өзгертілмеді; анықталған қателер тізімін қараңыз]kk%"
+    "%ru[В файле XLSX нет ни одной правильной строки — ничего не изменено; см. список обнаруженных ошибок]ru%"
+    "%uk[У файлі XLSX немає жодного правильного рядка — нічого не змінено; див. список виявлених помилок]uk%");
+
 inline const QString kDatabaseFailed = QStringLiteral(
     "%en[The database could not be changed — nothing was imported]en%"
     "%kk[Дерекқорды өзгерту мүмкін болмады — ештеңе импортталмады]kk%"

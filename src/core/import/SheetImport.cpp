@@ -80,7 +80,8 @@ TImportOutcome takeBackup(const TImportContext& aContext, TDbStatus& aStatus)
 
 // The clear-all confirmation: an empty single sheet clears the directory
 // only under the expected name. True when the import must stop and ask.
-bool needsClearAllConfirmation(const TImportCheck& aCheck, TImportState& aState, TImportResult& aResult)
+bool needsClearAllConfirmation(const TImportCheck& aCheck, TImportState& aState, TImportResult& aResult,
+                               bool& aConfirmed)
 {
     for (const TFileCheck& file : aCheck.Files) {
         if (!file.NoDataRows || file.hasErrors())
@@ -94,6 +95,7 @@ bool needsClearAllConfirmation(const TImportCheck& aCheck, TImportState& aState,
             return true;
         }
         aState.renewExpectedSheetName();
+        aConfirmed = true;
     }
     return false;
 }
@@ -169,20 +171,26 @@ TImportResult importSheets(const QStringList& aFiles, const TImportContext& aCon
         return result;
     }
     const TImportCheck check = checkSheetFiles(aFiles, aContext.Check);
-    if (needsClearAllConfirmation(check, stateOf(aContext), result)) {
+    bool clearAllConfirmed = false;
+    if (needsClearAllConfirmation(check, stateOf(aContext), result, clearAllConfirmed)) {
         result.Outcome = TImportOutcome::ClearAllRequested;
         return result;
     }
 
     result.Report.append(diagnosticHeader(localNow()) + localizeText(importtext::kListOfErrors, check.Language));
     result.Report += reportLines(check);
+    const QStringList rows = validRowsOf(check);
     if (check.HeaderErrorCount > 0) {
         result.Outcome = TImportOutcome::HeaderErrors;
+    } else if (rows.isEmpty() && !clearAllConfirmed) {
+        // Only an empty sheet under the confirmed name clears the directory;
+        // sheets whose every row is wrong (a date format, say) must not.
+        result.Outcome = TImportOutcome::NoValidRows;
     } else {
         TRisingProgress progress(aContext.Progress);
         progress.show(0);
         TMergeCounts counts;
-        if (TDbStatus merged = mergeRows(validRowsOf(check), aContext, progress, counts); !merged)
+        if (TDbStatus merged = mergeRows(rows, aContext, progress, counts); !merged)
             return failed(std::move(result), TImportOutcome::DatabaseFailed, merged);
         result.Changed = counts.Changed;
         result.InsertedCount = counts.Staged;
@@ -242,6 +250,10 @@ TImportCompletion importCompletion(const TImportResult& aResult)
     case TImportOutcome::DatabaseFailed:
         completion.BannerKind = 1;
         completion.Message = importtext::kDatabaseFailed;
+        return completion;
+    case TImportOutcome::NoValidRows:
+        completion.BannerKind = 1;
+        completion.Message = importtext::kNoValidRows;
         return completion;
     case TImportOutcome::Imported:
     case TImportOutcome::HeaderErrors:

@@ -21,6 +21,7 @@ enum class TImportOutcome {
     ClearAllRequested, // an empty single sheet with another name: nothing written
     BackupFailed,      // the backup could not be taken: nothing read or written
     DatabaseFailed,    // a statement failed: the merge was rolled back
+    NoValidRows,       // the sheets held rows, but none valid: nothing written
 };
 
 struct TImportResult {

@@ -1,7 +1,7 @@
 #include "files/Backups.h"
 
-#include "BuildSettings.h"
 #include "files/DataFolder.h"
+#include "files/VersionInfo.h"
 #include "text/CommonTexts.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
-#include <QUrl>
 
 namespace qv {
 
@@ -18,12 +17,6 @@ namespace {
 
 const QString kSeparator = QStringLiteral(" — ");
 const QStringList kCopiedFiles{QLatin1String(kDatabaseFile), QLatin1String(kSettingsFile)};
-
-QString vendorWebsiteName()
-{
-    const QUrl url(QString::fromUtf8(build::kVendorSite));
-    return url.host().isEmpty() ? url.toString() : url.host();
-}
 
 bool writeNote(const QString& aPath, const QString& aText)
 {
@@ -62,7 +55,7 @@ QString TBackups::noteText(const TBackupInfo& aInfo, const QDateTime& aNow)
         localizeText(texts::dateModified()) + QStringLiteral(": ") + localDateTimeText(modified),
         localizeText(texts::numberOfRecords()) + QStringLiteral(": ") + QString::number(aInfo.RecordCount),
         QStringLiteral("\r\n——————————"),
-        vendorWebsiteName(),
+        vendorWebsiteHost(),
     };
     return lines.join(QStringLiteral("\r\n"));
 }

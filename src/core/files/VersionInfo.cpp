@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace qv {
 
@@ -21,6 +22,12 @@ QString getFileInfo(int aKind)
     case 2: return QString::fromUtf8(build::kOriginalFilename);
     default: return {};
     }
+}
+
+QString vendorWebsiteHost()
+{
+    const QUrl url(QString::fromUtf8(build::kVendorSite));
+    return url.host().isEmpty() ? url.toString() : url.host();
 }
 
 int compareVersions(const QString& a, const QString& b)

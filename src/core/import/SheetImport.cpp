@@ -1,10 +1,10 @@
 #include "import/SheetImport.h"
 
-#include "BuildSettings.h"
 #include "database/Datamodule.h"
 #include "database/Statements.h"
 #include "files/Backups.h"
 #include "files/DataFolder.h"
+#include "files/VersionInfo.h"
 #include "files/SettingsFile.h"
 #include "import/ImportMerge.h"
 #include "import/ImportMessages.h"
@@ -16,7 +16,6 @@
 
 #include <QSaveFile>
 #include <QTimeZone>
-#include <QUrl>
 
 namespace qv {
 
@@ -151,12 +150,6 @@ TDbStatus countRecords(TmDatamodule& aModule, TImportResult& aResult)
     aResult.RecordCount = records.Value.rowCount();
     aResult.OperatorCount = operators.Value.rowCount();
     return {};
-}
-
-QString vendorWebsiteHost()
-{
-    const QUrl url(QString::fromUtf8(build::kVendorSite));
-    return url.host().isEmpty() ? url.toString() : url.host();
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // records with names in the four languages' alphabets, copied into the
 // catalogue's in-memory rows: ordered by LSORT over five columns (warm, and
 // the first query after opening), beside the same query ordered by the plain
-// columns. Also the cost of opening the file (key derivation and page check).
+// columns and not ordered at all (the cost of reading and copying the rows).
+// Also the cost of opening the file (key derivation and page check).
 #include "database/Datamodule.h"
 #include "database/Statements.h"
 
@@ -145,6 +146,7 @@ qv::TmDatamodule& directory(int aRecords)
 const QString kLocaleOrder = QStringLiteral(
     "SELECT * FROM u ORDER BY LSORT(ln), LSORT(fn), LSORT(mn), LSORT(pn), LSORT(sn)");
 const QString kPlainOrder = QStringLiteral("SELECT * FROM u ORDER BY ln, fn, mn, pn, sn");
+const QString kNoOrder = QStringLiteral("SELECT * FROM u");
 
 void runCatalogueQuery(benchmark::State& aState, const QString& aSql)
 {
@@ -158,6 +160,7 @@ void runCatalogueQuery(benchmark::State& aState, const QString& aSql)
 
 void BM_LocaleOrder(benchmark::State& aState) { runCatalogueQuery(aState, kLocaleOrder); }
 void BM_PlainOrder(benchmark::State& aState) { runCatalogueQuery(aState, kPlainOrder); }
+void BM_NoOrder(benchmark::State& aState) { runCatalogueQuery(aState, kNoOrder); }
 
 // The first query after opening: LSORT has not seen any value yet.
 void BM_LocaleOrderFirst(benchmark::State& aState)
@@ -188,6 +191,7 @@ void BM_Open(benchmark::State& aState)
 BENCHMARK(BM_LocaleOrder)->Name("catalogue_query/lsort")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocaleOrderFirst)->Name("catalogue_query/lsort_first")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOrder)->Name("catalogue_query/plain")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoOrder)->Name("catalogue_query/unordered")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Name("open_with_check")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

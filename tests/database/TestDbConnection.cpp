@@ -216,6 +216,20 @@ TEST_F(Statements, ParametersFollowTheColumnKind)
               1);
 }
 
+TEST_F(Statements, EveryKindOfValueIsCopiedOut)
+{
+    const TRecordSet row = query(QStringLiteral(
+        "SELECT CAST(x'41C3' AS TEXT) broken, 'Ёлкина' name, -5 whole, 1.5 real, NULL nothing, x'00FF' bytes"));
+    ASSERT_EQ(row.rowCount(), 1);
+    // Bytes that are not UTF-8 (a file written elsewhere) are replaced, not dropped.
+    EXPECT_EQ(row.text(0, u"broken"), QStringLiteral("A\uFFFD"));
+    EXPECT_EQ(row.text(0, u"name"), QStringLiteral("Ёлкина"));
+    EXPECT_EQ(row.value(0, u"whole"), TDbValue(-5));
+    EXPECT_EQ(row.value(0, u"real"), TDbValue(1.5));
+    EXPECT_TRUE(row.isNull(0, u"nothing"));
+    EXPECT_EQ(row.value(0, u"bytes"), TDbValue::blob(QByteArray("\x00\xFF", 2)));
+}
+
 TEST_F(Statements, ValuesTheStatementNamesMustBeGiven)
 {
     const TDbStatus missing = db().exec(QString::fromLatin1(sql::kUpdateStateAccount), {{QStringLiteral("a3"), 5}});

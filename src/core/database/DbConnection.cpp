@@ -163,10 +163,21 @@ TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords)
     int code = SQLITE_OK;
     while ((code = sqlite3_step(FStatement)) == SQLITE_ROW) {
         for (int column = 0; column < columns; ++column) {
-            if (sqlite3_column_type(FStatement, column) == SQLITE_TEXT) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, column));
-                aRecords.appendUtf8(text, sqlite3_column_bytes(FStatement, column));
-            } else {
+            // The connection serves one thread at a time, so the row's values
+            // can be read directly, one call per value fewer.
+            sqlite3_value* value = sqlite3_column_value(FStatement, column);
+            switch (sqlite3_value_type(value)) {
+            case SQLITE_TEXT:
+                aRecords.appendUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                    sqlite3_value_bytes(value));
+                break;
+            case SQLITE_INTEGER:
+                aRecords.appendInteger(sqlite3_value_int64(value));
+                break;
+            case SQLITE_NULL:
+                aRecords.appendNull();
+                break;
+            default:
                 aRecords.appendValue(columnValue(FStatement, column));
             }
         }
@@ -222,7 +233,7 @@ TDbOpenResult TDbConnection::connect(const QString& aPath, const QString& aPassw
     if (aPassword.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int code = sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code == SQLITE_OK) {
         const QByteArray key = aPassword.toUtf8();
         code = sqlite3_key_v2(db, "main", key.constData(), int(key.size()));

@@ -70,6 +70,8 @@ private:
 
 // One connection to an encrypted database file (SQLCipher, its version 3
 // file format). Every opening registers LSORT in the connection's sort locale.
+// A connection and its statements serve one thread at a time: SQLite takes
+// no lock of its own for them.
 class TDbConnection {
 public:
     TDbConnection();

@@ -1,12 +1,14 @@
 #include "database/LocaleSort.h"
 
-#include <QHash>
+#include "database/SortKeyCache.h"
+
 #include <QLocale>
 
 #include <sqlcipher/sqlite3.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -34,9 +36,6 @@ void writeHex(const uint8_t* aBytes, int aCount, char* aHex)
 // Keys of names fit the stack; longer texts take the heap.
 constexpr int kStackKey = 512;
 constexpr int kStackText = 256;
-// Distinct values kept per connection before the memory starts over.
-constexpr qsizetype kCacheLimit = 1 << 16;
-constexpr int kCachedTextLimit = 256; // bytes of UTF-8
 
 // LSORT's state on one connection: the collator and the keys it already
 // produced. Directories repeat names, positions and divisions a lot, and
@@ -44,21 +43,18 @@ constexpr int kCachedTextLimit = 256; // bytes of UTF-8
 struct TSortFunction {
     explicit TSortFunction(const QString& aLocaleName) : Sorter(aLocaleName) {}
 
-    QByteArray key(const char* aUtf8, int aSize)
+    // The key of a text; empty when no key is produced. Valid until the next call.
+    std::string_view key(const char* aUtf8, int aSize)
     {
-        const auto cached = Cache.constFind(QByteArray::fromRawData(aUtf8, aSize));
-        if (cached != Cache.constEnd())
-            return cached.value();
-        QByteArray hex = compute(aUtf8, aSize);
-        if (aSize > kCachedTextLimit)
-            return hex;
-        if (Cache.size() >= kCacheLimit)
-            Cache.clear();
-        Cache.insert(QByteArray(aUtf8, aSize), hex);
-        return hex;
+        const std::string_view text(aUtf8, size_t(aSize));
+        if (const std::string_view cached = Cache.find(text); cached.data() != nullptr)
+            return cached;
+        Computed = compute(aUtf8, aSize);
+        Cache.insert(text, Computed);
+        return Computed;
     }
 
-    QByteArray compute(const char* aUtf8, int aSize) const
+    std::string compute(const char* aUtf8, int aSize) const
     {
         UChar stackText[kStackText];
         std::vector<UChar> heapText;
@@ -74,11 +70,13 @@ struct TSortFunction {
         }
         if (U_FAILURE(status))
             return {};
-        return Sorter.sortKey(QStringView(reinterpret_cast<const char16_t*>(text), length));
+        const QByteArray hex = Sorter.sortKey(QStringView(reinterpret_cast<const char16_t*>(text), length));
+        return hex.toStdString();
     }
 
     TLocaleSort Sorter;
-    QHash<QByteArray, QByteArray> Cache;
+    TSortKeyCache Cache;
+    std::string Computed; // the last key computed
 };
 
 void lsortFunction(sqlite3_context* aContext, int, sqlite3_value** aArguments)
@@ -92,11 +90,11 @@ void lsortFunction(sqlite3_context* aContext, int, sqlite3_value** aArguments)
         sqlite3_result_text(aContext, "", 0, SQLITE_STATIC);
         return;
     }
-    const QByteArray hex = function->key(text, size);
-    if (hex.isEmpty())
+    const std::string_view hex = function->key(text, size);
+    if (hex.empty())
         sqlite3_result_value(aContext, argument);
     else
-        sqlite3_result_text(aContext, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(aContext, hex.data(), int(hex.size()), SQLITE_TRANSIENT);
 }
 
 void destroyFunction(void* aFunction)

@@ -1,6 +1,6 @@
 #include "database/RecordSet.h"
 
-#include <QStringDecoder>
+#include "text/Utf8Decode.h"
 
 #include <bit>
 
@@ -72,13 +72,13 @@ TRecordSet::Cell TRecordSet::makeCell(const TDbValue& aValue)
     case TDbValue::Kind::Text: {
         const QString text = aValue.toText();
         made.Data = qint64(FText.size());
-        made.Length = text.size();
+        made.Length = qint32(text.size());
         FText.insert(FText.end(), text.utf16(), text.utf16() + text.size());
         break;
     }
     case TDbValue::Kind::Blob:
         made.Data = FBlobs.size();
-        made.Length = aValue.toBytes().size();
+        made.Length = qint32(aValue.toBytes().size());
         FBlobs.append(aValue.toBytes());
         break;
     }
@@ -124,10 +124,7 @@ void TRecordSet::appendUtf8(const char* aText, qsizetype aSize)
     made.Data = qint64(FText.size());
     // UTF-16 never needs more units than UTF-8 has bytes.
     FText.resize(FText.size() + size_t(aSize));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    auto* start = reinterpret_cast<QChar*>(FText.data() + made.Data);
-    const QChar* end = decoder.appendToBuffer(start, QByteArrayView(aText, aSize));
-    made.Length = end - start;
+    made.Length = qint32(decodeUtf8Lenient(aText, aSize, FText.data() + made.Data));
     FText.resize(size_t(made.Data + made.Length));
     appendCell(made);
 }

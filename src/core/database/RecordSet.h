@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -48,6 +50,8 @@ public:
     // Adds a row value by value: every columnCount() values make one row.
     void appendValue(const TDbValue& aValue);
     void appendUtf8(const char* aText, qsizetype aSize);
+    void appendInteger(qint64 aValue) { appendCell({aValue, 0, TDbValue::Kind::Integer}); }
+    void appendNull() { appendCell({}); }
     void removeRow(int aRow);
     // Removes every row and column.
     void clear() { reset({}); }
@@ -56,9 +60,10 @@ public:
     void reset(QStringList aColumns);
 
 private:
+    // Kept small: a catalogue copy holds hundreds of thousands of cells.
     struct Cell {
-        qint64 Data = 0;       // the integer, the real's bits, or the text's offset
-        qsizetype Length = 0;  // of a text or blob
+        qint64 Data = 0;      // the integer, the real's bits, or the text's offset
+        qint32 Length = 0;    // of a text or blob (SQLite values stay below 2^31 bytes)
         TDbValue::Kind Kind = TDbValue::Kind::Null;
     };
 
@@ -68,7 +73,26 @@ private:
 
     QStringList FColumns;
     std::vector<Cell> FCells;  // row after row
-    std::vector<char16_t> FText; // every text, one after another
+    // Growing it leaves the new room uninitialised: the decoder fills it.
+    template <typename T>
+    struct TUninitialised : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = TUninitialised<U>;
+        };
+        template <typename U>
+        void construct(U* aPlace) noexcept
+        {
+            ::new (static_cast<void*>(aPlace)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* aPlace, Args&&... aArgs)
+        {
+            ::new (static_cast<void*>(aPlace)) U(std::forward<Args>(aArgs)...);
+        }
+    };
+
+    std::vector<char16_t, TUninitialised<char16_t>> FText; // every text, one after another
     QList<QByteArray> FBlobs;
     int FRowCount = 0;
     qsizetype FPendingCells = 0; // values of the row being added

@@ -1,6 +1,7 @@
 #include "files/DataFolder.h"
 #include "files/SettingsFile.h"
 #include "platform/CancelableTask.h"
+#include "platform/Clock.h"
 #include "platform/ShellState.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TfQuorvista.h"
@@ -9,6 +10,7 @@
 #include "TempDataFolder.h"
 
 #include <QFile>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ protected:
     {
         releaseDoLater();
         shellState() = TShellState{};
+        setClock(nullptr);
     }
     test::TempDataFolder FFolder;
 };
@@ -108,4 +111,29 @@ TEST(InstanceGuard, OneHolderAndTheOthersAskItToRaise)
     TInstanceGuard third(name);
     EXPECT_TRUE(second.acquire());
     EXPECT_FALSE(third.acquire());
+}
+
+TEST_F(ShellStart, IdleTimeRunsOnTheClockAndAnyInputRestartsIt)
+{
+    auto fixed = std::make_shared<FixedClock>(1'700'000'000);
+    setClock(fixed);
+    touch(QStringLiteral("quorvista.d"));
+    touch(QStringLiteral("quorvista.q"));
+    TfQuorvista main({}, false);
+    main.show();
+    ASSERT_TRUE(waitUntil([&] { return main.catalog() != nullptr; }));
+
+    fixed->set(1'700'000'046);
+    EXPECT_EQ(main.idleSeconds(), 46);
+    const QPointF inside(10, 10);
+    QMouseEvent move(QEvent::MouseMove, inside, main.mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&main, &move);
+    EXPECT_EQ(main.idleSeconds(), 0);
+    fixed->set(1'700'000'091);
+    EXPECT_EQ(main.idleSeconds(), 45);
+
+    // A locked catalogue stays as it is when the idle check runs.
+    fixed->set(1'700'000'200);
+    main.setIdle();
+    EXPECT_TRUE(main.catalog()->lockScreenShown());
 }

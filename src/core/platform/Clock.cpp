@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace qv {
@@ -12,6 +13,12 @@ qint64 SystemClock::nowLocalSeconds() const
 {
     const QDateTime local = QDateTime::currentDateTime();
     return QDateTime(local.date(), local.time(), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+qint64 SystemClock::steadyMilliseconds() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 namespace {

@@ -13,18 +13,24 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual qint64 nowLocalSeconds() const = 0;
+    // A time that only moves forward, for measuring spans such as the user's
+    // idle time; its zero means nothing.
+    virtual qint64 steadyMilliseconds() const = 0;
 };
 
 class SystemClock final : public Clock {
 public:
     qint64 nowLocalSeconds() const override;
+    qint64 steadyMilliseconds() const override;
 };
 
-// A clock that says what it is told; for tests.
+// A clock that says what it is told; for tests. Its steady time moves with
+// the seconds it is set to.
 class FixedClock final : public Clock {
 public:
     explicit FixedClock(qint64 aSeconds) : FSeconds(aSeconds) {}
     qint64 nowLocalSeconds() const override { return FSeconds; }
+    qint64 steadyMilliseconds() const override { return FSeconds * 1000; }
     void set(qint64 aSeconds) { FSeconds = aSeconds; }
 
 private:

@@ -3,6 +3,7 @@
 #include "files/DataFolder.h"
 #include "files/SettingsFile.h"
 #include "files/StartDecision.h"
+#include "platform/Clock.h"
 #include "platform/CancelableTask.h"
 #include "platform/CloseRules.h"
 #include "platform/Colors.h"
@@ -126,7 +127,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     // Keys reach the window's rules before any control; every input restarts
     // the idle count.
     qApp->installEventFilter(this);
-    FLastInput.start();
+    FLastInputAt = qv::clock().steadyMilliseconds();
     FIdleTimer.setInterval(1000);
     connect(&FIdleTimer, &QTimer::timeout, this, &TfQuorvista::setIdle);
     FIdleTimer.start();
@@ -634,7 +635,7 @@ void TfQuorvista::updateConstraints()
 
 qint64 TfQuorvista::idleSeconds() const
 {
-    return FLastInput.elapsed() / 1000;
+    return (qv::clock().steadyMilliseconds() - FLastInputAt) / 1000;
 }
 
 void TfQuorvista::setIdle()
@@ -748,7 +749,7 @@ bool TfQuorvista::formKeyDown(QKeyEvent* aEvent)
 bool TfQuorvista::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (isInputEvent(aEvent->type()))
-        FLastInput.restart();
+        FLastInputAt = qv::clock().steadyMilliseconds();
     if (aEvent->type() == QEvent::KeyPress && aWatched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(aWatched);
         // Only the first receiver of a key: the focused control, or the window.

@@ -3,7 +3,6 @@
 #include "shell/TFrame.h"
 #include "text/LocaleState.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -139,7 +138,7 @@ private:
     QString FSessionTag;
     TLocaleState FLocale;
     QPointer<QWidget> FWctrl;
-    QElapsedTimer FLastInput;
+    qint64 FLastInputAt = 0; // the clock's steady milliseconds
     QTimer FIdleTimer;
     QStringList FDroppedFiles;
     int FLastHeaderWidth = -1;

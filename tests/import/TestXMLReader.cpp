@@ -44,8 +44,8 @@ std::vector<Tag> readAll(const std::string& aDocument, Settings aSettings = {}, 
     while (reader.ReadTag()) {
         std::string attributes;
         for (int i = 0; i < reader.Attributes().count(); ++i)
-            attributes += reader.Attributes().name(i) + "=" + reader.Attributes().value(i) + ";";
-        tags.push_back({reader.TagType(), reader.TagName(), attributes, reader.TextBeforeTag()});
+            attributes += std::string(reader.Attributes().name(i)) + "=" + std::string(reader.Attributes().value(i)) + ";";
+        tags.push_back({reader.TagType(), std::string(reader.TagName()), attributes, std::string(reader.TextBeforeTag())});
     }
     if (aTrailingText)
         *aTrailingText = reader.TextBeforeTag();
@@ -228,10 +228,13 @@ TEST(XMLAttributes, CapacityGrowsAndShrinksByItsSteps)
 {
     TXAttributes attributes;
     EXPECT_EQ(attributes.capacity(), 15);
+    std::vector<std::string> names; // the list holds views
+    for (int i = 0; i < 131; ++i)
+        names.push_back("a" + std::to_string(i));
     auto fill = [&](int aCount) {
         attributes.clear();
         for (int i = 0; i < aCount; ++i)
-            attributes.add("a" + std::to_string(i), "v");
+            attributes.add(names[size_t(i)], "v");
     };
     fill(15);
     EXPECT_EQ(attributes.capacity(), 15);

@@ -303,13 +303,13 @@ bool TXPackageReader::readWorkbookPart(const TXItem& aItem)
             const TXAttributes& attributes = FReader.Attributes();
             int idIndex = attributes.indexOf("r:id");
             for (int i = 0; idIndex < 0 && i < attributes.count(); ++i) {
-                const std::string& name = attributes.name(i);
+                const std::string_view name = attributes.name(i);
                 if (name.size() > 3 && name.compare(name.size() - 3, 3, ":id") == 0)
                     idIndex = i; // the relationships namespace under another prefix
             }
             if (idIndex < 0)
                 continue;
-            const std::string& id = attributes.value(idIndex);
+            const std::string_view id = attributes.value(idIndex);
             for (TXRelations& relation : FWorkbookRelations) {
                 if (relation.id != id)
                     continue;

@@ -30,6 +30,7 @@ struct Settings {
     int BufferLength = 4096;
     bool QuotesEqual = false;
     bool AttributesMatch = true;
+    bool AskEof = false; // ask for the end after every tag, before looking at it
 };
 
 std::vector<Tag> readAll(const std::string& aDocument, Settings aSettings = {}, std::string* aTrailingText = nullptr)
@@ -42,6 +43,8 @@ std::vector<Tag> readAll(const std::string& aDocument, Settings aSettings = {}, 
     EXPECT_EQ(reader.BeginReadStream(&input), 0);
     std::vector<Tag> tags;
     while (reader.ReadTag()) {
+        if (aSettings.AskEof)
+            reader.Eof();
         std::string attributes;
         for (int i = 0; i < reader.Attributes().count(); ++i)
             attributes += std::string(reader.Attributes().name(i)) + "=" + std::string(reader.Attributes().value(i)) + ";";
@@ -153,6 +156,25 @@ TEST(XMLReader, SameTagsWhateverTheBufferSize)
     ASSERT_EQ(reference.size(), 3u + 400u * 9u);
     for (const int length : {514, 515, 517, 600, 4096})
         EXPECT_EQ(readAll(document, {length}), reference) << length;
+}
+
+TEST(XMLReader, TokensAcrossTheWindowEdgeAtEveryOffset)
+{
+    // Plain and quirky tags, multi-byte characters, an entity, and a value and
+    // a text longer than the window, shifted across its edge byte by byte.
+    const std::string fragment = "<row r=\"7\" spans=\"1:15\"><c r=\"A7\" t=\"inlineStr\"><is><t>\xD0\x96 &amp; \xF0\x9F\x98\x80</t>"
+                                 "</is></c><c a\"b=1 x=\"it's\" y='2'/><long v=\"" + std::string(1500, 'v') + "\">"
+                                 + std::string(2000, 't') + "</long></row>";
+    const std::vector<Tag> reference = readAll(fragment, {1 << 20});
+    ASSERT_EQ(reference.size(), 11u);
+    for (const bool askEof : {false, true}) {
+        for (size_t shift = 0; shift < 600; ++shift) {
+            std::vector<Tag> tags = readAll(std::string(shift, ' ') + fragment, {514, false, true, askEof});
+            ASSERT_FALSE(tags.empty()) << shift;
+            tags.front().TextBefore.erase(0, shift);
+            EXPECT_EQ(tags, reference) << "shift " << shift << (askEof ? " asking for the end" : "");
+        }
+    }
 }
 
 TEST(XMLReader, ReadToEndTagByNameWalksOneElement)

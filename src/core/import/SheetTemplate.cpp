@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <array>
+
 namespace qv {
 
 namespace {
@@ -140,11 +142,13 @@ QString isoText(const QDate& aDate)
         for (int i = aFrom + aCount - 1; i >= aFrom; --i, aValue /= 10)
             text[i] = char16_t(u'0' + aValue % 10);
     };
-    put(0, 4, aDate.year());
+    int year = 0, month = 0, day = 0;
+    aDate.getDate(&year, &month, &day);
+    put(0, 4, year);
     text[4] = u'-';
-    put(5, 2, aDate.month());
+    put(5, 2, month);
     text[7] = u'-';
-    put(8, 2, aDate.day());
+    put(8, 2, day);
     return QString::fromUtf16(text, 10);
 }
 
@@ -172,6 +176,21 @@ bool plainDigits(QStringView aText, double& aValue)
     }
     aValue = double(value);
     return true;
+}
+
+// The first fifteen fields of a row text, trimmed; missing ones empty.
+std::array<QStringView, kTemplateColumnCount> splitFields(QStringView aRowText)
+{
+    std::array<QStringView, kTemplateColumnCount> fields;
+    qsizetype start = 0;
+    for (int column = 0; column < kTemplateColumnCount && start <= aRowText.size(); ++column) {
+        qsizetype end = aRowText.indexOf(QChar(kFieldSeparator), start);
+        if (end < 0)
+            end = aRowText.size();
+        fields[size_t(column)] = aRowText.mid(start, end - start).trimmed();
+        start = end + 1;
+    }
+    return fields;
 }
 
 } // namespace
@@ -300,11 +319,7 @@ QString TSheetValidator::rowText(const TXSheet& aSheet, int aRow) const
 
 int TSheetValidator::checkRules(const QString& aRowText) const
 {
-    QList<QStringView> fields = QStringView(aRowText).split(QChar(kFieldSeparator));
-    while (fields.size() < kTemplateColumnCount)
-        fields.append(QStringView());
-    for (QStringView& field : fields)
-        field = field.trimmed();
+    const std::array<QStringView, kTemplateColumnCount> fields = splitFields(aRowText);
 
     const QStringView first = fields[tcFirstName];
     if (first.isEmpty()) return rrFirstNameEmpty;

@@ -141,7 +141,8 @@ private:
     void readColumns(TXSheet& aSheet);
     void readSheetData(TXSheet& aSheet);
     void readMergedCells(TXSheet& aSheet);
-    std::string cellText();
+    const std::string& cellText();
+    QString cellData(const std::string& aText) const;
     TXCell* cellAt(TXSheet& aSheet, int aCol, int aRow);
     void growRows(TXSheet& aSheet, long long aCount);
     void growCols(TXSheet& aSheet, long long aCount);
@@ -155,6 +156,7 @@ private:
     std::string FWorkbookRelsEntry;
     bool FHaveWorkbookRelations = false;
     std::vector<QString> FSharedStrings; // decoded once, shared by every cell that uses them
+    std::string FText; // the text being gathered, kept to reuse its memory
     qsizetype FCells = 0;
 };
 
@@ -275,7 +277,7 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
                 continue;
             if (qsizetype(FSharedStrings.size()) >= FLimits.MaxSharedStrings)
                 throw TXReadAbort();
-            std::string text;
+            FText.clear();
             int phonetic = 0; // runs of a phonetic guide are not part of the text
             while (!closedItem && FReader.readToEnd("si")) {
                 if (FReader.isStart("rPh"))
@@ -283,9 +285,9 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
                 else if (FReader.isEnd("rPh") && phonetic > 0)
                     --phonetic;
                 else if (FReader.isEnd("t") && phonetic == 0)
-                    text += FReader.TextBeforeTag();
+                    FText += FReader.TextBeforeTag();
             }
-            FSharedStrings.push_back(QString::fromStdString(decodeEntities(text)));
+            FSharedStrings.push_back(cellData(FText));
         }
         return root;
     });
@@ -381,19 +383,27 @@ void TXPackageReader::readColumns(TXSheet& aSheet)
 
 // The text of the current "c" element: the texts before its "v" and "t" end
 // tags, joined with CR LF.
-std::string TXPackageReader::cellText()
+const std::string& TXPackageReader::cellText()
 {
-    std::string text;
+    FText.clear();
     bool first = true;
     while (FReader.readToEnd("c")) {
         if (FReader.TagType() != xttEnd || (FReader.TagName() != "v" && FReader.TagName() != "t"))
             continue;
         if (!first)
-            text += "\r\n";
-        text += FReader.TextBeforeTag();
+            FText += "\r\n";
+        FText += FReader.TextBeforeTag();
         first = false;
     }
-    return text;
+    return FText;
+}
+
+// A text as written, with its entities and character references decoded.
+QString TXPackageReader::cellData(const std::string& aText) const
+{
+    if (aText.find('&') == std::string::npos)
+        return QString::fromUtf8(aText.data(), qsizetype(aText.size()));
+    return QString::fromStdString(decodeEntities(aText));
 }
 
 void TXPackageReader::readSheetData(TXSheet& aSheet)
@@ -428,7 +438,9 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
             const bool typed = attributes.has("t") && attributes.value("t") != "n";
             const bool shared = attributes.value("t") == "s";
             TXCell* cell = cellAt(aSheet, column, int(row));
-            const std::string text = closedCell ? std::string() : cellText();
+            if (closedCell)
+                FText.clear();
+            const std::string& text = closedCell ? FText : cellText();
             long long index = -1;
             const bool sharedText = shared && parseInteger(text, index) && index >= 0
                                     && index < qsizetype(FSharedStrings.size());
@@ -437,12 +449,7 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
                     cell->CellType = XCommon;
                 else if (shared)
                     cell->CellType = XString;
-                if (sharedText)
-                    cell->Data = FSharedStrings[size_t(index)];
-                else if (text.find('&') == std::string::npos)
-                    cell->Data = QString::fromUtf8(text.data(), qsizetype(text.size()));
-                else
-                    cell->Data = QString::fromStdString(decodeEntities(text));
+                cell->Data = sharedText ? FSharedStrings[size_t(index)] : cellData(text);
             }
             if (sharedText ? !FSharedStrings[size_t(index)].isEmpty() : !text.empty())
                 hasData = true;

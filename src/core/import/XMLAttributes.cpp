@@ -26,14 +26,11 @@ void TXAttributes::fitCapacity(int aNeeded)
     FItems.resize(size_t(FCapacity));
 }
 
-void TXAttributes::clear()
+void TXAttributes::shrink()
 {
-    FCount = 0;
-    if (FCapacity > 100) { // far above what tags need: give the memory back
-        FCapacity = kInitialCapacity;
-        FItems.resize(size_t(FCapacity));
-        FItems.shrink_to_fit();
-    }
+    FCapacity = kInitialCapacity;
+    FItems.resize(size_t(FCapacity));
+    FItems.shrink_to_fit();
 }
 
 int TXAttributes::indexOf(std::string_view aName) const

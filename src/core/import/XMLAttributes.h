@@ -29,7 +29,12 @@ public:
     static constexpr int kMaxCount = 4096;
 
     TXAttributes();
-    void clear();
+    void clear()
+    {
+        FCount = 0;
+        if (FCapacity > 100) // far above what tags need: give the memory back
+            shrink();
+    }
     void add(std::string_view aName, std::string_view aValue);
 
     int count() const { return FCount; }
@@ -47,6 +52,7 @@ public:
 private:
     static int capacityFor(int aNeeded);
     void fitCapacity(int aNeeded);
+    void shrink();
 
     std::vector<std::pair<std::string_view, std::string_view>> FItems; // FCount used
     int FCount = 0;

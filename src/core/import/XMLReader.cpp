@@ -31,6 +31,11 @@ void TXMLReader::setAttributesMatch(bool aValue)
 void TXMLReader::clearTag()
 {
     FScanner.clear();
+    clearTexts();
+}
+
+void TXMLReader::clearTexts()
+{
     FRawTextTag = {};
     FTextBeforeTag = {};
 }
@@ -51,7 +56,8 @@ int TXMLReader::BeginReadStream(TXInput* aInput)
     FPos = FEnd = 0;
     FAtEnd = false;
     FReadFailed = false;
-    FOpenTags.clear();
+    FOpenNames.clear();
+    FOpenEnds.clear();
     FHiddenDepth = 0;
     FInProcess = true;
     return 0;
@@ -142,11 +148,14 @@ bool TXMLReader::findTagStart(size_t& aOffset)
 
 bool TXMLReader::ReadTag()
 {
-    clearTag();
-    if (!FInProcess)
+    if (!FInProcess) {
+        clearTag();
         return false;
+    }
+    clearTexts();
     size_t open = 0;
     if (!findTagStart(open)) {
+        FScanner.clear();
         FTextBeforeTag = {FWindow.data() + FPos, FEnd - FPos};
         FPos = FEnd;
         return false;
@@ -175,18 +184,27 @@ bool TXMLReader::ReadTag()
 
 void TXMLReader::pushOpen()
 {
-    if (FOpenTags.size() < size_t(kMaxKeptDepth) && FHiddenDepth == 0)
-        FOpenTags.emplace_back(TagName());
-    else
+    if (FOpenEnds.size() < size_t(kMaxKeptDepth) && FHiddenDepth == 0) {
+        FOpenNames.append(TagName());
+        FOpenEnds.push_back(FOpenNames.size());
+    } else {
         ++FHiddenDepth;
+    }
 }
 
 void TXMLReader::popOpen()
 {
-    if (FHiddenDepth > 0)
+    if (FHiddenDepth > 0) {
         --FHiddenDepth;
-    else if (!FOpenTags.empty() && FOpenTags.back() == TagName())
-        FOpenTags.pop_back();
+        return;
+    }
+    if (FOpenEnds.empty())
+        return;
+    const size_t start = FOpenEnds.size() > 1 ? FOpenEnds[FOpenEnds.size() - 2] : 0;
+    if (sameName(std::string_view(FOpenNames).substr(start), TagName())) {
+        FOpenEnds.pop_back();
+        FOpenNames.resize(start);
+    }
 }
 
 bool TXMLReader::readToEnd(std::string_view aName)

@@ -52,7 +52,7 @@ public:
     const TXAttributes& Attributes() const { return FAttributes; }
     std::string_view RawTextTag() const { return FRawTextTag; }
     std::string_view TextBeforeTag() const { return FTextBeforeTag; }
-    int TagCount() const { return int(FOpenTags.size()) + FHiddenDepth; }
+    int TagCount() const { return int(FOpenEnds.size()) + FHiddenDepth; }
 
     bool isStart(std::string_view aName) const { return TagType() == xttStart && sameName(TagName(), aName); }
     bool isClosed(std::string_view aName) const { return TagType() == xttClosed && sameName(TagName(), aName); }
@@ -63,6 +63,7 @@ public:
 
 private:
     void clearTag();
+    void clearTexts();
     bool refill();
     qint64 readInto(std::vector<char>& aWindow, size_t aFrom);
     bool findTagStart(size_t& aOffset);
@@ -85,7 +86,9 @@ private:
     TXTagScanner FScanner{FAttributes};
     std::string_view FRawTextTag;
     std::string_view FTextBeforeTag;
-    std::vector<std::string> FOpenTags;
+    // The names of the open start tags, one after another, and where each ends.
+    std::string FOpenNames;
+    std::vector<size_t> FOpenEnds;
     int FHiddenDepth = 0;
 };
 

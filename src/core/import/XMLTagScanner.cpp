@@ -323,13 +323,6 @@ TXTagType TTagReading::type() const
 
 } // namespace
 
-void TXTagScanner::clear()
-{
-    FAttributes.clear();
-    FName = {};
-    FType = xttUnknown;
-}
-
 // Tags of the plain form most writers use: an optional "/" or "?", a name,
 // attributes with quoted values and an optional "/" or "?" before ">". The
 // result is the one the general reading gives; anything else, and a tag that

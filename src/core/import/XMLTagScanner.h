@@ -23,7 +23,12 @@ public:
     // The position after the ">" that ends the tag whose body starts at
     // aBegin; nullptr, with the tag cleared, when it does not end before aEnd.
     const char* scan(const char* aBegin, const char* aEnd);
-    void clear();
+    void clear()
+    {
+        FAttributes.clear();
+        FName = {};
+        FType = xttUnknown;
+    }
 
     std::string_view name() const { return FName; }
     TXTagType type() const { return FType; }

@@ -33,7 +33,8 @@ private:
 // A rectangular grid of cells addressed (column, row), both zero-based. Every
 // position inside the grid has a cell; cell objects are made the first time a
 // position is used, so a wide or tall grid costs memory only where it holds
-// something.
+// something. The cells of a row lie in one block: a cell's address holds
+// until another cell is made in its row.
 class TXSheet {
 public:
     TXSheet(TXWorkBook* aBook, int aIndex) : FWorkBook(aBook), FSheetIndex(aIndex) {}
@@ -63,20 +64,21 @@ public:
     void forEachUsedCell(int aRow, Visit aVisit) const
     {
         if (aRow >= 0 && aRow < RowCount())
-            for (const std::unique_ptr<TXCell>& cell : FRows[size_t(aRow)])
-                aVisit(*cell);
+            for (const TXCell& cell : FRows[size_t(aRow)])
+                aVisit(cell);
     }
 
     int SheetIndex() const { return FSheetIndex; }
     TXWorkBook* WorkBook() const { return FWorkBook; }
 
 private:
-    using TRow = std::vector<std::unique_ptr<TXCell>>; // ordered by column
+    using TRow = std::vector<TXCell>; // ordered by column
 
     TXWorkBook* FWorkBook;
     int FSheetIndex;
     int FColCount = 0;
     qsizetype FCellObjects = 0;
+    size_t FRowSizeHint = 1; // the cells of the row last started, for the next one
     std::vector<TRow> FRows;
 };
 

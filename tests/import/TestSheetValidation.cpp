@@ -45,7 +45,7 @@ TXSheet& sheetOf(TXWorkBook& aBook, const QString& aTitle, const std::vector<QSt
                 cell->CellType = XCommon;
                 text = text.mid(1);
             }
-            cell->Data = text;
+            cell->setData(text);
         }
     }
     return sheet;

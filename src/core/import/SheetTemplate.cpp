@@ -178,6 +178,11 @@ bool plainDigits(QStringView aText, double& aValue)
     return true;
 }
 
+bool isDateColumn(int aColumn)
+{
+    return aColumn == tcHireDate || aColumn == tcBirthDate;
+}
+
 // The first fifteen fields of a row text, trimmed; missing ones empty.
 std::array<QStringView, kTemplateColumnCount> splitFields(QStringView aRowText)
 {
@@ -242,7 +247,7 @@ void TSheetValidator::checkHeader(const TXSheet& aSheet, QStringList& aErrors) c
     for (int column = 0; column < kTemplateColumnCount; ++column) {
         const bool present = aSheet.contains(column, 0);
         const TXCell* cell = aSheet.findCell(column, 0);
-        const QString text = cell ? cell->Data.trimmed() : QString();
+        const QString text = cell ? cell->text().trimmed().toString() : QString();
         if (present && text == templateHeader(column, FRules.Language))
             continue;
         QString message = localized(importtext::kHeaderMismatch);
@@ -251,11 +256,11 @@ void TSheetValidator::checkHeader(const TXSheet& aSheet, QStringList& aErrors) c
     }
 }
 
-QString TSheetValidator::dateText(const QString& aText, TXCellType aType) const
+QString TSheetValidator::dateText(QStringView aText, TXCellType aType) const
 {
     // A number is a serial date: written in the user's format, or as a
     // number cell stores it.
-    auto readNumber = [&](const QString& aNumber, double& aValue) {
+    auto readNumber = [&](QStringView aNumber, double& aValue) {
         if (plainDigits(aNumber, aValue))
             return true;
         bool ok = false;
@@ -271,7 +276,7 @@ QString TSheetValidator::dateText(const QString& aText, TXCellType aType) const
     else if (readNumber(aText, serial))
         date = serialToDate(serial);
     else
-        date = readLocaleDate(aText, FRules.DateOrder, FRules.Today);
+        date = readLocaleDate(aText.toString(), FRules.DateOrder, FRules.Today);
     return date.isValid() ? isoText(date) : QString();
 }
 
@@ -285,24 +290,36 @@ QString TSheetValidator::textOf(const TXCell& aCell) const
 {
     if (aCell.IsMerged)
         return kSeparator;
-    QString text = aCell.Data.trimmed();
+    QString text = aCell.text().trimmed().toString();
     if (needsCleaning(text)) {
         text.remove(QChar(kFieldSeparator)).remove(QLatin1Char('!')).remove(QLatin1Char('*'));
         text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
         text.replace(QLatin1String("&#xA;"), QLatin1String(" "));
         text = text.trimmed();
     }
-    if ((aCell.Col() == tcHireDate || aCell.Col() == tcBirthDate) && !text.isEmpty())
+    if (isDateColumn(aCell.Col()) && !text.isEmpty())
         text = dateText(text, aCell.CellType);
     return text;
 }
 
 QString TSheetValidator::rowText(const TXSheet& aSheet, int aRow) const
 {
-    QString texts[kTemplateColumnCount];
+    // Most cells go in as they stand: only the others get a text of their own.
+    std::array<QStringView, kTemplateColumnCount> texts{};
+    std::array<QString, kTemplateColumnCount> rewritten;
     aSheet.forEachUsedCell(aRow, [&](const TXCell& aCell) {
-        if (aCell.Col() < kTemplateColumnCount)
-            texts[aCell.Col()] = textOf(aCell);
+        const int column = aCell.Col();
+        if (column >= kTemplateColumnCount)
+            return;
+        const QStringView text = aCell.text().trimmed();
+        if (aCell.IsMerged || needsCleaning(text))
+            rewritten[size_t(column)] = textOf(aCell);
+        else if (isDateColumn(column) && !text.isEmpty())
+            rewritten[size_t(column)] = dateText(text, aCell.CellType);
+        else
+            texts[size_t(column)] = text;
+        if (!rewritten[size_t(column)].isNull())
+            texts[size_t(column)] = rewritten[size_t(column)];
     });
     QString row;
     row.reserve(256);

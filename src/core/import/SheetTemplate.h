@@ -87,7 +87,7 @@ public:
 
 private:
     QString textOf(const TXCell& aCell) const;
-    QString dateText(const QString& aText, TXCellType aType) const;
+    QString dateText(QStringView aText, TXCellType aType) const;
     QString localized(const QString& aText) const;
 
     TSheetRules FRules;

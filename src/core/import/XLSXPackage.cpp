@@ -142,7 +142,7 @@ private:
     void readSheetData(TXSheet& aSheet);
     void readMergedCells(TXSheet& aSheet);
     const std::string& cellText();
-    QString cellData(const std::string& aText) const;
+    TXTextSpan storeText(const std::string& aText);
     TXCell* cellAt(TXSheet& aSheet, int aCol, int aRow);
     void growRows(TXSheet& aSheet, long long aCount);
     void growCols(TXSheet& aSheet, long long aCount);
@@ -155,7 +155,7 @@ private:
     std::vector<TXRelations> FWorkbookRelations;
     std::string FWorkbookRelsEntry;
     bool FHaveWorkbookRelations = false;
-    std::vector<QString> FSharedStrings; // decoded once, shared by every cell that uses them
+    std::vector<TXTextSpan> FSharedStrings; // decoded once, shared by every cell that uses them
     std::string FText; // the text being gathered, kept to reuse its memory
     qsizetype FCells = 0;
 };
@@ -287,7 +287,7 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
                 else if (FReader.isEnd("t") && phonetic == 0)
                     FText += FReader.TextBeforeTag();
             }
-            FSharedStrings.push_back(cellData(FText));
+            FSharedStrings.push_back(storeText(FText));
         }
         return root;
     });
@@ -398,12 +398,13 @@ const std::string& TXPackageReader::cellText()
     return FText;
 }
 
-// A text as written, with its entities and character references decoded.
-QString TXPackageReader::cellData(const std::string& aText) const
+// A text as written, with its entities and character references decoded,
+// added to the workbook's texts.
+TXTextSpan TXPackageReader::storeText(const std::string& aText)
 {
     if (aText.find('&') == std::string::npos)
-        return QString::fromUtf8(aText.data(), qsizetype(aText.size()));
-    return QString::fromStdString(decodeEntities(aText));
+        return FBook.Texts.addUtf8(aText);
+    return FBook.Texts.addUtf8(decodeEntities(aText));
 }
 
 void TXPackageReader::readSheetData(TXSheet& aSheet)
@@ -449,9 +450,9 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
                     cell->CellType = XCommon;
                 else if (shared)
                     cell->CellType = XString;
-                cell->Data = sharedText ? FSharedStrings[size_t(index)] : cellData(text);
+                cell->setTextSpan(sharedText ? FSharedStrings[size_t(index)] : storeText(text));
             }
-            if (sharedText ? !FSharedStrings[size_t(index)].isEmpty() : !text.empty())
+            if (sharedText ? !FSharedStrings[size_t(index)].empty() : !text.empty())
                 hasData = true;
             ++column;
             growCols(aSheet, qint64(column) + 1);

@@ -68,10 +68,17 @@ const TXCell* TXSheet::findCell(int aCol, int aRow) const
     return place != row.end() && place->Col() == aCol ? &*place : nullptr;
 }
 
+void TXCell::setData(QStringView aText)
+{
+    FText = FSheet->WorkBook()->Texts.add(aText);
+}
+
 void TXSheets::setCount(int aCount)
 {
     if (aCount < 0)
         return;
+    if (aCount == 0)
+        FWorkBook->Texts.clear(); // no cell is left to refer to a text
     if (size_t(aCount) < FSheets.size()) {
         FSheets.resize(size_t(aCount));
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/XTextStore.h"
+
 #include <QString>
 
 #include <memory>
@@ -13,12 +15,18 @@ class TXWorkBook;
 enum TXCellType { XCommon, XString };
 
 // One cell of a sheet: its text after entity decoding and whether it lies
-// inside a merged range.
+// inside a merged range. The text lives in the workbook's text store.
 class TXCell {
 public:
-    QString Data;
     TXCellType CellType = XString;
     bool IsMerged = false;
+
+    QString Data() const { return text().toString(); }
+    void setData(QStringView aText);
+    // The text without a copy; it holds until a text is added to the workbook.
+    QStringView text() const;
+    // A text already in the workbook's store, such as a shared string.
+    void setTextSpan(TXTextSpan aSpan) { FText = aSpan; }
 
     TXSheet* Sheet() const { return FSheet; }
     int Col() const { return FCol; }
@@ -26,6 +34,7 @@ public:
 private:
     friend class TXSheet;
     TXCell(TXSheet* aSheet, int aCol) : FSheet(aSheet), FCol(aCol) {}
+    TXTextSpan FText;
     TXSheet* FSheet;
     int FCol;
 };
@@ -103,6 +112,12 @@ public:
     TXWorkBook& operator=(const TXWorkBook&) = delete;
 
     TXSheets Sheets;
+    TXTextStore Texts; // emptied when the last sheet goes
 };
+
+inline QStringView TXCell::text() const
+{
+    return FSheet->WorkBook()->Texts.text(FText);
+}
 
 } // namespace qv

@@ -74,15 +74,26 @@ QDate readLocaleDate(const QString& aText, const QString& aDateOrder, const QDat
     return result.isValid() && year >= 1 ? result : QDate();
 }
 
+TDateParts TDateParts::of(const QDate& aDate)
+{
+    TDateParts parts;
+    aDate.getDate(&parts.Year, &parts.Month, &parts.Day);
+    return parts;
+}
+
 int wholeYearsBetween(const QDate& aFirst, const QDate& aSecond)
 {
-    int fromYear = 0, fromMonth = 0, fromDay = 0, toYear = 0, toMonth = 0, toDay = 0;
-    (aFirst <= aSecond ? aFirst : aSecond).getDate(&fromYear, &fromMonth, &fromDay);
-    (aFirst <= aSecond ? aSecond : aFirst).getDate(&toYear, &toMonth, &toDay);
-    int years = toYear - fromYear;
+    return wholeYearsBetween(TDateParts::of(aFirst), TDateParts::of(aSecond));
+}
+
+int wholeYearsBetween(const TDateParts& aFirst, const TDateParts& aSecond)
+{
+    const TDateParts& from = aFirst <= aSecond ? aFirst : aSecond;
+    const TDateParts& to = aFirst <= aSecond ? aSecond : aFirst;
+    int years = to.Year - from.Year;
     // A year is complete on the same month and day (after 28 February for a
     // birthday on 29 February in a common year).
-    if (toMonth < fromMonth || (toMonth == fromMonth && toDay < fromDay))
+    if (to.Month < from.Month || (to.Month == from.Month && to.Day < from.Day))
         --years;
     return years;
 }

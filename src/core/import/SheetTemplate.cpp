@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -110,7 +111,9 @@ int phoneRule(QStringView aField, int aCharsCode)
     return rrValid;
 }
 
-QDate isoDate(QStringView aText)
+// The parts of a date written as the cell texts write it (yyyy-mm-dd) or
+// in another ISO form; false for no real date.
+bool isoDate(QStringView aText, TDateParts& aParts)
 {
     // The form the cell texts take: yyyy-mm-dd.
     auto digits = [&](qsizetype aFrom, qsizetype aCount) {
@@ -125,13 +128,18 @@ QDate isoDate(QStringView aText)
     };
     if (aText.size() == 10 && aText[4] == u'-' && aText[7] == u'-') {
         const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-        if (year >= 0 && month >= 0 && day >= 0)
-            return QDate(year, month, day); // invalid for a day that does not exist
+        if (year >= 0 && month >= 0 && day >= 0) {
+            aParts = {year, month, day};
+            return QDate::isValid(year, month, day);
+        }
     }
     QDate date = QDate::fromString(aText.toString(), Qt::ISODate);
     if (!date.isValid())
         date = QDateTime::fromString(aText.toString(), Qt::ISODate).date();
-    return date;
+    if (!date.isValid())
+        return false;
+    aParts = TDateParts::of(date);
+    return true;
 }
 
 // yyyy-mm-dd of a date in years 1 to 9999.
@@ -157,7 +165,7 @@ bool needsCleaning(QStringView aText)
 {
     for (const QChar c : aText) {
         const char16_t u = c.unicode();
-        if (u == kFieldSeparator || u == u'!' || u == u'*' || u == u'\n' || u == u'&')
+        if (u > u'*' ? u == kFieldSeparator : (u == u'!' || u == u'*' || u == u'\n' || u == u'&'))
             return true;
     }
     return false;
@@ -178,6 +186,13 @@ bool plainDigits(QStringView aText, double& aValue)
     return true;
 }
 
+// QStringView::trimmed, without the call when neither end is white space.
+QStringView trimmedView(QStringView aText)
+{
+    auto plain = [](QChar aChar) { return aChar.unicode() > u' ' && aChar.unicode() < 0x7F; };
+    return !aText.isEmpty() && plain(aText.front()) && plain(aText.back()) ? aText : aText.trimmed();
+}
+
 bool isDateColumn(int aColumn)
 {
     return aColumn == tcHireDate || aColumn == tcBirthDate;
@@ -187,14 +202,17 @@ bool isDateColumn(int aColumn)
 std::array<QStringView, kTemplateColumnCount> splitFields(QStringView aRowText)
 {
     std::array<QStringView, kTemplateColumnCount> fields;
+    size_t column = 0;
     qsizetype start = 0;
-    for (int column = 0; column < kTemplateColumnCount && start <= aRowText.size(); ++column) {
-        qsizetype end = aRowText.indexOf(QChar(kFieldSeparator), start);
-        if (end < 0)
-            end = aRowText.size();
-        fields[size_t(column)] = aRowText.mid(start, end - start).trimmed();
-        start = end + 1;
+    for (qsizetype i = 0; i < aRowText.size() && column + 1 < fields.size(); ++i) {
+        if (aRowText[i] == QChar(kFieldSeparator)) {
+            fields[column++] = trimmedView(aRowText.mid(start, i - start));
+            start = i + 1;
+        }
     }
+    // The last field takes the rest up to a further separator.
+    qsizetype end = aRowText.indexOf(QChar(kFieldSeparator), start);
+    fields[column] = trimmedView(aRowText.mid(start, (end < 0 ? aRowText.size() : end) - start));
     return fields;
 }
 
@@ -231,7 +249,8 @@ TSheetRules TSheetRules::resolved() const
     return rules;
 }
 
-TSheetValidator::TSheetValidator(const TSheetRules& aRules) : FRules(aRules.resolved())
+TSheetValidator::TSheetValidator(const TSheetRules& aRules)
+    : FRules(aRules.resolved()), FToday(TDateParts::of(FRules.Today))
 {
     FRules.NumberLocale.setNumberOptions(FRules.NumberLocale.numberOptions() | QLocale::RejectGroupSeparator);
 }
@@ -311,7 +330,7 @@ QString TSheetValidator::rowText(const TXSheet& aSheet, int aRow) const
         const int column = aCell.Col();
         if (column >= kTemplateColumnCount)
             return;
-        const QStringView text = aCell.text().trimmed();
+        const QStringView text = trimmedView(aCell.text());
         if (aCell.IsMerged || needsCleaning(text))
             rewritten[size_t(column)] = textOf(aCell);
         else if (isDateColumn(column) && !text.isEmpty())
@@ -321,15 +340,18 @@ QString TSheetValidator::rowText(const TXSheet& aSheet, int aRow) const
         if (!rewritten[size_t(column)].isNull())
             texts[size_t(column)] = rewritten[size_t(column)];
     });
-    QString row;
-    row.reserve(256);
-    for (int column = 0; column < kTemplateColumnCount; ++column) {
+    qsizetype size = kTemplateColumnCount - 1;
+    for (const QStringView text : texts)
+        size += std::max<qsizetype>(text.size(), 1);
+    QString row(size, Qt::Uninitialized);
+    QChar* out = row.data();
+    for (size_t column = 0; column < texts.size(); ++column) {
         if (column > 0)
-            row += QChar(kFieldSeparator);
+            *out++ = QChar(kFieldSeparator);
         if (texts[column].isEmpty())
-            row += QLatin1Char(' ');
+            *out++ = QLatin1Char(' ');
         else
-            row += texts[column];
+            out = std::copy(texts[column].begin(), texts[column].end(), out);
     }
     return row;
 }
@@ -368,18 +390,16 @@ int TSheetValidator::checkRules(const QString& aRowText) const
     if (fields[tcLocation].isEmpty()) return rrLocationEmpty;
     if (fields[tcLocation].size() > 1000) return rrLocationLong;
 
-    const QDate today = FRules.Today;
     if (fields[tcHireDate].isEmpty()) return rrHireDateEmpty;
-    const QDate hired = isoDate(fields[tcHireDate]);
-    if (!hired.isValid()) return rrHireDateInvalid;
-    if (hired > today) return rrHireDateFuture;
-    if (wholeYearsBetween(hired, today) > 100) return rrHireDateOld;
+    TDateParts hired, born;
+    if (!isoDate(fields[tcHireDate], hired)) return rrHireDateInvalid;
+    if (hired > FToday) return rrHireDateFuture;
+    if (wholeYearsBetween(hired, FToday) > 100) return rrHireDateOld;
     if (fields[tcBirthDate].isEmpty()) return rrBirthDateEmpty;
-    const QDate born = isoDate(fields[tcBirthDate]);
-    if (!born.isValid()) return rrBirthDateInvalid;
+    if (!isoDate(fields[tcBirthDate], born)) return rrBirthDateInvalid;
     if (hired < born) return rrHireBeforeBirth;
     if (wholeYearsBetween(born, hired) <= 13) return rrHiredTooYoung;
-    if (wholeYearsBetween(born, today) > 100) return rrBirthDateOld;
+    if (wholeYearsBetween(born, FToday) > 100) return rrBirthDateOld;
     return rrValid;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/SheetDates.h"
 #include "import/XWorkBook.h"
 
 #include <QDate>
@@ -91,6 +92,7 @@ private:
     QString localized(const QString& aText) const;
 
     TSheetRules FRules;
+    TDateParts FToday;
 };
 
 } // namespace qv

@@ -120,9 +120,13 @@ long long relationNumber(const std::string& aId)
 
 class TXPackageReader {
 public:
+    // Parts run to megabytes: larger reads cost fewer calls into the inflater.
+    static constexpr int kReadLength = 64 << 10;
+
     TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits)
         : FBook(aBook), FZip(aZip), FLimits(aLimits)
     {
+        FReader.setMaxBufferLength(kReadLength);
     }
 
     int run();

@@ -306,6 +306,7 @@ TEST(XMLText, ParsesCellReferences)
         {"B12", true, 1, 11},     {"A1", true, 0, 0},       {"Z1", true, 25, 0},
         {"AA1", true, 26, 0},     {"az10", true, 51, 9},    {"XFD1048576", true, 16383, 1048575},
         {"A1B2", true, 27, 11},   {"A0", true, 0, -1},      {"1A", false, 0, 0},
+        {"AAAA1", true, 18278, 0}, {"A00000001", true, 0, 0}, {"B1234567", true, 1, 1234566},
         {"A", false, 0, 0},       {"A-1", false, 0, 0},     {"", false, 0, 0},
         {"$A$1", false, 0, 0},    {"ZZZZZZZZ1", false, 0, 0}, {"A99999999999", false, 0, 0},
     };

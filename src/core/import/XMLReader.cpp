@@ -154,7 +154,8 @@ bool TXMLReader::ReadTag()
     }
     clearTexts();
     size_t open = 0;
-    if (!findTagStart(open)) {
+    const bool textless = FPos < FEnd && FWindow[FPos] == '<'; // most tags follow one another directly
+    if (!textless && !findTagStart(open)) {
         FScanner.clear();
         FTextBeforeTag = {FWindow.data() + FPos, FEnd - FPos};
         FPos = FEnd;

@@ -31,6 +31,8 @@ void TXSheet::setColCount(int aCount)
         return;
     if (aCount < FColCount) {
         for (TRow& row : FRows) {
+            if (row.empty() || row.back().Col() < aCount)
+                continue;
             auto first = cellAtOrAfter(row, aCount);
             FCellObjects -= qsizetype(row.end() - first);
             row.erase(first, row.end());

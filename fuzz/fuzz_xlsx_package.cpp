@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         for (int row = 0; row < sheet->RowCount() && row < 1000; ++row)
             for (int col = 0; col < sheet->ColCount() && col < 64; ++col)
                 if (const qv::TXCell* cell = sheet->findCell(col, row))
-                    seen += size_t(cell->Data.size()) + (cell->IsMerged ? 1 : 0);
+                    seen += size_t(cell->text().size()) + (cell->IsMerged ? 1 : 0);
     }
     gSink = seen;
     return 0;

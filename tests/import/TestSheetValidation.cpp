@@ -45,7 +45,7 @@ TXSheet& sheetOf(TXWorkBook& aBook, const QString& aTitle, const std::vector<QSt
                 cell->CellType = XCommon;
                 text = text.mid(1);
             }
-            cell->Data = text;
+            cell->setData(text);
         }
     }
     return sheet;
@@ -117,6 +117,24 @@ TEST(SheetRules, EachRuleInItsOrder)
     old[12] = QStringLiteral("1940-01-01");
     EXPECT_EQ(validator.checkRules(rowWith(13, QStringLiteral("1924-06-15"), old)), 0);
     EXPECT_EQ(validator.checkRules(rowWith(13, QStringLiteral("1923-06-14"), old)), 1135);
+
+    // Fields after the fifteenth are not looked at, missing ones are empty,
+    // blanks around a field do not count, and other ISO date forms are read.
+    const QChar separator(kFieldSeparator);
+    const QString valid = rowWith(14, QString());
+    const std::pair<QString, int> shapes[] = {
+        {valid + separator + QStringLiteral("extra") + separator + QStringLiteral("more"), 0},
+        {valid.left(valid.lastIndexOf(separator)), 0},
+        {QStringList(kValidRow.mid(0, 12)).join(separator), 1120},
+        {QStringList(kValidRow.mid(0, 13)).join(separator), 1130},
+        {rowWith(0, QString()).mid(1), 1000},
+        {rowWith(13, QStringLiteral("  1990-05-20 ")), 0},
+        {rowWith(12, QStringLiteral("2020-01-15T08:30:00")), 0},
+        {rowWith(13, QStringLiteral("2020-01-15T08:30:00")), 1134},
+        {rowWith(13, QStringLiteral("1990-02-30")), 1132},
+    };
+    for (const auto& [row, code] : shapes)
+        EXPECT_EQ(validator.checkRules(row), code) << row.toStdString();
 }
 
 TEST(SheetRules, MessagesInFourLanguages)

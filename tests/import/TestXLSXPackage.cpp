@@ -23,7 +23,7 @@ QString fixture(const char* aName)
 QString dataAt(const TXSheet& aSheet, int aCol, int aRow)
 {
     const TXCell* cell = aSheet.findCell(aCol, aRow);
-    return cell ? cell->Data : QString();
+    return cell ? cell->Data() : QString();
 }
 
 // The grid as text, numbers in one canonical form so that writers that store
@@ -35,7 +35,7 @@ QStringList gridOf(const TXSheet& aSheet)
         QStringList cells;
         for (int col = 0; col < aSheet.ColCount(); ++col) {
             const TXCell* cell = aSheet.findCell(col, row);
-            QString text = cell ? cell->Data : QString();
+            QString text = cell ? cell->Data() : QString();
             bool number = false;
             const double value = text.toDouble(&number);
             if (cell && cell->CellType == XCommon && number)
@@ -153,13 +153,13 @@ TEST(XLSXModel, GridFollowsItsCounts)
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->CellType, XString);
     EXPECT_FALSE(cell->IsMerged);
-    cell->Data = QStringLiteral("x");
+    cell->setData(u"x");
     EXPECT_EQ(sheet->GetCell(2, 1), cell);
     EXPECT_EQ(sheet->GetCell(3, 1), nullptr);
     EXPECT_EQ(sheet->GetCell(-1, 0), nullptr);
     sheet->setColCount(2); // frees the cell
     sheet->setColCount(3);
-    EXPECT_EQ(sheet->GetCell(2, 1)->Data, QString());
+    EXPECT_EQ(sheet->GetCell(2, 1)->Data(), QString());
     EXPECT_EQ(sheet->cellObjectCount(), 1);
 
     book.Sheets.setCount(3);

@@ -30,6 +30,7 @@ struct Settings {
     int BufferLength = 4096;
     bool QuotesEqual = false;
     bool AttributesMatch = true;
+    bool AskEof = false; // ask for the end after every tag, before looking at it
 };
 
 std::vector<Tag> readAll(const std::string& aDocument, Settings aSettings = {}, std::string* aTrailingText = nullptr)
@@ -42,10 +43,12 @@ std::vector<Tag> readAll(const std::string& aDocument, Settings aSettings = {}, 
     EXPECT_EQ(reader.BeginReadStream(&input), 0);
     std::vector<Tag> tags;
     while (reader.ReadTag()) {
+        if (aSettings.AskEof)
+            reader.Eof();
         std::string attributes;
         for (int i = 0; i < reader.Attributes().count(); ++i)
-            attributes += reader.Attributes().name(i) + "=" + reader.Attributes().value(i) + ";";
-        tags.push_back({reader.TagType(), reader.TagName(), attributes, reader.TextBeforeTag()});
+            attributes += std::string(reader.Attributes().name(i)) + "=" + std::string(reader.Attributes().value(i)) + ";";
+        tags.push_back({reader.TagType(), std::string(reader.TagName()), attributes, std::string(reader.TextBeforeTag())});
     }
     if (aTrailingText)
         *aTrailingText = reader.TextBeforeTag();
@@ -155,6 +158,25 @@ TEST(XMLReader, SameTagsWhateverTheBufferSize)
         EXPECT_EQ(readAll(document, {length}), reference) << length;
 }
 
+TEST(XMLReader, TokensAcrossTheWindowEdgeAtEveryOffset)
+{
+    // Plain and quirky tags, multi-byte characters, an entity, and a value and
+    // a text longer than the window, shifted across its edge byte by byte.
+    const std::string fragment = "<row r=\"7\" spans=\"1:15\"><c r=\"A7\" t=\"inlineStr\"><is><t>\xD0\x96 &amp; \xF0\x9F\x98\x80</t>"
+                                 "</is></c><c a\"b=1 x=\"it's\" y='2'/><long v=\"" + std::string(1500, 'v') + "\">"
+                                 + std::string(2000, 't') + "</long></row>";
+    const std::vector<Tag> reference = readAll(fragment, {1 << 20});
+    ASSERT_EQ(reference.size(), 11u);
+    for (const bool askEof : {false, true}) {
+        for (size_t shift = 0; shift < 600; ++shift) {
+            std::vector<Tag> tags = readAll(std::string(shift, ' ') + fragment, {514, false, true, askEof});
+            ASSERT_FALSE(tags.empty()) << shift;
+            tags.front().TextBefore.erase(0, shift);
+            EXPECT_EQ(tags, reference) << "shift " << shift << (askEof ? " asking for the end" : "");
+        }
+    }
+}
+
 TEST(XMLReader, ReadToEndTagByNameWalksOneElement)
 {
     TXMLReaderH reader;
@@ -228,10 +250,13 @@ TEST(XMLAttributes, CapacityGrowsAndShrinksByItsSteps)
 {
     TXAttributes attributes;
     EXPECT_EQ(attributes.capacity(), 15);
+    std::vector<std::string> names; // the list holds views
+    for (int i = 0; i < 131; ++i)
+        names.push_back("a" + std::to_string(i));
     auto fill = [&](int aCount) {
         attributes.clear();
         for (int i = 0; i < aCount; ++i)
-            attributes.add("a" + std::to_string(i), "v");
+            attributes.add(names[size_t(i)], "v");
     };
     fill(15);
     EXPECT_EQ(attributes.capacity(), 15);
@@ -281,6 +306,7 @@ TEST(XMLText, ParsesCellReferences)
         {"B12", true, 1, 11},     {"A1", true, 0, 0},       {"Z1", true, 25, 0},
         {"AA1", true, 26, 0},     {"az10", true, 51, 9},    {"XFD1048576", true, 16383, 1048575},
         {"A1B2", true, 27, 11},   {"A0", true, 0, -1},      {"1A", false, 0, 0},
+        {"AAAA1", true, 18278, 0}, {"A00000001", true, 0, 0}, {"B1234567", true, 1, 1234566},
         {"A", false, 0, 0},       {"A-1", false, 0, 0},     {"", false, 0, 0},
         {"$A$1", false, 0, 0},    {"ZZZZZZZZ1", false, 0, 0}, {"A99999999999", false, 0, 0},
     };

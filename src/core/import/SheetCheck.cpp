@@ -61,7 +61,7 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
     }
     TRowErrors errors;
     for (const TSheetRow& row : rows) {
-        if (row.Text.trimmed().size() <= kTemplateColumnCount - 1)
+        if (QStringView(row.Text).trimmed().size() <= kTemplateColumnCount - 1)
             continue;
         const qsizetype before = errors.Lines.size();
         aValidator.validateRow(row.Text, row.SheetTitle, row.RowNumber, errors, file.ValidRows);

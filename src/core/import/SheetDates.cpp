@@ -11,7 +11,10 @@ QDate serialToDate(double aSerial)
     if (!std::isfinite(aSerial) || std::fabs(aSerial) > 4.0e6)
         return {};
     const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(aSerial)));
-    return date.year() >= 1 && date.year() <= 9999 ? date : QDate();
+    // Years 1 to 9999 by day number: asking a date for its year costs a calendar conversion.
+    static const qint64 first = QDate(1, 1, 1).toJulianDay();
+    static const qint64 last = QDate(9999, 12, 31).toJulianDay();
+    return date.isValid() && date.toJulianDay() >= first && date.toJulianDay() <= last ? date : QDate();
 }
 
 namespace {
@@ -71,14 +74,26 @@ QDate readLocaleDate(const QString& aText, const QString& aDateOrder, const QDat
     return result.isValid() && year >= 1 ? result : QDate();
 }
 
+TDateParts TDateParts::of(const QDate& aDate)
+{
+    TDateParts parts;
+    aDate.getDate(&parts.Year, &parts.Month, &parts.Day);
+    return parts;
+}
+
 int wholeYearsBetween(const QDate& aFirst, const QDate& aSecond)
 {
-    const QDate from = aFirst <= aSecond ? aFirst : aSecond;
-    const QDate to = aFirst <= aSecond ? aSecond : aFirst;
-    int years = to.year() - from.year();
+    return wholeYearsBetween(TDateParts::of(aFirst), TDateParts::of(aSecond));
+}
+
+int wholeYearsBetween(const TDateParts& aFirst, const TDateParts& aSecond)
+{
+    const TDateParts& from = aFirst <= aSecond ? aFirst : aSecond;
+    const TDateParts& to = aFirst <= aSecond ? aSecond : aFirst;
+    int years = to.Year - from.Year;
     // A year is complete on the same month and day (after 28 February for a
     // birthday on 29 February in a common year).
-    if (to.month() < from.month() || (to.month() == from.month() && to.day() < from.day()))
+    if (to.Month < from.Month || (to.Month == from.Month && to.Day < from.Day))
         --years;
     return years;
 }

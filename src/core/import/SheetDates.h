@@ -16,8 +16,20 @@ QDate serialToDate(double aSerial);
 // no real calendar date.
 QDate readLocaleDate(const QString& aText, const QString& aDateOrder, const QDate& aToday);
 
+// A valid date as its calendar parts: they compare as the dates do, and
+// reading them once saves a day-number conversion per question.
+struct TDateParts {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+
+    static TDateParts of(const QDate& aDate);
+    auto operator<=>(const TDateParts&) const = default;
+};
+
 // Complete years between two dates, partial years dropped (the order of the
 // dates does not matter).
 int wholeYearsBetween(const QDate& aFirst, const QDate& aSecond);
+int wholeYearsBetween(const TDateParts& aFirst, const TDateParts& aSecond);
 
 } // namespace qv

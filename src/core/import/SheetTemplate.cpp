@@ -9,6 +9,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <array>
+
 namespace qv {
 
 namespace {
@@ -108,7 +111,9 @@ int phoneRule(QStringView aField, int aCharsCode)
     return rrValid;
 }
 
-QDate isoDate(QStringView aText)
+// The parts of a date written as the cell texts write it (yyyy-mm-dd) or
+// in another ISO form; false for no real date.
+bool isoDate(QStringView aText, TDateParts& aParts)
 {
     // The form the cell texts take: yyyy-mm-dd.
     auto digits = [&](qsizetype aFrom, qsizetype aCount) {
@@ -123,13 +128,18 @@ QDate isoDate(QStringView aText)
     };
     if (aText.size() == 10 && aText[4] == u'-' && aText[7] == u'-') {
         const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-        if (year >= 0 && month >= 0 && day >= 0)
-            return QDate(year, month, day); // invalid for a day that does not exist
+        if (year >= 0 && month >= 0 && day >= 0) {
+            aParts = {year, month, day};
+            return QDate::isValid(year, month, day);
+        }
     }
     QDate date = QDate::fromString(aText.toString(), Qt::ISODate);
     if (!date.isValid())
         date = QDateTime::fromString(aText.toString(), Qt::ISODate).date();
-    return date;
+    if (!date.isValid())
+        return false;
+    aParts = TDateParts::of(date);
+    return true;
 }
 
 // yyyy-mm-dd of a date in years 1 to 9999.
@@ -140,11 +150,13 @@ QString isoText(const QDate& aDate)
         for (int i = aFrom + aCount - 1; i >= aFrom; --i, aValue /= 10)
             text[i] = char16_t(u'0' + aValue % 10);
     };
-    put(0, 4, aDate.year());
+    int year = 0, month = 0, day = 0;
+    aDate.getDate(&year, &month, &day);
+    put(0, 4, year);
     text[4] = u'-';
-    put(5, 2, aDate.month());
+    put(5, 2, month);
     text[7] = u'-';
-    put(8, 2, aDate.day());
+    put(8, 2, day);
     return QString::fromUtf16(text, 10);
 }
 
@@ -153,7 +165,7 @@ bool needsCleaning(QStringView aText)
 {
     for (const QChar c : aText) {
         const char16_t u = c.unicode();
-        if (u == kFieldSeparator || u == u'!' || u == u'*' || u == u'\n' || u == u'&')
+        if (u > u'*' ? u == kFieldSeparator : (u == u'!' || u == u'*' || u == u'\n' || u == u'&'))
             return true;
     }
     return false;
@@ -172,6 +184,36 @@ bool plainDigits(QStringView aText, double& aValue)
     }
     aValue = double(value);
     return true;
+}
+
+// QStringView::trimmed, without the call when neither end is white space.
+QStringView trimmedView(QStringView aText)
+{
+    auto plain = [](QChar aChar) { return aChar.unicode() > u' ' && aChar.unicode() < 0x7F; };
+    return !aText.isEmpty() && plain(aText.front()) && plain(aText.back()) ? aText : aText.trimmed();
+}
+
+bool isDateColumn(int aColumn)
+{
+    return aColumn == tcHireDate || aColumn == tcBirthDate;
+}
+
+// The first fifteen fields of a row text, trimmed; missing ones empty.
+std::array<QStringView, kTemplateColumnCount> splitFields(QStringView aRowText)
+{
+    std::array<QStringView, kTemplateColumnCount> fields;
+    size_t column = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < aRowText.size() && column + 1 < fields.size(); ++i) {
+        if (aRowText[i] == QChar(kFieldSeparator)) {
+            fields[column++] = trimmedView(aRowText.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    // The last field takes the rest up to a further separator.
+    qsizetype end = aRowText.indexOf(QChar(kFieldSeparator), start);
+    fields[column] = trimmedView(aRowText.mid(start, (end < 0 ? aRowText.size() : end) - start));
+    return fields;
 }
 
 } // namespace
@@ -207,7 +249,8 @@ TSheetRules TSheetRules::resolved() const
     return rules;
 }
 
-TSheetValidator::TSheetValidator(const TSheetRules& aRules) : FRules(aRules.resolved())
+TSheetValidator::TSheetValidator(const TSheetRules& aRules)
+    : FRules(aRules.resolved()), FToday(TDateParts::of(FRules.Today))
 {
     FRules.NumberLocale.setNumberOptions(FRules.NumberLocale.numberOptions() | QLocale::RejectGroupSeparator);
 }
@@ -223,7 +266,7 @@ void TSheetValidator::checkHeader(const TXSheet& aSheet, QStringList& aErrors) c
     for (int column = 0; column < kTemplateColumnCount; ++column) {
         const bool present = aSheet.contains(column, 0);
         const TXCell* cell = aSheet.findCell(column, 0);
-        const QString text = cell ? cell->Data.trimmed() : QString();
+        const QString text = cell ? cell->text().trimmed().toString() : QString();
         if (present && text == templateHeader(column, FRules.Language))
             continue;
         QString message = localized(importtext::kHeaderMismatch);
@@ -232,11 +275,11 @@ void TSheetValidator::checkHeader(const TXSheet& aSheet, QStringList& aErrors) c
     }
 }
 
-QString TSheetValidator::dateText(const QString& aText, TXCellType aType) const
+QString TSheetValidator::dateText(QStringView aText, TXCellType aType) const
 {
     // A number is a serial date: written in the user's format, or as a
     // number cell stores it.
-    auto readNumber = [&](const QString& aNumber, double& aValue) {
+    auto readNumber = [&](QStringView aNumber, double& aValue) {
         if (plainDigits(aNumber, aValue))
             return true;
         bool ok = false;
@@ -252,7 +295,7 @@ QString TSheetValidator::dateText(const QString& aText, TXCellType aType) const
     else if (readNumber(aText, serial))
         date = serialToDate(serial);
     else
-        date = readLocaleDate(aText, FRules.DateOrder, FRules.Today);
+        date = readLocaleDate(aText.toString(), FRules.DateOrder, FRules.Today);
     return date.isValid() ? isoText(date) : QString();
 }
 
@@ -266,45 +309,56 @@ QString TSheetValidator::textOf(const TXCell& aCell) const
 {
     if (aCell.IsMerged)
         return kSeparator;
-    QString text = aCell.Data.trimmed();
+    QString text = aCell.text().trimmed().toString();
     if (needsCleaning(text)) {
         text.remove(QChar(kFieldSeparator)).remove(QLatin1Char('!')).remove(QLatin1Char('*'));
         text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
         text.replace(QLatin1String("&#xA;"), QLatin1String(" "));
         text = text.trimmed();
     }
-    if ((aCell.Col() == tcHireDate || aCell.Col() == tcBirthDate) && !text.isEmpty())
+    if (isDateColumn(aCell.Col()) && !text.isEmpty())
         text = dateText(text, aCell.CellType);
     return text;
 }
 
 QString TSheetValidator::rowText(const TXSheet& aSheet, int aRow) const
 {
-    QString texts[kTemplateColumnCount];
+    // Most cells go in as they stand: only the others get a text of their own.
+    std::array<QStringView, kTemplateColumnCount> texts{};
+    std::array<QString, kTemplateColumnCount> rewritten;
     aSheet.forEachUsedCell(aRow, [&](const TXCell& aCell) {
-        if (aCell.Col() < kTemplateColumnCount)
-            texts[aCell.Col()] = textOf(aCell);
-    });
-    QString row;
-    row.reserve(256);
-    for (int column = 0; column < kTemplateColumnCount; ++column) {
-        if (column > 0)
-            row += QChar(kFieldSeparator);
-        if (texts[column].isEmpty())
-            row += QLatin1Char(' ');
+        const int column = aCell.Col();
+        if (column >= kTemplateColumnCount)
+            return;
+        const QStringView text = trimmedView(aCell.text());
+        if (aCell.IsMerged || needsCleaning(text))
+            rewritten[size_t(column)] = textOf(aCell);
+        else if (isDateColumn(column) && !text.isEmpty())
+            rewritten[size_t(column)] = dateText(text, aCell.CellType);
         else
-            row += texts[column];
+            texts[size_t(column)] = text;
+        if (!rewritten[size_t(column)].isNull())
+            texts[size_t(column)] = rewritten[size_t(column)];
+    });
+    qsizetype size = kTemplateColumnCount - 1;
+    for (const QStringView text : texts)
+        size += std::max<qsizetype>(text.size(), 1);
+    QString row(size, Qt::Uninitialized);
+    QChar* out = row.data();
+    for (size_t column = 0; column < texts.size(); ++column) {
+        if (column > 0)
+            *out++ = QChar(kFieldSeparator);
+        if (texts[column].isEmpty())
+            *out++ = QLatin1Char(' ');
+        else
+            out = std::copy(texts[column].begin(), texts[column].end(), out);
     }
     return row;
 }
 
 int TSheetValidator::checkRules(const QString& aRowText) const
 {
-    QList<QStringView> fields = QStringView(aRowText).split(QChar(kFieldSeparator));
-    while (fields.size() < kTemplateColumnCount)
-        fields.append(QStringView());
-    for (QStringView& field : fields)
-        field = field.trimmed();
+    const std::array<QStringView, kTemplateColumnCount> fields = splitFields(aRowText);
 
     const QStringView first = fields[tcFirstName];
     if (first.isEmpty()) return rrFirstNameEmpty;
@@ -336,18 +390,16 @@ int TSheetValidator::checkRules(const QString& aRowText) const
     if (fields[tcLocation].isEmpty()) return rrLocationEmpty;
     if (fields[tcLocation].size() > 1000) return rrLocationLong;
 
-    const QDate today = FRules.Today;
     if (fields[tcHireDate].isEmpty()) return rrHireDateEmpty;
-    const QDate hired = isoDate(fields[tcHireDate]);
-    if (!hired.isValid()) return rrHireDateInvalid;
-    if (hired > today) return rrHireDateFuture;
-    if (wholeYearsBetween(hired, today) > 100) return rrHireDateOld;
+    TDateParts hired, born;
+    if (!isoDate(fields[tcHireDate], hired)) return rrHireDateInvalid;
+    if (hired > FToday) return rrHireDateFuture;
+    if (wholeYearsBetween(hired, FToday) > 100) return rrHireDateOld;
     if (fields[tcBirthDate].isEmpty()) return rrBirthDateEmpty;
-    const QDate born = isoDate(fields[tcBirthDate]);
-    if (!born.isValid()) return rrBirthDateInvalid;
+    if (!isoDate(fields[tcBirthDate], born)) return rrBirthDateInvalid;
     if (hired < born) return rrHireBeforeBirth;
     if (wholeYearsBetween(born, hired) <= 13) return rrHiredTooYoung;
-    if (wholeYearsBetween(born, today) > 100) return rrBirthDateOld;
+    if (wholeYearsBetween(born, FToday) > 100) return rrBirthDateOld;
     return rrValid;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/SheetDates.h"
 #include "import/XWorkBook.h"
 
 #include <QDate>
@@ -87,10 +88,11 @@ public:
 
 private:
     QString textOf(const TXCell& aCell) const;
-    QString dateText(const QString& aText, TXCellType aType) const;
+    QString dateText(QStringView aText, TXCellType aType) const;
     QString localized(const QString& aText) const;
 
     TSheetRules FRules;
+    TDateParts FToday;
 };
 
 } // namespace qv

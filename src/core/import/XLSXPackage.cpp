@@ -120,9 +120,13 @@ long long relationNumber(const std::string& aId)
 
 class TXPackageReader {
 public:
+    // Parts run to megabytes: larger reads cost fewer calls into the inflater.
+    static constexpr int kReadLength = 64 << 10;
+
     TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits)
         : FBook(aBook), FZip(aZip), FLimits(aLimits)
     {
+        FReader.setMaxBufferLength(kReadLength);
     }
 
     int run();
@@ -141,7 +145,8 @@ private:
     void readColumns(TXSheet& aSheet);
     void readSheetData(TXSheet& aSheet);
     void readMergedCells(TXSheet& aSheet);
-    std::string cellText();
+    const std::string& cellText();
+    TXTextSpan storeText(const std::string& aText);
     TXCell* cellAt(TXSheet& aSheet, int aCol, int aRow);
     void growRows(TXSheet& aSheet, long long aCount);
     void growCols(TXSheet& aSheet, long long aCount);
@@ -154,7 +159,8 @@ private:
     std::vector<TXRelations> FWorkbookRelations;
     std::string FWorkbookRelsEntry;
     bool FHaveWorkbookRelations = false;
-    std::vector<QString> FSharedStrings; // decoded once, shared by every cell that uses them
+    std::vector<TXTextSpan> FSharedStrings; // decoded once, shared by every cell that uses them
+    std::string FText; // the text being gathered, kept to reuse its memory
     qsizetype FCells = 0;
 };
 
@@ -275,7 +281,7 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
                 continue;
             if (qsizetype(FSharedStrings.size()) >= FLimits.MaxSharedStrings)
                 throw TXReadAbort();
-            std::string text;
+            FText.clear();
             int phonetic = 0; // runs of a phonetic guide are not part of the text
             while (!closedItem && FReader.readToEnd("si")) {
                 if (FReader.isStart("rPh"))
@@ -283,9 +289,9 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
                 else if (FReader.isEnd("rPh") && phonetic > 0)
                     --phonetic;
                 else if (FReader.isEnd("t") && phonetic == 0)
-                    text += FReader.TextBeforeTag();
+                    FText += FReader.TextBeforeTag();
             }
-            FSharedStrings.push_back(QString::fromStdString(decodeEntities(text)));
+            FSharedStrings.push_back(storeText(FText));
         }
         return root;
     });
@@ -303,13 +309,13 @@ bool TXPackageReader::readWorkbookPart(const TXItem& aItem)
             const TXAttributes& attributes = FReader.Attributes();
             int idIndex = attributes.indexOf("r:id");
             for (int i = 0; idIndex < 0 && i < attributes.count(); ++i) {
-                const std::string& name = attributes.name(i);
+                const std::string_view name = attributes.name(i);
                 if (name.size() > 3 && name.compare(name.size() - 3, 3, ":id") == 0)
                     idIndex = i; // the relationships namespace under another prefix
             }
             if (idIndex < 0)
                 continue;
-            const std::string& id = attributes.value(idIndex);
+            const std::string_view id = attributes.value(idIndex);
             for (TXRelations& relation : FWorkbookRelations) {
                 if (relation.id != id)
                     continue;
@@ -381,19 +387,28 @@ void TXPackageReader::readColumns(TXSheet& aSheet)
 
 // The text of the current "c" element: the texts before its "v" and "t" end
 // tags, joined with CR LF.
-std::string TXPackageReader::cellText()
+const std::string& TXPackageReader::cellText()
 {
-    std::string text;
+    FText.clear();
     bool first = true;
     while (FReader.readToEnd("c")) {
         if (FReader.TagType() != xttEnd || (FReader.TagName() != "v" && FReader.TagName() != "t"))
             continue;
         if (!first)
-            text += "\r\n";
-        text += FReader.TextBeforeTag();
+            FText += "\r\n";
+        FText += FReader.TextBeforeTag();
         first = false;
     }
-    return text;
+    return FText;
+}
+
+// A text as written, with its entities and character references decoded,
+// added to the workbook's texts.
+TXTextSpan TXPackageReader::storeText(const std::string& aText)
+{
+    if (aText.find('&') == std::string::npos)
+        return FBook.Texts.addUtf8(aText);
+    return FBook.Texts.addUtf8(decodeEntities(aText));
 }
 
 void TXPackageReader::readSheetData(TXSheet& aSheet)
@@ -428,7 +443,9 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
             const bool typed = attributes.has("t") && attributes.value("t") != "n";
             const bool shared = attributes.value("t") == "s";
             TXCell* cell = cellAt(aSheet, column, int(row));
-            const std::string text = closedCell ? std::string() : cellText();
+            if (closedCell)
+                FText.clear();
+            const std::string& text = closedCell ? FText : cellText();
             long long index = -1;
             const bool sharedText = shared && parseInteger(text, index) && index >= 0
                                     && index < qsizetype(FSharedStrings.size());
@@ -437,14 +454,9 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
                     cell->CellType = XCommon;
                 else if (shared)
                     cell->CellType = XString;
-                if (sharedText)
-                    cell->Data = FSharedStrings[size_t(index)];
-                else if (text.find('&') == std::string::npos)
-                    cell->Data = QString::fromUtf8(text.data(), qsizetype(text.size()));
-                else
-                    cell->Data = QString::fromStdString(decodeEntities(text));
+                cell->setTextSpan(sharedText ? FSharedStrings[size_t(index)] : storeText(text));
             }
-            if (sharedText ? !FSharedStrings[size_t(index)].isEmpty() : !text.empty())
+            if (sharedText ? !FSharedStrings[size_t(index)].empty() : !text.empty())
                 hasData = true;
             ++column;
             growCols(aSheet, qint64(column) + 1);

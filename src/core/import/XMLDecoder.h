@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/XMLReader.h"
+#include "import/XMLInput.h"
 
 #include <array>
 #include <memory>

@@ -1,100 +1,25 @@
 #pragma once
 
+#include "import/XMLAttributes.h"
+#include "import/XMLInput.h"
+#include "import/XMLTagScanner.h"
+
 #include <QString>
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-class QIODevice;
 
 namespace qv {
 
-// Where the tag reader takes its bytes from.
-class TXInput {
-public:
-    virtual ~TXInput() = default;
-    // Up to aMax bytes into aData: the count read, 0 at the end, -1 on a read error.
-    virtual qint64 readSome(char* aData, qint64 aMax) = 0;
-};
-
-class TXDeviceInput : public TXInput {
-public:
-    explicit TXDeviceInput(QIODevice* aDevice) : FDevice(aDevice) {}
-    qint64 readSome(char* aData, qint64 aMax) override;
-
-private:
-    QIODevice* FDevice;
-};
-
-class TXMemoryInput : public TXInput {
-public:
-    TXMemoryInput(const char* aData, qint64 aSize) : FData(aData), FSize(aSize) {}
-    qint64 readSome(char* aData, qint64 aMax) override;
-
-private:
-    const char* FData;
-    qint64 FSize;
-    qint64 FPos = 0;
-};
-
-enum TXTagType { xttUnknown, xttDeclare, xttStart, xttClosed, xttEnd };
-
-// Byte-wise equality of short names, without a library call per comparison.
-inline bool sameName(const std::string& aText, std::string_view aName)
-{
-    if (aText.size() != aName.size())
-        return false;
-    for (size_t i = 0; i < aName.size(); ++i)
-        if (aText[i] != aName[i])
-            return false;
-    return true;
-}
-
-// The (name, value) pairs of one tag, UTF-8. With AttributesMatch a repeated
-// name overwrites the earlier value; otherwise it is appended and look-ups
-// return the first.
-class TXAttributes {
-public:
-    static constexpr int kInitialCapacity = 15;
-    // A tag with more attributes than this keeps only the first ones, so a
-    // crafted part cannot make every tag cost quadratic time.
-    static constexpr int kMaxCount = 4096;
-
-    TXAttributes();
-    void clear();
-    void add(std::string_view aName, std::string_view aValue);
-
-    int count() const { return FCount; }
-    int capacity() const { return FCapacity; }
-    const std::string& name(int aIndex) const { return FItems[aIndex].first; }
-    const std::string& value(int aIndex) const { return FItems[aIndex].second; }
-    int indexOf(std::string_view aName) const;
-    bool has(std::string_view aName) const { return indexOf(aName) >= 0; }
-    // The value, empty when the name is absent.
-    std::string_view value(std::string_view aName) const;
-
-    bool match() const { return FMatch; }
-    void setMatch(bool aMatch) { FMatch = aMatch; }
-
-private:
-    static int capacityFor(int aNeeded);
-    void fitCapacity(int aNeeded);
-
-    std::vector<std::pair<std::string, std::string>> FItems; // FCount used, the rest kept for reuse
-    int FCount = 0;
-    int FCapacity = kInitialCapacity;
-    bool FMatch = true;
-};
-
 class TXDecoder;
 
-// A streaming tag reader: reads one tag at a time through a buffer of
-// MaxBufferLength bytes, keeping only the current tag, the text before it and
-// the stack of open start tags. Everything it returns is UTF-8. Malformed
-// input never fails: whatever stands between "<" and ">" is read as a tag.
+// A streaming tag reader: reads MaxBufferLength bytes at a time and keeps
+// only the current tag, the text before it and the stack of open start tags.
+// Everything it returns is UTF-8, as views that stay valid until the next
+// ReadTag. Malformed input never fails: whatever stands between "<" and ">"
+// is read as a tag.
 class TXMLReader {
 public:
     static constexpr int kDefaultBufferLength = 4096;
@@ -108,7 +33,7 @@ public:
 
     int MaxBufferLength() const { return FMaxBufferLength; }
     void setMaxBufferLength(int aLength); // only above 513 and while no read is in progress
-    bool QuotesEqual() const { return FQuotesEqual; }
+    bool QuotesEqual() const { return FScanner.quotesEqual(); }
     void setQuotesEqual(bool aValue);
     bool AttributesMatch() const { return FAttributes.match(); }
     void setAttributesMatch(bool aValue);
@@ -122,51 +47,49 @@ public:
     // The input reported a read error (the stream then ends early).
     bool ReadFailed() const { return FReadFailed; }
 
-    const std::string& TagName() const { return FTagName; }
-    TXTagType TagType() const { return FTagType; }
+    std::string_view TagName() const { return FScanner.name(); }
+    TXTagType TagType() const { return FScanner.type(); }
     const TXAttributes& Attributes() const { return FAttributes; }
-    const std::string& RawTextTag() const { return FRawTextTag; }
-    const std::string& TextBeforeTag() const { return FTextBeforeTag; }
-    int TagCount() const { return int(FOpenTags.size()) + FHiddenDepth; }
+    std::string_view RawTextTag() const { return FRawTextTag; }
+    std::string_view TextBeforeTag() const { return FTextBeforeTag; }
+    int TagCount() const { return int(FOpenEnds.size()) + FHiddenDepth; }
 
-    bool isStart(std::string_view aName) const { return FTagType == xttStart && sameName(FTagName, aName); }
-    bool isClosed(std::string_view aName) const { return FTagType == xttClosed && sameName(FTagName, aName); }
-    bool isEnd(std::string_view aName) const { return FTagType == xttEnd && sameName(FTagName, aName); }
+    bool isStart(std::string_view aName) const { return TagType() == xttStart && sameName(TagName(), aName); }
+    bool isClosed(std::string_view aName) const { return TagType() == xttClosed && sameName(TagName(), aName); }
+    bool isEnd(std::string_view aName) const { return TagType() == xttEnd && sameName(TagName(), aName); }
     // False at the end of the stream or on the end tag aName; otherwise reads
     // the next tag and returns true: a loop over it walks one element's inside.
     bool readToEnd(std::string_view aName);
 
 private:
-    bool fill();
-    bool readByte(unsigned char& aByte);
-    bool readCharInto(std::string& aSink, unsigned char& aFirst);
-    bool readText();
-    bool readTagBody();
-    void finishTag(bool aDeclare, bool aEnd, bool aClosed);
+    void clearTag();
+    void clearTexts();
+    bool refill();
+    qint64 readInto(std::vector<char>& aWindow, size_t aFrom);
+    bool findTagStart(size_t& aOffset);
     void pushOpen();
     void popOpen();
 
     std::unique_ptr<TXDecoder> FDecoder;
-    std::vector<char> FBuffer;
-    qsizetype FPos = 0;
-    qsizetype FEnd = 0;
+    // FWindow[FPos, FEnd) is read but not yet taken. A tag and the text before
+    // it always lie in one piece in the window, which grows for a longer one.
+    std::vector<char> FWindow;
+    std::vector<char> FSpare; // Eof reads here, leaving the current tag alone
+    size_t FPos = 0;
+    size_t FEnd = 0;
     int FMaxBufferLength = kDefaultBufferLength;
-    int FSkip = 0; // continuation bytes still owed by a multi-byte character
-    bool FQuotesEqual = false;
     bool FInProcess = false;
     bool FAtEnd = false;
     bool FReadFailed = false;
 
-    std::string FTagName;
-    TXTagType FTagType = xttUnknown;
     TXAttributes FAttributes;
-    std::string FRawTextTag;
-    std::string FTextBeforeTag;
-    std::vector<std::string> FOpenTags;
+    TXTagScanner FScanner{FAttributes};
+    std::string_view FRawTextTag;
+    std::string_view FTextBeforeTag;
+    // The names of the open start tags, one after another, and where each ends.
+    std::string FOpenNames;
+    std::vector<size_t> FOpenEnds;
     int FHiddenDepth = 0;
-    std::string FToken;
-    std::string FAttrName;
-    std::string FValue;
 };
 
 // The attribute list as Unicode text.
@@ -174,21 +97,23 @@ class TXAttributesH {
 public:
     explicit TXAttributesH(const TXAttributes& aList) : FList(aList) {}
     int count() const { return FList.count(); }
-    QString name(int aIndex) const { return QString::fromStdString(FList.name(aIndex)); }
-    QString value(int aIndex) const { return QString::fromStdString(FList.value(aIndex)); }
+    QString name(int aIndex) const { return fromUtf8(FList.name(aIndex)); }
+    QString value(int aIndex) const { return fromUtf8(FList.value(aIndex)); }
     bool has(const QString& aName) const { return FList.has(aName.toStdString()); }
-    QString value(const QString& aName) const;
+    QString value(const QString& aName) const { return fromUtf8(FList.value(aName.toStdString())); }
 
 private:
+    static QString fromUtf8(std::string_view aText) { return QString::fromUtf8(aText.data(), qsizetype(aText.size())); }
+
     const TXAttributes& FList;
 };
 
 // The tag reader with Unicode text properties.
 class TXMLReaderH : public TXMLReader {
 public:
-    QString TagNameH() const { return QString::fromStdString(TagName()); }
-    QString RawTextTagH() const { return QString::fromStdString(RawTextTag()); }
-    QString TextBeforeTagH() const { return QString::fromStdString(TextBeforeTag()); }
+    QString TagNameH() const { return fromUtf8(TagName()); }
+    QString RawTextTagH() const { return fromUtf8(RawTextTag()); }
+    QString TextBeforeTagH() const { return fromUtf8(TextBeforeTag()); }
     TXAttributesH AttributesH() const { return TXAttributesH(Attributes()); }
 
     bool IsTagStart() const { return TagType() == xttStart; }
@@ -198,6 +123,9 @@ public:
     bool IsTagClosedByName(const QString& aName) const { return isClosed(aName.toStdString()); }
     bool IsTagEndByName(const QString& aName) const { return isEnd(aName.toStdString()); }
     bool ReadToEndTagByName(const QString& aName) { return readToEnd(aName.toStdString()); }
+
+private:
+    static QString fromUtf8(std::string_view aText) { return QString::fromUtf8(aText.data(), qsizetype(aText.size())); }
 };
 
 } // namespace qv

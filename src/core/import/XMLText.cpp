@@ -103,8 +103,33 @@ QString decodeEntities(const QString& aText)
     return QString::fromStdString(decodeEntities(aText.toStdString()));
 }
 
+namespace {
+
+// Up to three upper-case letters and up to seven digits, the form writers
+// use: read in one pass, with no room for overflow.
+bool parseShortCellReference(std::string_view aText, int& aColumn, int& aRow)
+{
+    size_t i = 0;
+    int column = 0;
+    while (i < aText.size() && i < 3 && aText[i] >= 'A' && aText[i] <= 'Z')
+        column = column * 26 + (aText[i++] - 'A' + 1);
+    const size_t letters = i;
+    int row = 0;
+    while (i < aText.size() && i < letters + 7 && aText[i] >= '0' && aText[i] <= '9')
+        row = row * 10 + (aText[i++] - '0');
+    if (letters == 0 || i == letters || i != aText.size())
+        return false;
+    aColumn = column - 1;
+    aRow = row - 1;
+    return true;
+}
+
+} // namespace
+
 bool parseCellReference(std::string_view aText, int& aColumn, int& aRow)
 {
+    if (parseShortCellReference(aText, aColumn, aRow))
+        return true;
     long long column = 0;
     long long multiplier = 1;
     long long row = 0;

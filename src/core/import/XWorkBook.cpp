@@ -13,14 +13,27 @@ void TXSheet::setRowCount(int aCount)
     FRows.resize(size_t(aCount));
 }
 
+namespace {
+
+// The first cell at or after column aCol.
+template <class Row>
+auto cellAtOrAfter(Row& aRow, int aCol)
+{
+    return std::lower_bound(aRow.begin(), aRow.end(), aCol,
+                            [](const TXCell& aCell, int aColumn) { return aCell.Col() < aColumn; });
+}
+
+} // namespace
+
 void TXSheet::setColCount(int aCount)
 {
     if (aCount < 0)
         return;
     if (aCount < FColCount) {
         for (TRow& row : FRows) {
-            auto first = std::lower_bound(row.begin(), row.end(), aCount,
-                                          [](const std::unique_ptr<TXCell>& aCell, int aCol) { return aCell->Col() < aCol; });
+            if (row.empty() || row.back().Col() < aCount)
+                continue;
+            auto first = cellAtOrAfter(row, aCount);
             FCellObjects -= qsizetype(row.end() - first);
             row.erase(first, row.end());
         }
@@ -33,17 +46,19 @@ TXCell* TXSheet::GetCell(int aCol, int aRow)
     if (!contains(aCol, aRow))
         return nullptr;
     TRow& row = FRows[size_t(aRow)];
-    if (row.empty() || row.back()->Col() < aCol) { // cells mostly come left to right
-        row.push_back(std::unique_ptr<TXCell>(new TXCell(this, aCol)));
+    if (row.empty() || row.back().Col() < aCol) { // cells mostly come left to right
+        if (row.empty())
+            row.reserve(FRowSizeHint);
+        row.push_back(TXCell(this, aCol));
         ++FCellObjects;
-        return row.back().get();
+        FRowSizeHint = row.size();
+        return &row.back();
     }
-    auto place = std::lower_bound(row.begin(), row.end(), aCol,
-                                  [](const std::unique_ptr<TXCell>& aCell, int aColumn) { return aCell->Col() < aColumn; });
-    if (place != row.end() && (*place)->Col() == aCol)
-        return place->get();
+    auto place = cellAtOrAfter(row, aCol);
+    if (place != row.end() && place->Col() == aCol)
+        return &*place;
     ++FCellObjects;
-    return row.insert(place, std::unique_ptr<TXCell>(new TXCell(this, aCol)))->get();
+    return &*row.insert(place, TXCell(this, aCol));
 }
 
 const TXCell* TXSheet::findCell(int aCol, int aRow) const
@@ -51,15 +66,21 @@ const TXCell* TXSheet::findCell(int aCol, int aRow) const
     if (!contains(aCol, aRow))
         return nullptr;
     const TRow& row = FRows[size_t(aRow)];
-    auto place = std::lower_bound(row.begin(), row.end(), aCol,
-                                  [](const std::unique_ptr<TXCell>& aCell, int aColumn) { return aCell->Col() < aColumn; });
-    return place != row.end() && (*place)->Col() == aCol ? place->get() : nullptr;
+    auto place = cellAtOrAfter(row, aCol);
+    return place != row.end() && place->Col() == aCol ? &*place : nullptr;
+}
+
+void TXCell::setData(QStringView aText)
+{
+    FText = FSheet->WorkBook()->Texts.add(aText);
 }
 
 void TXSheets::setCount(int aCount)
 {
     if (aCount < 0)
         return;
+    if (aCount == 0)
+        FWorkBook->Texts.clear(); // no cell is left to refer to a text
     if (size_t(aCount) < FSheets.size()) {
         FSheets.resize(size_t(aCount));
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/XTextStore.h"
+
 #include <QString>
 
 #include <memory>
@@ -13,12 +15,18 @@ class TXWorkBook;
 enum TXCellType { XCommon, XString };
 
 // One cell of a sheet: its text after entity decoding and whether it lies
-// inside a merged range.
+// inside a merged range. The text lives in the workbook's text store.
 class TXCell {
 public:
-    QString Data;
     TXCellType CellType = XString;
     bool IsMerged = false;
+
+    QString Data() const { return text().toString(); }
+    void setData(QStringView aText);
+    // The text without a copy; it holds until a text is added to the workbook.
+    QStringView text() const;
+    // A text already in the workbook's store, such as a shared string.
+    void setTextSpan(TXTextSpan aSpan) { FText = aSpan; }
 
     TXSheet* Sheet() const { return FSheet; }
     int Col() const { return FCol; }
@@ -26,6 +34,7 @@ public:
 private:
     friend class TXSheet;
     TXCell(TXSheet* aSheet, int aCol) : FSheet(aSheet), FCol(aCol) {}
+    TXTextSpan FText;
     TXSheet* FSheet;
     int FCol;
 };
@@ -33,7 +42,8 @@ private:
 // A rectangular grid of cells addressed (column, row), both zero-based. Every
 // position inside the grid has a cell; cell objects are made the first time a
 // position is used, so a wide or tall grid costs memory only where it holds
-// something.
+// something. The cells of a row lie in one block: a cell's address holds
+// until another cell is made in its row.
 class TXSheet {
 public:
     TXSheet(TXWorkBook* aBook, int aIndex) : FWorkBook(aBook), FSheetIndex(aIndex) {}
@@ -63,20 +73,21 @@ public:
     void forEachUsedCell(int aRow, Visit aVisit) const
     {
         if (aRow >= 0 && aRow < RowCount())
-            for (const std::unique_ptr<TXCell>& cell : FRows[size_t(aRow)])
-                aVisit(*cell);
+            for (const TXCell& cell : FRows[size_t(aRow)])
+                aVisit(cell);
     }
 
     int SheetIndex() const { return FSheetIndex; }
     TXWorkBook* WorkBook() const { return FWorkBook; }
 
 private:
-    using TRow = std::vector<std::unique_ptr<TXCell>>; // ordered by column
+    using TRow = std::vector<TXCell>; // ordered by column
 
     TXWorkBook* FWorkBook;
     int FSheetIndex;
     int FColCount = 0;
     qsizetype FCellObjects = 0;
+    size_t FRowSizeHint = 1; // the cells of the row last started, for the next one
     std::vector<TRow> FRows;
 };
 
@@ -101,6 +112,12 @@ public:
     TXWorkBook& operator=(const TXWorkBook&) = delete;
 
     TXSheets Sheets;
+    TXTextStore Texts; // emptied when the last sheet goes
 };
+
+inline QStringView TXCell::text() const
+{
+    return FSheet->WorkBook()->Texts.text(FText);
+}
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace qv {
 
@@ -16,15 +17,36 @@ unzFile handleOf(void* aHandle) { return static_cast<unzFile>(aHandle); }
 
 constexpr int kIgnoreCase = 2;
 
+// Entries from this size on are inflated ahead on a worker thread; smaller
+// ones would spend more on the thread than they save.
+constexpr quint64 kReadAheadBytes = 256 << 10;
+
 } // namespace
+
+TXZipEntry::TXZipEntry(void* aHandle, qint64 aMaxBytes, bool aReadAhead) : FHandle(aHandle), FMaxBytes(aMaxBytes)
+{
+    if (!aReadAhead)
+        return;
+    try {
+        FAhead = std::make_unique<TXReadAhead>([this](char* aData, qint64 aMax) { return inflateSome(aData, aMax); });
+    } catch (const std::system_error&) {
+        // no thread to be had: the entry is read inline
+    }
+}
 
 TXZipEntry::~TXZipEntry()
 {
+    FAhead.reset(); // the worker must be gone before the entry closes
     if (FOpen)
         unzCloseCurrentFile(handleOf(FHandle));
 }
 
 qint64 TXZipEntry::readSome(char* aData, qint64 aMax)
+{
+    return FAhead ? FAhead->readSome(aData, aMax) : inflateSome(aData, aMax);
+}
+
+qint64 TXZipEntry::inflateSome(char* aData, qint64 aMax)
 {
     if (FFailed || !FOpen)
         return -1;
@@ -44,6 +66,8 @@ qint64 TXZipEntry::readSome(char* aData, qint64 aMax)
 
 bool TXZipEntry::finish()
 {
+    if (FAhead)
+        FAhead->stop();
     if (!FOpen)
         return !FFailed;
     FOpen = false;
@@ -78,7 +102,10 @@ std::unique_ptr<TXZipEntry> TXZipArchive::openEntry(const std::string& aName, qi
 {
     if (!contains(aName) || unzOpenCurrentFile(handleOf(FHandle)) != UNZ_OK)
         return {};
-    return std::unique_ptr<TXZipEntry>(new TXZipEntry(FHandle, aMaxBytes));
+    unz_file_info64 info{};
+    const bool large = unzGetCurrentFileInfo64(handleOf(FHandle), &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
+                       && info.uncompressed_size >= kReadAheadBytes;
+    return std::unique_ptr<TXZipEntry>(new TXZipEntry(FHandle, aMaxBytes, large));
 }
 
 } // namespace qv

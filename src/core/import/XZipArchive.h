@@ -1,7 +1,9 @@
 #pragma once
 
-#include "import/XMLReader.h"
+#include "import/XMLInput.h"
+#include "import/XReadAhead.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -12,7 +14,8 @@ namespace qv {
 class TXZipArchive;
 
 // One archive entry being inflated; it stops with an error once it has
-// produced more than its byte limit, whatever its header claims.
+// produced more than its byte limit, whatever its header claims. A large
+// entry is inflated on a worker thread, ahead of its reader.
 class TXZipEntry : public TXInput {
 public:
     ~TXZipEntry() override;
@@ -23,13 +26,16 @@ public:
 
 private:
     friend class TXZipArchive;
-    TXZipEntry(void* aHandle, qint64 aMaxBytes) : FHandle(aHandle), FMaxBytes(aMaxBytes) {}
+    TXZipEntry(void* aHandle, qint64 aMaxBytes, bool aReadAhead);
+    qint64 inflateSome(char* aData, qint64 aMax);
+
     void* FHandle;
     qint64 FMaxBytes;
     qint64 FTotal = 0;
-    bool FFailed = false;
-    bool FTooLarge = false;
+    std::atomic<bool> FFailed = false;
+    std::atomic<bool> FTooLarge = false;
     bool FOpen = true;
+    std::unique_ptr<TXReadAhead> FAhead;
 };
 
 // A ZIP archive read through minizip from a device (one entry open at a time).

@@ -118,13 +118,20 @@ long long relationNumber(const std::string& aId)
     return value;
 }
 
+// Where the cells of one row have got to.
+struct TXRowState {
+    int Column = 0;
+    int Widest = 0;
+    bool HasData = false;
+};
+
 class TXPackageReader {
 public:
     // Parts run to megabytes: larger reads cost fewer calls into the inflater.
     static constexpr int kReadLength = 64 << 10;
 
     TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits)
-        : FBook(aBook), FZip(aZip), FLimits(aLimits)
+        : FBook(aBook), FZip(aZip), FLimits(aLimits), FShortcutCells(!aLimits.TagByTagCells)
     {
         FReader.setMaxBufferLength(kReadLength);
     }
@@ -146,7 +153,10 @@ private:
     void readSheetData(TXSheet& aSheet);
     void readMergedCells(TXSheet& aSheet);
     const std::string& cellText();
-    TXTextSpan storeText(const std::string& aText);
+    TXTextSpan storeText(std::string_view aText);
+    template <class TextOf>
+    void takeCell(TXSheet& aSheet, long long aRow, TXRowState& aState, std::string_view aRef, bool aHasType,
+                  std::string_view aType, TextOf&& aTextOf);
     TXCell* cellAt(TXSheet& aSheet, int aCol, int aRow);
     void growRows(TXSheet& aSheet, long long aCount);
     void growCols(TXSheet& aSheet, long long aCount);
@@ -154,6 +164,7 @@ private:
     TXWorkBook& FBook;
     TXZipArchive& FZip;
     TXReadLimits FLimits;
+    bool FShortcutCells;
     TXMLReader FReader;
     std::vector<TXItem> FItems;
     std::vector<TXRelations> FWorkbookRelations;
@@ -404,9 +415,9 @@ const std::string& TXPackageReader::cellText()
 
 // A text as written, with its entities and character references decoded,
 // added to the workbook's texts.
-TXTextSpan TXPackageReader::storeText(const std::string& aText)
+TXTextSpan TXPackageReader::storeText(std::string_view aText)
 {
-    if (aText.find('&') == std::string::npos)
+    if (aText.find('&') == std::string_view::npos)
         return FBook.Texts.addUtf8(aText);
     return FBook.Texts.addUtf8(decodeEntities(aText));
 }
@@ -417,58 +428,81 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
     long long row = 0;
     long long lastRowWithData = 0;
     int widest = 0;
+    TXSimpleCell simple;
     while (FReader.readToEnd("sheetData")) {
         const bool closedRow = FReader.isClosed("row");
         if (!FReader.isStart("row") && !closedRow)
             continue;
-        int column = 0;
+        TXRowState state;
         long long number = 0;
         if (parseInteger(FReader.Attributes().value("r"), number) && number >= 1) {
             row = number - 1;
             growRows(aSheet, number);
         }
-        bool hasData = false;
-        while (!closedRow && FReader.readToEnd("row")) {
+        while (!closedRow) {
+            if (FShortcutCells && !FReader.isEnd("row") && FReader.takeSimpleCell(simple)) {
+                takeCell(aSheet, row, state, simple.Ref, simple.HasType, simple.Type,
+                         [&simple]() { return simple.Text; });
+                continue;
+            }
+            if (!FReader.readToEnd("row"))
+                break;
             const bool closedCell = FReader.isClosed("c");
             if (!FReader.isStart("c") && !closedCell)
                 continue;
             const TXAttributes& attributes = FReader.Attributes();
-            int refColumn = 0;
-            int refRow = 0;
-            if (parseCellReference(attributes.value("r"), refColumn, refRow)) {
-                column = refColumn;
-                growCols(aSheet, qint64(column) + 1);
-            }
-            // t="n" spells out the default type: a number, as without t.
-            const bool typed = attributes.has("t") && attributes.value("t") != "n";
-            const bool shared = attributes.value("t") == "s";
-            TXCell* cell = cellAt(aSheet, column, int(row));
-            if (closedCell)
-                FText.clear();
-            const std::string& text = closedCell ? FText : cellText();
-            long long index = -1;
-            const bool sharedText = shared && parseInteger(text, index) && index >= 0
-                                    && index < qsizetype(FSharedStrings.size());
-            if (cell) {
-                if (!typed)
-                    cell->CellType = XCommon;
-                else if (shared)
-                    cell->CellType = XString;
-                cell->setTextSpan(sharedText ? FSharedStrings[size_t(index)] : storeText(text));
-            }
-            if (sharedText ? !FSharedStrings[size_t(index)].empty() : !text.empty())
-                hasData = true;
-            ++column;
-            growCols(aSheet, qint64(column) + 1);
-            widest = std::max(widest, column);
+            const int typeIndex = attributes.indexOf("t");
+            takeCell(aSheet, row, state, attributes.value("r"), typeIndex >= 0,
+                     typeIndex >= 0 ? attributes.value(typeIndex) : std::string_view(), [&]() -> std::string_view {
+                         if (closedCell) {
+                             FText.clear();
+                             return FText;
+                         }
+                         return cellText();
+                     });
         }
-        if (hasData)
+        widest = std::max(widest, state.Widest);
+        if (state.HasData)
             lastRowWithData = row;
         ++row;
         growRows(aSheet, row + 1);
     }
     aSheet.setColCount(widest);
     aSheet.setRowCount(int(lastRowWithData + 1));
+}
+
+// One cell of the row: its reference and type are used before aTextOf reads
+// its text, as the tag reader's views of them end there.
+template <class TextOf>
+void TXPackageReader::takeCell(TXSheet& aSheet, long long aRow, TXRowState& aState, std::string_view aRef,
+                               bool aHasType, std::string_view aType, TextOf&& aTextOf)
+{
+    int refColumn = 0;
+    int refRow = 0;
+    if (parseCellReference(aRef, refColumn, refRow)) {
+        aState.Column = refColumn;
+        growCols(aSheet, qint64(aState.Column) + 1);
+    }
+    // t="n" spells out the default type: a number, as without t.
+    const bool typed = aHasType && aType != "n";
+    const bool shared = aType == "s";
+    TXCell* cell = cellAt(aSheet, aState.Column, int(aRow));
+    const std::string_view text = aTextOf();
+    long long index = -1;
+    const bool sharedText = shared && parseInteger(text, index) && index >= 0
+                            && index < qsizetype(FSharedStrings.size());
+    if (cell) {
+        if (!typed)
+            cell->CellType = XCommon;
+        else if (shared)
+            cell->CellType = XString;
+        cell->setTextSpan(sharedText ? FSharedStrings[size_t(index)] : storeText(text));
+    }
+    if (sharedText ? !FSharedStrings[size_t(index)].empty() : !text.empty())
+        aState.HasData = true;
+    ++aState.Column;
+    growCols(aSheet, qint64(aState.Column) + 1);
+    aState.Widest = std::max(aState.Widest, aState.Column);
 }
 
 void TXPackageReader::readMergedCells(TXSheet& aSheet)

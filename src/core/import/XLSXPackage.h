@@ -16,6 +16,9 @@ struct TXReadLimits {
     qsizetype MaxSharedStrings = 1 << 21;
     int MaxRows = 1 << 20;              // the largest grid a spreadsheet program makes
     int MaxCols = 1 << 14;
+    // Cells of the usual shapes are taken in one step; on, every cell goes
+    // through the tag reader (the two readings give the same workbook).
+    bool TagByTagCells = false;
 };
 
 // Status of loadWorkbook (4 is or-ed in once per worksheet that cannot be parsed).

@@ -7,6 +7,57 @@
 
 namespace qv {
 
+namespace {
+
+bool isBlankByte(char aChar)
+{
+    return aChar == ' ' || aChar == '\t' || aChar == '\r' || aChar == '\n';
+}
+
+const char* skipBlanks(const char* aFrom, const char* aEnd)
+{
+    while (aFrom < aEnd && isBlankByte(*aFrom))
+        ++aFrom;
+    return aFrom;
+}
+
+bool startsWith(const char* aFrom, const char* aEnd, std::string_view aText)
+{
+    return size_t(aEnd - aFrom) >= aText.size() && std::memcmp(aFrom, aText.data(), aText.size()) == 0;
+}
+
+bool isAttributeNameByte(char aChar)
+{
+    return (aChar >= 'a' && aChar <= 'z') || (aChar >= 'A' && aChar <= 'Z') || (aChar >= '0' && aChar <= '9')
+           || aChar == ':' || aChar == '_' || aChar == '-' || aChar == '.';
+}
+
+// A byte that every reading keeps as it is inside a quoted value.
+bool isPlainValueByte(char aChar)
+{
+    const auto byte = static_cast<unsigned char>(aChar);
+    return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\'' && byte != '<' && byte != '>' && byte != '&';
+}
+
+// The next "<" from aFrom, a lead byte taking its continuation bytes as the
+// text scan does; nullptr when there is none before aEnd.
+const char* nextTagStart(const char* aFrom, const char* aEnd)
+{
+    int skip = 0;
+    for (const char* p = aFrom; p < aEnd; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (skip > 0)
+            --skip;
+        else if (byte == '<')
+            return p;
+        else if (byte >= 0xC0)
+            skip = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TXMLReader::TXMLReader() = default;
 TXMLReader::~TXMLReader() = default;
 
@@ -206,6 +257,85 @@ void TXMLReader::popOpen()
         FOpenEnds.pop_back();
         FOpenNames.resize(start);
     }
+}
+
+bool TXMLReader::takeSimpleCell(TXSimpleCell& aCell)
+{
+    if (!FInProcess)
+        return false;
+    const char* const end = FWindow.data() + FEnd;
+    const char* const textStart = FWindow.data() + FPos;
+    const char* tagStart = skipBlanks(textStart, end);
+    if (!startsWith(tagStart, end, "<c"))
+        return false;
+    aCell = {};
+    bool hasRef = false;
+    int count = 0;
+    const char* p = tagStart + 2;
+    for (;;) {
+        const char* q = skipBlanks(p, end);
+        if (q == end)
+            return false;
+        if (*q == '>') {
+            p = q + 1;
+            break;
+        }
+        if (*q == '/') {
+            if (!startsWith(q, end, "/>"))
+                return false;
+            aCell.Closed = true;
+            p = q + 2;
+            break;
+        }
+        if (q == p || ++count > 16)
+            return false; // a longer name, an attribute right after a value, or far too many
+        const char* nameEnd = q;
+        while (nameEnd < end && isAttributeNameByte(*nameEnd))
+            ++nameEnd;
+        if (nameEnd == q || !startsWith(nameEnd, end, "=\""))
+            return false;
+        const char* valueEnd = nameEnd + 2;
+        while (valueEnd < end && isPlainValueByte(*valueEnd))
+            ++valueEnd;
+        if (valueEnd == end || *valueEnd != '"')
+            return false;
+        const std::string_view name(q, size_t(nameEnd - q));
+        const std::string_view value(nameEnd + 2, size_t(valueEnd - nameEnd - 2));
+        if (name == "r") {
+            if (hasRef)
+                return false; // which of them counts depends on the attribute rules
+            hasRef = true;
+            aCell.Ref = value;
+        } else if (name == "t") {
+            if (aCell.HasType)
+                return false;
+            aCell.HasType = true;
+            aCell.Type = value;
+        }
+        p = valueEnd + 1;
+    }
+    std::string_view lastText(textStart, size_t(tagStart - textStart));
+    if (!aCell.Closed) {
+        const char* inner = skipBlanks(p, end);
+        const char* textFrom = p;
+        if (startsWith(inner, end, "<v>")) {
+            const char* close = nextTagStart(inner + 3, end);
+            if (!close || !startsWith(close, end, "</v>"))
+                return false;
+            aCell.Text = std::string_view(inner + 3, size_t(close - inner - 3));
+            textFrom = close + 4;
+        }
+        tagStart = skipBlanks(textFrom, end);
+        if (!startsWith(tagStart, end, "</c>"))
+            return false;
+        lastText = std::string_view(textFrom, size_t(tagStart - textFrom));
+        p = tagStart + 4;
+    }
+    FScanner.setTag("c", aCell.Closed ? xttClosed : xttEnd);
+    FTextBeforeTag = lastText;
+    FRawTextTag = std::string_view(tagStart, size_t(p - tagStart));
+    FPos = size_t(p - FWindow.data());
+    return true;
 }
 
 bool TXMLReader::readToEnd(std::string_view aName)

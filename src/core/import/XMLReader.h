@@ -15,6 +15,16 @@ namespace qv {
 
 class TXDecoder;
 
+// One worksheet cell of the usual shapes, <c r=".." t=".."><v>..</v></c> and
+// <c r=".."/>, as views into the read window.
+struct TXSimpleCell {
+    std::string_view Ref;
+    std::string_view Type;
+    bool HasType = false;
+    bool Closed = false;  // <c .../>: no text
+    std::string_view Text; // as written, entities not yet decoded
+};
+
 // A streaming tag reader: reads MaxBufferLength bytes at a time and keeps
 // only the current tag, the text before it and the stack of open start tags.
 // Everything it returns is UTF-8, as views that stay valid until the next
@@ -60,6 +70,11 @@ public:
     // False at the end of the stream or on the end tag aName; otherwise reads
     // the next tag and returns true: a loop over it walks one element's inside.
     bool readToEnd(std::string_view aName);
+    // When the next bytes in the window hold a whole cell of a usual shape,
+    // takes it and returns true: the tag-by-tag reading would have found the
+    // same and stopped on the cell's last tag. Anything unusual, and a cell
+    // not yet whole in the window, is left to ReadTag.
+    bool takeSimpleCell(TXSimpleCell& aCell);
 
 private:
     void clearTag();

@@ -30,6 +30,14 @@ public:
         FType = xttUnknown;
     }
 
+    // Makes aName, of aType and without attributes, the current tag.
+    void setTag(std::string_view aName, TXTagType aType)
+    {
+        clear();
+        FName = aName;
+        FType = aType;
+    }
+
     std::string_view name() const { return FName; }
     TXTagType type() const { return FType; }
 

@@ -1,35 +1,53 @@
-// Feeds arbitrary bytes to the package reader as an XLSX file and walks
-// every cell of the sheets it returns.
+// Feeds arbitrary bytes to the package reader as an XLSX file, walks every
+// cell of the sheets it returns, and checks that reading every cell tag by
+// tag gives the very same workbook.
 #include "import/XLSXPackage.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
-volatile size_t gSink = 0;
+namespace {
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+// The status and the sheets as one text.
+QString readingOf(const QByteArray& aBytes, bool aTagByTag)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(aData), qsizetype(aSize));
+    QByteArray bytes = aBytes;
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     qv::TXReadLimits limits;
     limits.MaxEntryBytes = 4 << 20; // small limits keep every run fast
     limits.MaxCells = 1 << 16;
     limits.MaxSharedStrings = 1 << 16;
+    limits.TagByTagCells = aTagByTag;
     qv::TXWorkBook book;
-    const int status = qv::loadWorkbook(book, &device, limits);
-    size_t seen = size_t(status);
+    QString text = QString::number(qv::loadWorkbook(book, &device, limits));
     for (int i = 0; i < book.Sheets.Count(); ++i) {
         qv::TXSheet* sheet = book.Sheets.GetSheet(i);
-        seen += size_t(sheet->Title.size());
+        text += QStringLiteral("\n%1 %2x%3").arg(sheet->Title).arg(sheet->ColCount()).arg(sheet->RowCount());
         for (int row = 0; row < sheet->RowCount() && row < 1000; ++row)
             for (int col = 0; col < sheet->ColCount() && col < 64; ++col)
                 if (const qv::TXCell* cell = sheet->findCell(col, row))
-                    seen += size_t(cell->text().size()) + (cell->IsMerged ? 1 : 0);
+                    text += QStringLiteral("\n%1,%2 %3%4 ")
+                                .arg(col)
+                                .arg(row)
+                                .arg(int(cell->CellType))
+                                .arg(cell->IsMerged ? 1 : 0)
+                            + cell->Data();
     }
-    gSink = seen;
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(aData), qsizetype(aSize));
+    if (readingOf(bytes, false) != readingOf(bytes, true))
+        std::abort();
     return 0;
 }

@@ -1,17 +1,16 @@
 #include "BuildSettings.h"
+#include "Frames.h"
+#include "exchange/WebClient.h"
 #include "files/StartDecision.h"
-#include "shell/ShellHooks.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TSettledShot.h"
 #include "shell/TfQuorvista.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
-#include <QThread>
 
 #include <curl/curl.h>
 
@@ -43,19 +42,6 @@ bool hasOwnName()
     return false;
 }
 
-// Asks the running copy to close and waits until it is gone.
-void closeRunningCopy(qv::TInstanceGuard& aGuard)
-{
-    if (!aGuard.send("close"))
-        return;
-    QElapsedTimer clock;
-    clock.start();
-    // A copy that refuses to close (a task runs, the lock screen shows) is
-    // not waited for forever.
-    while (aGuard.otherRunning() && clock.elapsed() < 30000)
-        QThread::msleep(10);
-}
-
 void centreOnScreen(QWidget& aWindow)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -78,25 +64,26 @@ int main(int argc, char* argv[])
     if (!hasOwnName())
         return 0;
 
-    qv::TInstanceGuard guard;
     switch (qv::startCommand(arguments)) {
     case qv::TStartCommand::Install:
-        qv::runSilentInstall();
-        return 0;
     case qv::TStartCommand::Uninstall:
-        qv::runRemoval(false, true);
-        closeRunningCopy(guard);
-        return 0;
+        // Installation and removal for the account are not built yet: say so
+        // rather than end as if they had been done.
+        std::fprintf(stderr, "quorvista: installing and removing the program (\"/s\", \"/uninstall\") "
+                             "is not available yet\n");
+        return 2;
     case qv::TStartCommand::Run:
     case qv::TStartCommand::Maintenance:
         break;
     }
+    qv::TInstanceGuard guard;
     if (!guard.acquire()) {
         guard.send("raise");
         return 0;
     }
 
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    qv::initWebClient();
+    qv::registerFrames();
     int result = 0;
     {
         const bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;

@@ -3,6 +3,7 @@
 // be put right before it is imported.
 #include "CliCommand.h"
 
+#include "files/LanguageFile.h"
 #include "import/SheetCheck.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"

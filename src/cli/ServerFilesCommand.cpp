@@ -5,6 +5,7 @@
 
 #include "exchange/ServerScript.h"
 #include "exchange/WebsiteAddress.h"
+#include "files/LanguageFile.h"
 #include "security/OperatorKey.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"

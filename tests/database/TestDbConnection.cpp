@@ -150,6 +150,9 @@ TEST_F(OpeningFlow, ForeignFilesAreNotDatabases)
 
 TEST_F(OpeningFlow, DamagedFilesAreRefused)
 {
+    // The flipped byte is changed by xor, so it differs whatever it held.
+    QByteArray flipped(FOriginal);
+    flipped[flipped.size() / 2] = char(flipped.at(flipped.size() / 2) ^ 0xA5);
     const struct {
         const char* What;
         QByteArray Bytes;
@@ -157,7 +160,7 @@ TEST_F(OpeningFlow, DamagedFilesAreRefused)
         {"truncated to half", FOriginal.left(FOriginal.size() / 2)},
         {"truncated at the last page", FOriginal.left(FOriginal.size() - 1024)},
         {"truncated inside a page", FOriginal.left(FOriginal.size() - 100)},
-        {"byte flipped in a middle page", QByteArray(FOriginal).replace(FOriginal.size() / 2, 1, "\xA5")},
+        {"byte flipped in a middle page", flipped},
         {"page zeroed", QByteArray(FOriginal).replace(20 * 1024, 1024, QByteArray(1024, '\0'))},
     };
     for (const auto& testCase : cases) {

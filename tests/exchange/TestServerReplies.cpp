@@ -4,7 +4,7 @@
 #include "TestServer.h"
 
 #include "exchange/ServerScript.h"
-#include "exchange/UserAgentToken.h"
+#include "security/UserAgentToken.h"
 #include "exchange/WebClient.h"
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
@@ -18,6 +18,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A code that differs from aCode in its first character. (bcrypt reads only
+// the first 72 bytes, and an operator code may be 72 characters long, so a
+// character appended to it would change nothing.)
+QString wrongCode(const QString& aCode)
+{
+    QString wrong = aCode;
+    wrong[0] = wrong[0] == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+    return wrong;
+}
 
 using qv::test::TTestServer;
 
@@ -163,8 +173,8 @@ TEST_F(ServerReplies, DownloadCodes)
     EXPECT_EQ(user.download(QStringLiteral("2"), kUserPassword, QStringLiteral("-1"), buffer), QStringLiteral("a5"));
     EXPECT_EQ(user.download(QStringLiteral("1"), kUserPassword + QStringLiteral("x"), QStringLiteral("-1"), buffer),
               QStringLiteral("a5"));
-    EXPECT_EQ(operatorClient().download(QStringLiteral("0"), files->OperatorCode + QStringLiteral("x"),
-                                        QStringLiteral("-1"), buffer),
+    EXPECT_EQ(operatorClient().download(QStringLiteral("0"), wrongCode(files->OperatorCode), QStringLiteral("-1"),
+                                        buffer),
               QStringLiteral("a5"));
     // The user's key2 is the pre-hash: the password itself does not verify.
     EXPECT_EQ(user.download(QStringLiteral("1"), qv::passwordPreHash(kUserPassword), QStringLiteral("-1"), buffer),
@@ -184,7 +194,7 @@ TEST_F(ServerReplies, PublishCodes)
     const QByteArray small("x");
     const QString code = files->OperatorCode;
     // Wrong code or another machine: "b8" for both.
-    EXPECT_EQ(publishAs(kOperatorSid, code + QStringLiteral("x"), publication()), QStringLiteral("b8"));
+    EXPECT_EQ(publishAs(kOperatorSid, wrongCode(code), publication()), QStringLiteral("b8"));
     EXPECT_EQ(publishAs(kOtherSid, code, publication()), QStringLiteral("b8"));
     // No files, the wrong number of files.
     EXPECT_EQ(QString::fromUtf8(post(uploads(code, {})).Body), QStringLiteral("b1"));

@@ -1,8 +1,8 @@
 #include "exchange/ServerScript.h"
 
 #include "ServerScriptNames.h"
-#include "exchange/UserAgentToken.h"
-#include "files/VersionInfo.h"
+#include "security/UserAgentToken.h"
+#include "platform/VersionInfo.h"
 #include "security/BCrypt.h"
 #include "security/OperatorKey.h"
 

@@ -1,4 +1,4 @@
-#include "files/VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 #include <QRegularExpression>
 

@@ -105,9 +105,11 @@ protected:
 TEST_F(ShellWindow, BannerSlidesUpSizedToItsTextAndCopiesWithTheHeader)
 {
     setCurrentLanguage(QStringLiteral("en"));
-    FMain->showBanner(1, 0, QStringLiteral("%en[No <b>file</b>]en%%kk[Файл <b>жоқ</b>]kk%%ru[]ru%%uk[]uk%"),
-                      false, true, false);
-    TfMessage* banner = FMain->message(false);
+    TBannerOptions options;
+    options.Kind = TBannerKind::Error;
+    options.Text = QStringLiteral("%en[No <b>file</b>]en%%kk[Файл <b>жоқ</b>]kk%%ru[]ru%%uk[]uk%");
+    FMain->showBanner(options);
+    TfMessage* banner = FMain->banner();
     ASSERT_NE(banner, nullptr);
     ASSERT_TRUE(waitUntil([&] { return banner->y() == FMain->height() - banner->height(); }));
     EXPECT_EQ(banner->width(), 800);
@@ -133,15 +135,21 @@ TEST_F(ShellWindow, BannerSlidesUpSizedToItsTextAndCopiesWithTheHeader)
 
 TEST_F(ShellWindow, SmallPrintCopiesWithoutHeader)
 {
-    FMain->showBanner(0, 0, QStringLiteral("<s=9>small <b>print</b>"), false, true, false);
-    EXPECT_EQ(FMain->message(false)->clipboardText(), QStringLiteral("small print"));
+    TBannerOptions options;
+    options.Text = QStringLiteral("<s=9>small <b>print</b>");
+    FMain->showBanner(options);
+    EXPECT_EQ(FMain->banner()->clipboardText(), QStringLiteral("small print"));
 }
 
 TEST_F(ShellWindow, AutoHideGoesWithTheOverlayAndALaterDelayedCallCancelsIt)
 {
-    FMain->shutter()->setVisibility(200, 0, false, false);
-    FMain->showBanner(3, 0, QStringLiteral("Saved"), false, true, true);
-    TfMessage* banner = FMain->message(false);
+    FMain->overlay().setVisibility(TOverlayLevel::Dim, 0, false, false);
+    TBannerOptions options;
+    options.Kind = TBannerKind::Done;
+    options.Text = QStringLiteral("Saved");
+    options.Limited = true;
+    FMain->showBanner(options);
+    TfMessage* banner = FMain->banner();
     // Another delayed request anywhere replaces the pending auto-hide.
     bool other = false;
     doLater(10, [&] { other = true; });
@@ -151,29 +159,29 @@ TEST_F(ShellWindow, AutoHideGoesWithTheOverlayAndALaterDelayedCallCancelsIt)
 
     // A click dismisses it (overlay and banner together).
     banner->mViewClick();
-    ASSERT_TRUE(waitUntil([&] { return !banner->isVisible() && !FMain->shutter()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !banner->isVisible() && !FMain->overlay().isVisible(); }));
 }
 
 TEST_F(ShellWindow, ASecondOverlayCallDuringATransitionIsDropped)
 {
-    TfShutter* overlay = FMain->shutter();
-    overlay->setVisibility(200, 300, false, false);
+    TfShutter* overlay = &FMain->overlay();
+    overlay->setVisibility(TOverlayLevel::Dim, 300, false, false);
     EXPECT_TRUE(overlay->inTransition());
-    overlay->setVisibility(0, 300, false, false); // dropped
+    overlay->setVisibility(TOverlayLevel::Hidden, 300, false, false); // dropped
     ASSERT_TRUE(waitUntil([&] { return !overlay->inTransition(); }));
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->alpha(), 200);
     EXPECT_EQ(overlay->geometry(), QRect(0, FMain->topPadding(), FMain->width(), FMain->viewHeight()));
 
-    overlay->setVisibility(0, 300, false, false);
+    overlay->setVisibility(TOverlayLevel::Hidden, 300, false, false);
     ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }));
     EXPECT_EQ(overlay->alpha(), 0);
 }
 
 TEST_F(ShellWindow, ABlockedOverlayIgnoresClicksAndAnOpenOneCloses)
 {
-    TfShutter* overlay = FMain->shutter();
-    overlay->setVisibility(200, 0, false, true);
+    TfShutter* overlay = &FMain->overlay();
+    overlay->setVisibility(TOverlayLevel::Dim, 0, false, true);
     ASSERT_TRUE(waitUntil([&] { return !overlay->inTransition(); }));
     overlay->doFake();
     spin(400);
@@ -190,8 +198,8 @@ TEST_F(ShellWindow, TheOverlayFreezesTheWindowSizeAndGivesTabStopsBack)
     field->setFocusPolicy(Qt::StrongFocus);
     field->show();
     EXPECT_FALSE(FMain->sizeFrozen());
-    TfShutter* overlay = FMain->shutter();
-    overlay->setVisibility(200, 0, true, false);
+    TfShutter* overlay = &FMain->overlay();
+    overlay->setVisibility(TOverlayLevel::Dim, 0, true, false);
     EXPECT_TRUE(FMain->sizeFrozen());
     EXPECT_EQ(FMain->minimumSize(), FMain->maximumSize());
     EXPECT_FALSE(field->focusPolicy() & Qt::TabFocus);
@@ -202,7 +210,7 @@ TEST_F(ShellWindow, TheOverlayFreezesTheWindowSizeAndGivesTabStopsBack)
     spin(400);
     EXPECT_TRUE(overlay->isVisible());
 
-    overlay->setVisibility(0, 0, false, false);
+    overlay->setVisibility(TOverlayLevel::Hidden, 0, false, false);
     ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }));
     EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
     EXPECT_FALSE(overlay->activityRunning());

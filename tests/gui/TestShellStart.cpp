@@ -3,6 +3,8 @@
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
+#include "services/AppContext.h"
+#include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TfQuorvista.h"
 
@@ -46,7 +48,7 @@ TEST_F(ShellStart, LeftoversGiveTheWizardAndAreDeleted)
     touch(QStringLiteral("quorvista.p"));
     TfQuorvista main({}, false);
     EXPECT_NE(main.frame(TFrameKind::Wizard), nullptr);
-    EXPECT_EQ(main.catalog(), nullptr);
+    EXPECT_EQ(main.frame(TFrameKind::Catalog), nullptr);
     EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
     EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("quorvista.p"))));
     EXPECT_TRUE(main.sessionTag().startsWith(QLatin1Char('$')));
@@ -65,8 +67,8 @@ TEST_F(ShellStart, DatabaseAndSettingsGiveTheLockedCatalogue)
     touch(QStringLiteral("quorvista.q"));
     TfQuorvista main({}, false);
     main.show();
-    ASSERT_TRUE(waitUntil([&] { return main.catalog() != nullptr; }));
-    EXPECT_TRUE(main.catalog()->lockScreenShown());
+    ASSERT_TRUE(waitUntil([&] { return main.lockScreen() != nullptr; }));
+    EXPECT_TRUE(main.lockScreen()->lockScreenShown());
     EXPECT_EQ(main.frame(TFrameKind::Wizard), nullptr);
     EXPECT_TRUE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
     EXPECT_TRUE(main.sizeFrozen()); // the lock screen freezes the size
@@ -115,25 +117,30 @@ TEST(InstanceGuard, OneHolderAndTheOthersAskItToRaise)
 
 TEST_F(ShellStart, IdleTimeRunsOnTheClockAndAnyInputRestartsIt)
 {
-    auto fixed = std::make_shared<FixedClock>(1'700'000'000);
-    setClock(fixed);
+    // The window runs on a context of the test's own: its clock and shell state.
+    FixedClock fixed(1'700'000'000);
+    TShellState shell;
+    TAppContext::TParts parts;
+    parts.Time = &fixed;
+    parts.Shell = &shell;
+    TAppContext context(parts);
     touch(QStringLiteral("quorvista.d"));
     touch(QStringLiteral("quorvista.q"));
-    TfQuorvista main({}, false);
+    TfQuorvista main({}, false, context);
     main.show();
-    ASSERT_TRUE(waitUntil([&] { return main.catalog() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return main.lockScreen() != nullptr; }));
 
-    fixed->set(1'700'000'046);
+    fixed.set(1'700'000'046);
     EXPECT_EQ(main.idleSeconds(), 46);
     const QPointF inside(10, 10);
     QMouseEvent move(QEvent::MouseMove, inside, main.mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&main, &move);
     EXPECT_EQ(main.idleSeconds(), 0);
-    fixed->set(1'700'000'091);
+    fixed.set(1'700'000'091);
     EXPECT_EQ(main.idleSeconds(), 45);
 
     // A locked catalogue stays as it is when the idle check runs.
-    fixed->set(1'700'000'200);
-    main.setIdle();
-    EXPECT_TRUE(main.catalog()->lockScreenShown());
+    fixed.set(1'700'000'200);
+    main.checkIdle();
+    EXPECT_TRUE(main.lockScreen()->lockScreenShown());
 }

@@ -309,7 +309,7 @@ TEST_F(SheetImport, EmptySheetClearsOnlyUnderTheExpectedName)
     EXPECT_EQ(records().rowCount(), 2);
     EXPECT_EQ(state("a3"), revision);
     const TImportCompletion shown = importCompletion(asked);
-    EXPECT_EQ(shown.BannerKind, 2);
+    EXPECT_EQ(shown.BannerKind, TImportNotice::Attention);
     EXPECT_EQ(localizeText(shown.Message, QStringLiteral("en")),
               QStringLiteral("To clear all data from the database, specify a new sheet name: <b>1700000000</b>"));
 
@@ -339,7 +339,7 @@ TEST_F(SheetImport, OperatorRowGetsKindTwoAndAFormerOperatorBecomesAnEmployee)
     TRecordSet rows = records();
     EXPECT_EQ(rows.value(0, u"ty").toInteger(), 2);
     EXPECT_EQ(rows.value(1, u"ty").toInteger(), 1);
-    EXPECT_EQ(importCompletion(first).BannerKind, 0);
+    EXPECT_EQ(importCompletion(first).BannerKind, TImportNotice::None);
 
     setOperator("Ivan", "Petrov");
     const TImportResult second = import({person("Anna", "Smith"), person("Ivan", "Petrov")});
@@ -357,7 +357,7 @@ TEST_F(SheetImport, DirectoryWithoutTheOperatorAsksForTheOperatorsRow)
     EXPECT_EQ(result.RecordCount, 1);
     EXPECT_EQ(result.OperatorCount, 0);
     const TImportCompletion shown = importCompletion(result);
-    EXPECT_EQ(shown.BannerKind, 1);
+    EXPECT_EQ(shown.BannerKind, TImportNotice::Error);
     EXPECT_TRUE(shown.CounterRed);
     EXPECT_EQ(shown.Message, importtext::kAccountNotFound);
 }
@@ -451,7 +451,7 @@ TEST_F(SheetImport, SheetsWithoutAValidRowNeverEmptyTheDirectory)
     EXPECT_EQ(records().rowCount(), 2);
     EXPECT_EQ(state("a3"), revision);
     EXPECT_TRUE(result.Report.size() > 2);
-    EXPECT_EQ(importCompletion(result).BannerKind, 1);
+    EXPECT_EQ(importCompletion(result).BannerKind, TImportNotice::Error);
 
     // Two empty sheets are no confirmed clear-all either.
     const QString empty = write(QStringLiteral("empty.xlsx"), {sheet(QStringLiteral("One"), {}), sheet(QStringLiteral("Two"), {})});
@@ -502,7 +502,7 @@ TEST_F(SheetImport, DatabaseFailureRollsTheWholeMergeBack)
     EXPECT_EQ(state("a3"), revision);
     EXPECT_FALSE(hasTable("t"));
     const TImportCompletion shown = importCompletion(result);
-    EXPECT_EQ(shown.BannerKind, 1);
+    EXPECT_EQ(shown.BannerKind, TImportNotice::Error);
     EXPECT_EQ(shown.Message, importtext::kDatabaseFailed);
 }
 
@@ -550,4 +550,38 @@ TEST_F(SheetImport, LongIdlePressesShiftOnce)
         importSheets({path}, context);
         EXPECT_EQ(presses, idle > 30 ? 1 : 0) << idle;
     }
+}
+
+TEST_F(SheetImport, AStopDuringPasswordGenerationLeavesTheDirectoryAsItWas)
+{
+    import({person("Anna", "Smith")});
+    const TRecordSet before = records();
+    const qint64 revision = state("a3");
+
+    // The stop comes while the first new person's password is being hashed:
+    // nobody is added, nothing already there is rewritten or deleted.
+    TImportContext stopping = context();
+    stopping.Progress = [&stopping](int aPercent) {
+        if (aPercent > 0)
+            stopping.Stop.requestStop();
+    };
+    const QString file = write(QStringLiteral("more.xlsx"),
+                               {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov"), person("Olga", "Ivanova"),
+                                                                person("Anna", "Smith", kHired, "Maria")})});
+    const TImportResult result = importSheets({file}, stopping);
+    EXPECT_EQ(result.Outcome, TImportOutcome::Stopped);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(importCompletion(result).BannerKind, TImportNotice::None);
+    EXPECT_EQ(state("a3"), revision);
+    const TRecordSet after = records();
+    ASSERT_EQ(after.rowCount(), before.rowCount());
+    for (int row = 0; row < after.rowCount(); ++row)
+        for (const QString& column : after.columns())
+            EXPECT_EQ(after.value(row, column), before.value(row, column)) << column.toStdString();
+
+    // A stop raised before the import begins reads nothing and writes nothing.
+    TImportContext early = context();
+    early.Stop.requestStop();
+    EXPECT_EQ(importSheets({file}, early).Outcome, TImportOutcome::Stopped);
+    EXPECT_EQ(records().rowCount(), before.rowCount());
 }

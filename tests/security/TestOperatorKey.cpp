@@ -1,4 +1,4 @@
-#include "exchange/UserAgentToken.h"
+#include "security/UserAgentToken.h"
 #include "platform/AccountIdentity.h"
 #include "security/BCrypt.h"
 #include "security/OperatorKey.h"

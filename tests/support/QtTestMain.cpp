@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #ifdef QV_TEST_GUI
+#include "Frames.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -14,5 +16,8 @@ int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+#ifdef QV_TEST_GUI
+    qv::registerFrames();
+#endif
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "files/DataFolder.h"
+#include "files/LanguageFile.h"
 #include "text/LocaleState.h"
 #include "TempDataFolder.h"
 

@@ -10,7 +10,6 @@
 namespace qv {
 
 namespace {
-constexpr qint64 kDay = 24 * 60 * 60;
 
 TDbStatus missingValue(const QString& aName, const QString& aWhy)
 {
@@ -50,7 +49,7 @@ TDbOpenResult TmDatamodule::createDatabase(const QString& aPath, const QString& 
     const TDbParams state{{QStringLiteral("a0"), aNew.Tag},     {QStringLiteral("a1"), aNew.Website},
                           {QStringLiteral("a2"), aNew.Version}, {QStringLiteral("a3"), 0},
                           {QStringLiteral("a4"), 0},            {QStringLiteral("a5"), 0},
-                          {QStringLiteral("a6"), now - kDay},   {QStringLiteral("a8"), now},
+                          {QStringLiteral("a6"), now - kSecondsPerDay},   {QStringLiteral("a8"), now},
                           {QStringLiteral("a9"), now}};
     if (TDbStatus created = FConnection.execBatch(sql::creationBatch(), state); !created) {
         FConnection.close();

@@ -8,7 +8,6 @@ namespace qv {
 
 namespace {
 
-constexpr qint64 kDay = 24 * 60 * 60;
 
 qint64 now()
 {
@@ -64,7 +63,7 @@ TDbStatus noteImportChange(TmDatamodule& aModule)
     return aModule.connection().exec(text(sql::kUpdateStateImport),
                                      {{QStringLiteral("a3"), value(count > 0 ? revision.Value + 1 : 0)},
                                       {QStringLiteral("a5"), value(count)},
-                                      {QStringLiteral("a6"), value(time - kDay)},
+                                      {QStringLiteral("a6"), value(time - kSecondsPerDay)},
                                       {QStringLiteral("a9"), value(time)}});
 }
 
@@ -97,7 +96,7 @@ TDbStatus resetEmptyDirectory(TmDatamodule& aModule)
     TDbStatus status = aModule.connection().exec(text(sql::kUpdateStateReset),
                                                  {{QStringLiteral("a3"), value(0)},
                                                   {QStringLiteral("a4"), value(0)},
-                                                  {QStringLiteral("a6"), value(time - kDay)},
+                                                  {QStringLiteral("a6"), value(time - kSecondsPerDay)},
                                                   {QStringLiteral("a9"), value(time)}});
     if (!status)
         return status;
@@ -127,7 +126,7 @@ TDbStatus noteBirthdayNotice(TmDatamodule& aModule, qint64 aTime)
 
 TDbStatus showBirthdaysAgain(TmDatamodule& aModule)
 {
-    return noteBirthdayNotice(aModule, now() - kDay);
+    return noteBirthdayNotice(aModule, now() - kSecondsPerDay);
 }
 
 } // namespace qv

@@ -6,7 +6,7 @@
 #include "exchange/WebClient.h"
 #include "exchange/WebsiteAddress.h"
 #include "files/DataFolder.h"
-#include "files/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "security/Generators.h"
 #include "security/Hashes.h"
 #include "security/OperatorKey.h"

@@ -1,6 +1,6 @@
 #include "exchange/DirectoryArchive.h"
 
-#include "files/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "files/ZipDevice.h"
 #include "security/Generators.h"
 #include "security/Hashes.h"

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "security/Generators.h"
 #include "security/Hashes.h"
+#include "text/LineBreak.h"
 
 #include <QFile>
 #include <QStringList>
@@ -18,8 +19,6 @@ namespace qv {
 
 namespace {
 
-constexpr qint64 kDay = 24 * 60 * 60;
-const QString kLineBreak = QStringLiteral("\r\n");
 
 TPublishResult failed(const QString& aDigest = {})
 {
@@ -101,7 +100,7 @@ std::optional<QString> prepareDirectory(TmDatamodule& aModule, TPublication& aPu
         return std::nullopt;
     aSavedNotice = notice.Value;
     if (!users.Value.isEmpty()) {
-        if (!noteBirthdayNotice(aModule, clock().nowLocalSeconds() - kDay)
+        if (!noteBirthdayNotice(aModule, clock().nowLocalSeconds() - kSecondsPerDay)
             || !appendUserHashes(aModule, aPublication.HashList))
             return std::nullopt;
     } else if (!resetEmptyDirectory(aModule)) {
@@ -111,6 +110,24 @@ std::optional<QString> prepareDirectory(TmDatamodule& aModule, TPublication& aPu
     if (!version)
         return std::nullopt;
     return version.Value;
+}
+
+// Packs the database file into the archive and sends it with the version
+// and the hash list: the server's reply and the archive's digest, or nothing
+// when the archive could not be made.
+std::optional<TPublishResult> packAndUpload(const TWebClient& aClient, const QString& aDatabasePath,
+                                            const TPublication& aPublication, const QString& aOperatorCode,
+                                            const QByteArray& aVersion)
+{
+    const std::optional<QByteArray> database = readFile(aDatabasePath);
+    const std::optional<QByteArray> archive =
+        database ? packArchive(*database, aPublication.Comment.Password, aPublication.Comment.Text) : std::nullopt;
+    if (!archive)
+        return std::nullopt;
+    const QString digest = md5Hex(*archive);
+    const QString reply =
+        aClient.publish(aOperatorCode, {*archive, aVersion, aPublication.HashList.join(kLineBreak).toUtf8()});
+    return TPublishResult{reply, digest};
 }
 
 bool verifyUpload(const TWebClient& aClient, const QString& aOperatorCode, const QString& aDigest)
@@ -151,21 +168,17 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
     if (!version || !rekeyAndKeep(aLocal, aLocal.password(), archivePassword))
         return failed();
 
-    const std::optional<QByteArray> database = readFile(aLocal.databasePath());
-    const std::optional<QByteArray> archive =
-        database ? packArchive(*database, publication->Comment.Password, publication->Comment.Text) : std::nullopt;
-    if (!archive)
-        return failed();
-    const QString digest = md5Hex(*archive);
     const TWebClient client(aLocal.websiteAddress(), aAccess.Sid);
-    const QString reply = client.publish(aAccess.OperatorCode, {*archive, version->toUtf8(),
-                                                               publication->HashList.join(kLineBreak).toUtf8()});
+    const std::optional<TPublishResult> upload =
+        packAndUpload(client, aLocal.databasePath(), *publication, aAccess.OperatorCode, version->toUtf8());
+    if (!upload)
+        return failed();
     if (aAfterUpload)
         aAfterUpload();
-    if (reply.toLower() != QLatin1String("aaa") || !verifyUpload(client, aAccess.OperatorCode, digest)
+    if (upload->Reply.toLower() != QLatin1String("aaa") || !verifyUpload(client, aAccess.OperatorCode, upload->Digest)
         || !commitPublication(aLocal, archivePassword, savedNotice))
-        return failed(digest);
-    return {QStringLiteral("aaa"), digest};
+        return failed(upload->Digest);
+    return {QStringLiteral("aaa"), upload->Digest};
 }
 
 TPublishResult publishAdministratorBase(TmDatamodule& aModule, const QString& aDatabasePath,
@@ -179,15 +192,10 @@ TPublishResult publishAdministratorBase(TmDatamodule& aModule, const QString& aD
     if (!publication
         || !aModule.rekeyDatabase(aDatabasePath, aDatabasePassword, publication->Comment.DatabasePassword))
         return failed();
-    const std::optional<QByteArray> database = readFile(aDatabasePath);
-    const std::optional<QByteArray> archive =
-        database ? packArchive(*database, publication->Comment.Password, publication->Comment.Text) : std::nullopt;
-    if (!archive)
-        return failed();
-    const QString digest = md5Hex(*archive);
     const TWebClient client(aWebsiteAddress, aAccess.Sid);
-    return {client.publish(aAccess.OperatorCode, {*archive, "0", publication->HashList.join(kLineBreak).toUtf8()}),
-            digest};
+    const std::optional<TPublishResult> upload =
+        packAndUpload(client, aDatabasePath, *publication, aAccess.OperatorCode, "0");
+    return upload ? *upload : failed();
 }
 
 QString makeOperatorSecret(const QString& aWebsiteAddress)

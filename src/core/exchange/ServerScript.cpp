@@ -1,7 +1,7 @@
 #include "exchange/ServerScript.h"
 
 #include "exchange/ServerScriptComments.h"
-#include "files/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "security/BCrypt.h"
 #include "security/Generators.h"
 #include "security/Hashes.h"

@@ -1,6 +1,6 @@
 #include "exchange/WebClient.h"
 
-#include "exchange/UserAgentToken.h"
+#include "security/UserAgentToken.h"
 #include "exchange/WebsiteAddress.h"
 #include "security/PasswordPreHash.h"
 
@@ -24,11 +24,6 @@ constexpr char16_t kKeySeparator = 0x00A7;
 QMutex gOptionsLock;
 std::optional<TWebClientOptions> gOptions;
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct CurlDeleter {
     void operator()(CURL* aHandle) const { curl_easy_cleanup(aHandle); }
@@ -92,6 +87,14 @@ void applyOptions(CURL* aHandle, curl_slist*& aConnectTo)
 
 } // namespace
 
+void initWebClient()
+{
+    // libcurl's global state is made once for the whole process, before the
+    // first request and outside any other thread's request.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 TWebClientOptions TWebClientOptions::fromEnvironment()
 {
     TWebClientOptions options;
@@ -118,7 +121,7 @@ void setWebClientOptions(std::optional<TWebClientOptions> aOptions)
 
 THttpReply sendRequest(const THttpRequest& aRequest)
 {
-    initCurlOnce();
+    initWebClient();
     THttpReply reply;
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {

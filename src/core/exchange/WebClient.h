@@ -25,6 +25,10 @@ struct TWebClientOptions {
     static TWebClientOptions fromEnvironment();
 };
 
+// Prepares the HTTP library for the whole process. The program calls it at
+// start; every request makes sure of it as well.
+void initWebClient();
+
 // The options every request uses: those set by setWebClientOptions, else the
 // environment's as read at the first request.
 TWebClientOptions webClientOptions();

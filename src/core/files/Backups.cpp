@@ -1,7 +1,7 @@
 #include "files/Backups.h"
 
 #include "files/DataFolder.h"
-#include "files/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "text/CommonTexts.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"

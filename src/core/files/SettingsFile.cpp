@@ -5,6 +5,7 @@
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
 #include "security/Sealing.h"
+#include "text/LineBreak.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,7 +20,6 @@ namespace {
 constexpr int kStoredCodeLength = 256;
 constexpr int kHashLength = 128;
 constexpr int kSidCost = 12;
-const QString kLineBreak = QStringLiteral("\r\n");
 
 QString upperSha512(const QString& aText)
 {

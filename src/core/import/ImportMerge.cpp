@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <array>
 
 namespace qv {
@@ -236,7 +238,11 @@ TDbStatus TDirectoryMerge::addNew(const QString& aOperatorHash)
         if (FOptions.Progress)
             FOptions.Progress(int(qint64(aProcessed) * 99 / total));
     };
-    generatePasswords(people, {md5Hex(FOptions.WebsiteAddress), FOptions.HashCost, FOptions.Pool}, done);
+    generatePasswords(people, {md5Hex(FOptions.WebsiteAddress), FOptions.HashCost, FOptions.Pool, FOptions.Stop},
+                      done);
+    // Asked to stop: the caller rolls the whole merge back.
+    if (FOptions.Stop.stopRequested())
+        return TDbStatus::failure(SQLITE_INTERRUPT, QStringLiteral("the import was stopped"));
 
     auto insert = db.prepare(text(sql::kInsertPerson));
     if (!insert)

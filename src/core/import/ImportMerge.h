@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Datamodule.h"
+#include "platform/BackgroundTask.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ struct TMergeOptions {
     int HashCost = 12;                 // bcrypt cost of ph
     QThreadPool* Pool = nullptr;       // password generation; null: the global pool
     std::function<void(int)> Progress; // generation percentages 0 … 99, from any thread
+    TStopFlag Stop;                    // raised: the merge fails before it writes a new person
 };
 
 struct TMergeCounts {

@@ -36,7 +36,8 @@ struct TBatch {
 
     void work()
     {
-        for (size_t i = Next.fetch_add(1); i < People.size(); i = Next.fetch_add(1)) {
+        for (size_t i = Next.fetch_add(1); i < People.size() && !Options.Stop.stopRequested();
+             i = Next.fetch_add(1)) {
             giveAccount(People[i], Options);
             const int processed = Processed.fetch_add(1) + 1;
             if (Done)

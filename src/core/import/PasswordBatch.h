@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BackgroundTask.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,7 @@ struct TPasswordOptions {
     QString MaskKey;              // the key pw is masked with
     int Cost = 12;                // bcrypt cost
     QThreadPool* Pool = nullptr;  // helpers' pool; null: the global pool
+    TStopFlag Stop;               // raised: the people not yet started get nothing
 };
 
 // Gives every person a fresh password (12 to 15 characters), masked, and the

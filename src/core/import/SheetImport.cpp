@@ -4,7 +4,7 @@
 #include "database/Statements.h"
 #include "files/Backups.h"
 #include "files/DataFolder.h"
-#include "files/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "files/SettingsFile.h"
 #include "import/ImportMerge.h"
 #include "import/ImportMessages.h"
@@ -113,7 +113,7 @@ TDbStatus mergeRows(const QStringList& aRows, const TImportContext& aContext, TR
 {
     TmDatamodule& module = moduleOf(aContext);
     TDirectoryMerge merge(module, {websiteOf(aContext), aContext.HashCost, aContext.Pool,
-                                   [&aProgress](int aPercent) { aProgress.show(aPercent); }});
+                                   [&aProgress](int aPercent) { aProgress.show(aPercent); }, aContext.Stop});
     TDbTransaction transaction(module.connection());
     TDbStatus status = transaction.status();
     if (status)
@@ -164,6 +164,10 @@ TImportResult importSheets(const QStringList& aFiles, const TImportContext& aCon
         return result;
     }
     const TImportCheck check = checkSheetFiles(aFiles, aContext.Check);
+    if (aContext.Stop.stopRequested()) {
+        result.Outcome = TImportOutcome::Stopped;
+        return result;
+    }
     bool clearAllConfirmed = false;
     if (needsClearAllConfirmation(check, stateOf(aContext), result, clearAllConfirmed)) {
         result.Outcome = TImportOutcome::ClearAllRequested;
@@ -183,8 +187,12 @@ TImportResult importSheets(const QStringList& aFiles, const TImportContext& aCon
         TRisingProgress progress(aContext.Progress);
         progress.show(0);
         TMergeCounts counts;
-        if (TDbStatus merged = mergeRows(rows, aContext, progress, counts); !merged)
-            return failed(std::move(result), TImportOutcome::DatabaseFailed, merged);
+        if (TDbStatus merged = mergeRows(rows, aContext, progress, counts); !merged) {
+            // A stop rolls the merge back like a failing statement does.
+            const TImportOutcome outcome =
+                aContext.Stop.stopRequested() ? TImportOutcome::Stopped : TImportOutcome::DatabaseFailed;
+            return failed(std::move(result), outcome, merged);
+        }
         result.Changed = counts.Changed;
         result.InsertedCount = counts.Staged;
         result.Deleted = counts.Deleted;
@@ -231,29 +239,32 @@ TImportCompletion importCompletion(const TImportResult& aResult)
     TImportCompletion completion;
     switch (aResult.Outcome) {
     case TImportOutcome::ClearAllRequested:
-        completion.BannerKind = 2;
+        completion.BannerKind = TImportNotice::Attention;
         completion.Message = fillPlaceholders(importtext::kClearAllRequest, {aResult.ExpectedSheetName});
         completion.Refresh = false;
         return completion;
     case TImportOutcome::BackupFailed:
-        completion.BannerKind = 1;
+        completion.BannerKind = TImportNotice::Error;
         completion.Message = importtext::kBackupFailed;
         completion.Refresh = false;
         return completion;
     case TImportOutcome::DatabaseFailed:
-        completion.BannerKind = 1;
+        completion.BannerKind = TImportNotice::Error;
         completion.Message = importtext::kDatabaseFailed;
         return completion;
     case TImportOutcome::NoValidRows:
-        completion.BannerKind = 1;
+        completion.BannerKind = TImportNotice::Error;
         completion.Message = importtext::kNoValidRows;
+        return completion;
+    case TImportOutcome::Stopped:
+        completion.Refresh = false;
         return completion;
     case TImportOutcome::Imported:
     case TImportOutcome::HeaderErrors:
         break;
     }
     if (aResult.RecordCount > 0 && aResult.OperatorCount == 0) {
-        completion.BannerKind = 1;
+        completion.BannerKind = TImportNotice::Error;
         completion.Message = importtext::kAccountNotFound;
         completion.CounterRed = true;
     }

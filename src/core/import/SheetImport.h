@@ -2,6 +2,7 @@
 
 #include "database/DbResult.h"
 #include "import/SheetCheck.h"
+#include "platform/BackgroundTask.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ enum class TImportOutcome {
     BackupFailed,      // the backup could not be taken: nothing read or written
     DatabaseFailed,    // a statement failed: the merge was rolled back
     NoValidRows,       // the sheets held rows, but none valid: nothing written
+    Stopped,           // asked to stop (the window closed): nothing written
 };
 
 struct TImportResult {
@@ -63,6 +65,9 @@ struct TImportContext {
     std::function<void()> PressShift;
     // Called with the result at the very end of loadFiles, on its thread.
     std::function<void(const TImportResult&)> Completed;
+    // Raised from another thread to end the import early; the directory is
+    // then left exactly as it was.
+    TStopFlag Stop;
 };
 
 // The whole import of dropped workbooks, as the worker task runs it: the
@@ -80,9 +85,12 @@ TImportResult importSheets(const QStringList& aFiles, const TImportContext& aCon
 // could not be written.
 QString saveImportReport(const QStringList& aReport);
 
+// The banner an import ends with.
+enum class TImportNotice { None = 0, Error = 1, Attention = 2 };
+
 // What the catalogue shows when an import ended.
 struct TImportCompletion {
-    int BannerKind = 0;       // 0: no message; 1 error; 2 attention
+    TImportNotice BannerKind = TImportNotice::None;
     QString Message;          // a localized string, placeholders filled
     bool CounterRed = false;  // the directory has records but none of the operator
     bool Refresh = true;      // re-run the record query and the attention marks

@@ -16,6 +16,18 @@ namespace qv {
 
 namespace {
 
+// The longest texts a sheet's fields may hold: the checks refuse longer
+// ones and the messages name the same limit.
+constexpr int kNameLimit = 50;
+constexpr int kTextLimit = 1000; // position, division, location
+constexpr int kPhoneLimit = 20;
+constexpr int kEmailLimit = 100;
+
+QString overLimit(int aLimit)
+{
+    return QString::number(aLimit) + QLatin1Char('+');
+}
+
 struct THeaderRow {
     const char16_t* En;
     const char16_t* Kk;
@@ -106,7 +118,7 @@ int phoneRule(QStringView aField, int aCharsCode)
 {
     if (!isPhoneText(aField))
         return aCharsCode;
-    if (aField.size() > 20)
+    if (aField.size() > kPhoneLimit)
         return aCharsCode + 1;
     return rrValid;
 }
@@ -362,33 +374,33 @@ int TSheetValidator::checkRules(const QString& aRowText) const
 
     const QStringView first = fields[tcFirstName];
     if (first.isEmpty()) return rrFirstNameEmpty;
-    if (first.size() > 50) return rrFirstNameLong;
+    if (first.size() > kNameLimit) return rrFirstNameLong;
     if (!isNameText(first)) return rrFirstNameChars;
     const QStringView middle = fields[tcMiddleName];
     if (!middle.isEmpty()) {
-        if (middle.size() > 50) return rrMiddleNameLong;
+        if (middle.size() > kNameLimit) return rrMiddleNameLong;
         if (!isNameText(middle)) return rrMiddleNameChars;
     }
     const QStringView last = fields[tcLastName];
     if (last.isEmpty()) return rrLastNameEmpty;
-    if (last.size() > 50) return rrLastNameLong;
+    if (last.size() > kNameLimit) return rrLastNameLong;
     if (!isNameText(last)) return rrLastNameChars;
     if (fields[tcPosition].isEmpty()) return rrPositionEmpty;
-    if (fields[tcPosition].size() > 1000) return rrPositionLong;
+    if (fields[tcPosition].size() > kTextLimit) return rrPositionLong;
     const int phoneCodes[] = {rrWorkPhone1Chars, rrWorkPhone2Chars, rrFaxChars, rrMobile1Chars, rrMobile2Chars};
     for (int i = 0; i < 5; ++i)
         if (const int rule = phoneRule(fields[tcWorkPhone1 + i], phoneCodes[i]))
             return rule;
     const QStringView email = fields[tcEmail];
     if (!email.isEmpty()) {
-        if (email.size() > 100) return rrEmailLong;
+        if (email.size() > kEmailLimit) return rrEmailLong;
         if (!email.contains(QLatin1Char('@'))) return rrEmailIncomplete;
         if (!isEmailText(email)) return rrEmailInvalid;
     }
     if (fields[tcDivision].isEmpty()) return rrDivisionEmpty;
-    if (fields[tcDivision].size() > 1000) return rrDivisionLong;
+    if (fields[tcDivision].size() > kTextLimit) return rrDivisionLong;
     if (fields[tcLocation].isEmpty()) return rrLocationEmpty;
-    if (fields[tcLocation].size() > 1000) return rrLocationLong;
+    if (fields[tcLocation].size() > kTextLimit) return rrLocationLong;
 
     if (fields[tcHireDate].isEmpty()) return rrHireDateEmpty;
     TDateParts hired, born;
@@ -418,12 +430,12 @@ QString TSheetValidator::ruleMessage(int aRule, const QStringList& aFields, int 
     case rrHireDateEmpty: return message(kHireDateMissing);
     case rrBirthDateEmpty: return message(kBirthDateMissing);
     case rrFirstNameLong: case rrMiddleNameLong: case rrLastNameLong:
-        return message(kTooLong) + QStringLiteral("50+");
+        return message(kTooLong) + overLimit(kNameLimit);
     case rrPositionLong: case rrDivisionLong: case rrLocationLong:
-        return message(kTooLong) + QStringLiteral("1000+");
+        return message(kTooLong) + overLimit(kTextLimit);
     case rrWorkPhone1Long: case rrWorkPhone2Long: case rrFaxLong: case rrMobile1Long: case rrMobile2Long:
-        return message(kTooLong) + QStringLiteral("20+");
-    case rrEmailLong: return message(kTooLong) + QStringLiteral("100+");
+        return message(kTooLong) + overLimit(kPhoneLimit);
+    case rrEmailLong: return message(kTooLong) + overLimit(kEmailLimit);
     case rrFirstNameChars: return message(kInvalidFirstName) + field(tcFirstName);
     case rrMiddleNameChars: return message(kInvalidMiddleName) + field(tcMiddleName);
     case rrLastNameChars: return message(kInvalidLastName) + field(tcLastName);

@@ -1,68 +1,38 @@
 #include "platform/CancelableTask.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMetaObject>
-#include <QPointer>
-#include <QSemaphore>
-#include <QThread>
-
-#include <atomic>
+#include <memory>
 
 namespace qv {
 
-struct TCancelableTask::TRun {
-    std::atomic<bool> FCancelled{false};
-    QSemaphore FDone;
-};
-
 TCancelableTask::TCancelableTask(QObject* aParent) : QObject(aParent)
 {
-    FPool.setMaxThreadCount(1);
-}
-
-TCancelableTask::~TCancelableTask()
-{
-    Cancel();
+    FTimer.setSingleShot(true);
+    connect(&FTimer, &QTimer::timeout, this, &TCancelableTask::fire);
 }
 
 void TCancelableTask::Execute(int aMilliseconds, std::function<void()> aCallback)
 {
     Cancel();
-    auto run = std::make_shared<TRun>();
-    FTask = run;
-    QPointer<TCancelableTask> self(this);
-    FPool.start([run, self, aMilliseconds, callback = std::move(aCallback)]() mutable {
-        QElapsedTimer clock;
-        clock.start();
-        while (!run->FCancelled.load() && clock.elapsed() < aMilliseconds)
-            QThread::msleep(10);
-        if (!run->FCancelled.load() && self) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [run, callback = std::move(callback)]() {
-                    if (run->FCancelled.exchange(true))
-                        return;
-                    callback();
-                },
-                Qt::QueuedConnection);
-        }
-        run->FDone.release();
-    });
+    FCallback = std::move(aCallback);
+    FTimer.start(qMax(0, aMilliseconds));
 }
 
 void TCancelableTask::Cancel()
 {
-    if (!FTask)
-        return;
-    FTask->FCancelled.store(true);
-    FTask->FDone.acquire();
-    FTask.reset();
+    // Timers fire from the event loop of this thread, so a stopped timer can
+    // no longer call back, even when it was already due.
+    FTimer.stop();
+    FCallback = nullptr;
 }
 
-bool TCancelableTask::pending() const
+void TCancelableTask::fire()
 {
-    return FTask && !FTask->FCancelled.load();
+    if (!FCallback)
+        return;
+    // The callback may schedule the next run: take it out first.
+    std::function<void()> callback = std::move(FCallback);
+    FCallback = nullptr;
+    callback();
 }
 
 namespace {

@@ -1,34 +1,32 @@
 #pragma once
 
 #include <QObject>
-#include <QThreadPool>
+#include <QTimer>
 
 #include <functional>
-#include <memory>
 
 namespace qv {
 
-// Runs one callback on the thread that owns this object after a delay. A
-// background worker sleeps in 10 ms steps, then hands the call over without
-// waiting; the call checks its own run's flag once more on arrival, so a
-// cancel that comes after the hand-off still suppresses the callback.
+// Runs one callback on the thread that owns this object after a delay, on a
+// single-shot timer. A newer request replaces a pending one; a cancelled run
+// never calls back, even when its timer was already due.
 class TCancelableTask : public QObject {
     Q_OBJECT
 public:
     explicit TCancelableTask(QObject* aParent = nullptr);
-    ~TCancelableTask() override;
 
-    // Cancels a pending run (waiting for its worker), then starts a new one.
+    // Cancels a pending run, then starts a new one.
     void Execute(int aMilliseconds, std::function<void()> aCallback);
-    // Sets the cancel flag and waits for the worker to end.
+    // Drops the pending run; never waits.
     void Cancel();
     // True while a run has neither fired nor been cancelled.
-    bool pending() const;
+    bool pending() const { return FTimer.isActive(); }
 
 private:
-    struct TRun;
-    std::shared_ptr<TRun> FTask;
-    QThreadPool FPool; // its own thread, so a busy shared pool never delays it
+    void fire();
+
+    QTimer FTimer;
+    std::function<void()> FCallback;
 };
 
 // Runs aCallback once on the UI thread after aMilliseconds. There is at most

@@ -6,6 +6,8 @@
 
 namespace qv {
 
+inline constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
+
 // Where "now" comes from. Times are whole seconds of the local wall-clock time
 // written as if it were UTC: 14:30 local becomes 14:30 UTC, and reading it
 // back the same way shows the local time at which it was written.

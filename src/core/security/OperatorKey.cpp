@@ -1,6 +1,6 @@
 #include "security/OperatorKey.h"
 
-#include "exchange/UserAgentToken.h"
+#include "security/UserAgentToken.h"
 #include "security/BCrypt.h"
 #include "security/Generators.h"
 #include "security/Hashes.h"

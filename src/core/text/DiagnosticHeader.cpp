@@ -1,6 +1,6 @@
 #include "text/DiagnosticHeader.h"
 
-#include "files/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "text/LocaleState.h"
 
 namespace qv {

@@ -1,10 +1,7 @@
 #include "text/LocaleState.h"
 
-#include "files/DataFolder.h"
 #include "text/LocalizedText.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace qv {
 
@@ -66,33 +63,6 @@ QString dateOrderOf(const QString& aShortDateFormat)
 QString getDateOrder()
 {
     return dateOrderOf(QLocale::system().dateFormat(QLocale::ShortFormat));
-}
-
-QString loadLanguage(const QLocale& aLocale)
-{
-    QString candidate;
-    QFile file(localFile(kLanguageFile));
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly))
-            candidate = QString::fromUtf8(file.readAll()).trimmed();
-    } else {
-        candidate = getLocaleState(aLocale).LanguageCode;
-    }
-    return isLanguageCode(candidate) ? candidate : QStringLiteral("en");
-}
-
-bool saveLanguage(const QString& aCode)
-{
-    const QString path = localFile(kLanguageFile);
-    if (aCode.isEmpty())
-        return !QFile::exists(path) || QFile::remove(path);
-    if (!isLanguageCode(aCode) || !ensureDataFolder())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(aCode.toUtf8());
-    return file.commit();
 }
 
 } // namespace qv

@@ -2,23 +2,8 @@
 
 namespace qv {
 
-QString frameKindName(TFrameKind aKind)
-{
-    switch (aKind) {
-    case TFrameKind::Wizard: return QStringLiteral("TfWizard");
-    case TFrameKind::License: return QStringLiteral("TfLicense");
-    case TFrameKind::Administrator: return QStringLiteral("TfAdministrator");
-    case TFrameKind::Operator: return QStringLiteral("TfOperator");
-    case TFrameKind::User: return QStringLiteral("TfUser");
-    case TFrameKind::Handling: return QStringLiteral("TfHandling");
-    case TFrameKind::Catalog: return QStringLiteral("TfCatalog");
-    case TFrameKind::Employee: return QStringLiteral("TfEmployee");
-    case TFrameKind::Regulator: return QStringLiteral("TfRegulator");
-    }
-    return {};
-}
-
-TFrame::TFrame(TFrameKind aKind, QWidget* aParent) : QWidget(aParent), FKind(aKind)
+TFrame::TFrame(IFrameHost& aHost, TFrameKind aKind, QWidget* aParent)
+    : QWidget(aParent), FHost(aHost), FKind(aKind)
 {
     setObjectName(frameKindName(aKind));
 }

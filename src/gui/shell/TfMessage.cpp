@@ -5,7 +5,7 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/TNewLabel.h"
-#include "shell/TfQuorvista.h"
+#include "shell/ShellTexts.h"
 #include "shell/TfShutter.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
@@ -34,7 +34,7 @@ const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 } // namespace
 
-TfMessage::TfMessage(TfQuorvista* aMain) : QWidget(aMain), FMain(aMain)
+TfMessage::TfMessage(QWidget* aWindow, IBannerHost& aHost) : QWidget(aWindow), FHost(aHost)
 {
     setObjectName(QStringLiteral("fMessage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -56,17 +56,16 @@ void TfMessage::runFrame()
 
 QString TfMessage::titleOf(int aType)
 {
+    using namespace shelltexts;
     switch (aType) {
-    case 1: return QStringLiteral("%en[Error]en%%kk[Қате]kk%%ru[Ошибка]ru%%uk[Помилка]uk%");
+    case 1: return kTitleError;
     case 2:
-    case 7:
-        return QStringLiteral("%en[Attention]en%%kk[Назар аударыңыз]kk%%ru[Внимание]ru%%uk[Увага]uk%");
-    case 3: return QStringLiteral("%en[Done]en%%kk[Дайын]kk%%ru[Готово]ru%%uk[Готово]uk%");
-    case 4: return QStringLiteral("%en[Base]en%%kk[База]kk%%ru[База]ru%%uk[База]uk%");
-    case 5:
-        return QStringLiteral("%en[Employee]en%%kk[Қызметкер]kk%%ru[Сотрудник]ru%%uk[Співробітник]uk%");
-    case 6: return QStringLiteral("%en[Today]en%%kk[Бүгін]kk%%ru[Сегодня]ru%%uk[Сьогодні]uk%");
-    case 8: return QStringLiteral("Quorvista");
+    case 7: return kTitleAttention;
+    case 3: return kTitleDone;
+    case 4: return kTitleBase;
+    case 5: return kTitleEmployee;
+    case 6: return kTitleToday;
+    case 8: return kTitleProduct;
     default: return {};
     }
 }
@@ -102,60 +101,67 @@ QString TfMessage::labelText() const
 
 int TfMessage::bannerHeight() const
 {
-    const QMargins padding = paddingOf(FType, FMain->topPadding());
+    const QMargins padding = paddingOf(FType, FHost.topPadding());
     return mViewMessage->getHeight(mViewMessage->text(), width() - padding.left() - padding.right()) +
            padding.top() + TNewLabel::getTotal(font(), true) + padding.bottom();
 }
 
 void TfMessage::relayout()
 {
-    const QMargins padding = paddingOf(FType, FMain->topPadding());
+    const QMargins padding = paddingOf(FType, FHost.topPadding());
     const int height = bannerHeight();
-    const int top = isVisible() ? FMain->height() - height : FMain->height();
-    setGeometry((FMain->width() - kWidth) / 2, top, kWidth, height);
+    const int top = isVisible() ? parentWidget()->height() - height : parentWidget()->height();
+    setGeometry((parentWidget()->width() - kWidth) / 2, top, kWidth, height);
     mViewMessage->setGeometry(padding.left(), padding.top(), kWidth - padding.left() - padding.right(),
                               height - padding.top() - padding.bottom());
 }
 
-void TfMessage::setVisibility(int aType, int aRestart, const QString& aText, bool aVisible,
-                              bool aLimited)
+void TfMessage::showOptions(const TBannerOptions& aOptions)
+{
+    FOptions = aOptions;
+    slideIn(int(aOptions.Kind), int(aOptions.Restart), displayText(aOptions.Text), aOptions.Limited);
+}
+
+void TfMessage::slideOut()
+{
+    if (FHiding)
+        return;
+    FHiding = true;
+    cancelDoLater();
+    QPointer<TfMessage> self(this);
+    animateBounds(this, true, x(), parentWidget()->height(), width(), height(), kSlide, 0, TEase::InInverted,
+                  [self]() {
+                      if (self)
+                          self->afterHidden();
+                  });
+}
+
+void TfMessage::slideIn(int aType, int aRestart, const QString& aText, bool aLimited)
 {
     QPointer<TfMessage> self(this);
-    if (!aVisible) {
-        if (FHiding)
-            return;
-        FHiding = true;
-        cancelDoLater();
-        animateBounds(this, true, x(), FMain->height(), width(), height(), kSlide, 0,
-                      TEase::InInverted, [self]() {
-                          if (self)
-                              self->afterHidden();
-                      });
-        return;
-    }
     FHiding = false;
     FType = aType;
     FShown = aText;
     FLimited = aLimited;
     FRestart = aRestart;
 
-    const bool dark = FMain->bannerDark();
+    const bool dark = FHost.darkTheme();
     FBack = dark ? toQColor(palette::kDarkBackground) : QColor(Qt::white);
     mViewMessage->setTextColor(dark ? Qt::white : Qt::black);
-    FMain->setBusy(false, false);
+    FHost.setBusy(false);
     mViewMessage->setText(composeLabel(aType, aText));
 
     finishAnimations(this);
     relayout();
-    move(x(), FMain->height());
+    move(x(), parentWidget()->height());
     show();
     raise();
-    animateBounds(this, false, x(), FMain->height() - height(), width(), height(), kSlide);
-    if (!FMain->sidePanelVisible())
+    animateBounds(this, false, x(), parentWidget()->height() - height(), width(), height(), kSlide);
+    if (!FHost.sidePanelShown())
         setFocus();
     if (aLimited) {
-        doLater(FMain->regulatorVisible() ? 3000 : 6000, [self]() {
-            if (self && self->isVisible() && !self->FMain->shutter()->activityRunning())
+        doLater(FHost.briefBanners() ? 3000 : 6000, [self]() {
+            if (self && self->isVisible() && !self->FHost.overlay().activityRunning())
                 self->dismiss();
         });
     }
@@ -164,26 +170,26 @@ void TfMessage::setVisibility(int aType, int aRestart, const QString& aText, boo
 void TfMessage::afterHidden()
 {
     FHiding = false;
-    if (FRestart == 1) {
-        FMain->close();
+    if (FRestart == int(TRestartCode::Close)) {
+        FHost.closeProgram();
         return;
     }
-    if (FRestart == 2) {
-        FMain->reloadSelf(false, true);
+    if (FRestart == int(TRestartCode::Restart)) {
+        FHost.reloadSelf(false, true);
         return;
     }
     hide();
     // Dismissed over the settings frame: made anew on next use.
-    if (FMain->regulatorVisible())
-        FMain->freeMessage();
+    if (FHost.briefBanners())
+        FHost.freeBanner();
 }
 
 void TfMessage::dismiss()
 {
-    if (FMain->sidePanelVisible())
-        setVisibility(FType, FRestart, FShown, false, false);
+    if (FHost.sidePanelShown())
+        slideOut();
     else
-        FMain->shutter()->setVisibility(0, 300, false, false);
+        FHost.overlay().setVisibility(TOverlayLevel::Hidden, 300, false, false);
 }
 
 QString TfMessage::clipboardText() const
@@ -199,13 +205,13 @@ QString TfMessage::clipboardText() const
 
 void TfMessage::mViewClick()
 {
-    if (!FMain->wizardPresent()) {
-        if (FType == 5)
-            FMain->copyRecordCard();
+    if (!FHost.onboarding()) {
+        if (FOptions.Copy)
+            FOptions.Copy();
         else
             QGuiApplication::clipboard()->setText(clipboardText());
     }
-    if (isVisible() && !FMain->shutter()->activityRunning())
+    if (isVisible() && !FHost.overlay().activityRunning())
         dismiss();
 }
 
@@ -223,8 +229,21 @@ void TfMessage::keyReleaseEvent(QKeyEvent* aEvent)
         mViewClick();
         return;
     }
-    if (isVisible() && !FMain->shutter()->activityRunning())
+    if (isVisible() && !FHost.overlay().activityRunning())
         dismiss();
+}
+
+void TfMessage::languageChanged()
+{
+    if (!isVisible() || FHiding)
+        return;
+    if (FOptions.Repeat) {
+        FOptions.Repeat();
+        return;
+    }
+    TBannerOptions again = FOptions;
+    again.Blocked = FHost.overlay().blocked();
+    FHost.showBanner(again);
 }
 
 void TfMessage::paintEvent(QPaintEvent*)

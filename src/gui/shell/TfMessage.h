@@ -1,12 +1,34 @@
 #pragma once
 
+#include "shell/ShellTypes.h"
+
 #include <QMargins>
 #include <QWidget>
 
 namespace qv {
 
 class TNewLabel;
-class TfQuorvista;
+class TfShutter;
+
+// What the banner needs of the window it slides over.
+class IBannerHost {
+public:
+    virtual ~IBannerHost() = default;
+    virtual int topPadding() const = 0;
+    virtual bool darkTheme() const = 0;
+    virtual void setBusy(bool aBusy) = 0;
+    virtual TfShutter& overlay() const = 0;
+    // A side panel is shown: the banner leaves it the focus and goes alone.
+    virtual bool sidePanelShown() const = 0;
+    // Banners over the settings frame go sooner and are made anew each time.
+    virtual bool briefBanners() const = 0;
+    // The first run copies nothing from the banner.
+    virtual bool onboarding() const = 0;
+    virtual void showBanner(const TBannerOptions& aOptions) = 0;
+    virtual void freeBanner() = 0;
+    virtual void closeProgram() = 0;
+    virtual void reloadSelf(bool aClean, bool aReload) = 0;
+};
 
 // The message banner: slides up from the bottom edge of the main window with
 // a coloured title and a text; goes on a click, a key or after a few seconds,
@@ -14,20 +36,21 @@ class TfQuorvista;
 class TfMessage : public QWidget {
     Q_OBJECT
 public:
-    explicit TfMessage(TfQuorvista* aMain);
+    TfMessage(QWidget* aWindow, IBannerHost& aHost);
 
     void runFrame();
-    // Shows (aVisible) or hides the banner. aText is the text as shown
-    // (already localized); aLimited hides it by itself after a while.
-    void setVisibility(int aType, int aRestart, const QString& aText, bool aVisible, bool aLimited);
+    // Slides the banner in with these options (the text is localized here).
+    void showOptions(const TBannerOptions& aOptions);
+    // Slides it out (the overlay is closing, or the banner goes alone).
+    void slideOut();
 
     int type() const { return FType; }
+    TBannerKind kind() const { return TBannerKind(FType); }
     int restartCode() const { return FRestart; }
     bool limited() const { return FLimited; }
     bool hiding() const { return FHiding; }
-    QString shownText() const { return FShown; }     // as shown, already localized
-    QString givenText() const { return FGiven; }     // as given, possibly a localized string
-    void setGivenText(const QString& aText) { FGiven = aText; }
+    QString shownText() const { return FShown; }         // as shown, already localized
+    QString givenText() const { return FOptions.Text; }  // as given, possibly a localized string
     QString labelText() const;
     TNewLabel* label() const { return mViewMessage; }
 
@@ -39,6 +62,8 @@ public:
     void mViewClick();
     // Hides the banner as the auto-hide does.
     void dismiss();
+    // The language changed: shown again in it (or made anew by its frame).
+    void languageChanged();
 
     // The banner's title of aType as a localized string (plain for type 8),
     // empty for types without a title.
@@ -55,17 +80,18 @@ protected:
     void keyReleaseEvent(QKeyEvent* aEvent) override;
 
 private:
+    void slideIn(int aType, int aRestart, const QString& aText, bool aLimited);
     int bannerHeight() const;
     void afterHidden();
 
-    TfQuorvista* FMain;
+    IBannerHost& FHost;
     TNewLabel* mViewMessage;
+    TBannerOptions FOptions;
     int FType = 0;
     int FRestart = 0;
     bool FLimited = false;
     bool FHiding = false; // sliding out
     QString FShown;
-    QString FGiven;
     QColor FBack = Qt::white;
 };
 

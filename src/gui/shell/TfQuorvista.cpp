@@ -1,44 +1,38 @@
 #include "shell/TfQuorvista.h"
 
 #include "files/DataFolder.h"
+#include "files/LanguageFile.h"
 #include "files/SettingsFile.h"
-#include "files/StartDecision.h"
-#include "platform/Clock.h"
 #include "platform/CancelableTask.h"
 #include "platform/CloseRules.h"
-#include "platform/Colors.h"
+#include "platform/KeyRules.h"
 #include "platform/ShellState.h"
 #include "security/RandomSource.h"
-#include "shell/Animations.h"
-#include "shell/ColorConvert.h"
-#include "shell/ShellHooks.h"
-#include "shell/TCaptionButton.h"
+#include "services/AppContext.h"
+#include "services/Installation.h"
+#include "files/StartDecision.h"
+#include "shell/FrameHost.h"
+#include "shell/InputPolicy.h"
+#include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
+#include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
-#include "shell/TNameBanner.h"
-#include "shell/TNewLabel.h"
-#include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
-#include "shell/TfMessage.h"
 #include "shell/TfShutter.h"
 #include "shell/Theme.h"
+#include "shell/WindowChrome.h"
+#include "shell/Animations.h"
 #include "text/LocalizedText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
-#include <QThreadPool>
-#include <QUrl>
-#include <QWindow>
+#include <QTimer>
 
 namespace qv {
 
@@ -48,62 +42,18 @@ namespace {
 constexpr int kClientWidth = 958;
 constexpr int kClientHeight = 639;
 constexpr int kIdleLockSeconds = 45;
-constexpr int kIntroSlide = 600;
-
-const QString kMaintenanceCaption = QStringLiteral(
-    "%en[Application is running in maintenance mode]en%"
-    "%kk[Қолданба қызмет көрсету режимінде жұмыс істейді]kk%"
-    "%ru[Приложение работает в режиме обслуживания]ru%"
-    "%uk[Додаток працює в режимі обслуговування]uk%");
-
-// The close icon: a white diagonal cross on a wider, faint one.
-const QString kCloseIcon = QStringLiteral(
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-    "<path d=\"M0.5 0.5L9.5 9.5M9.5 0.5L0.5 9.5\" stroke=\"#FFF\" stroke-opacity=\"0.2\" stroke-width=\"3\"/>"
-    "<path d=\"M0.5 0.5L9.5 9.5M9.5 0.5L0.5 9.5\" stroke=\"#FFF\" stroke-width=\"1.2\"/></svg>");
-// Pressed: the same cross without its outer corner pixels.
-const QString kCloseIconPressed = QStringLiteral(
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-    "<path d=\"M1.5 1.5L8.5 8.5M8.5 1.5L1.5 8.5\" stroke=\"#FFF\" stroke-opacity=\"0.2\" stroke-width=\"3\"/>"
-    "<path d=\"M1.5 1.5L8.5 8.5M8.5 1.5L1.5 8.5\" stroke=\"#FFF\" stroke-width=\"1.2\"/></svg>");
-
-TfQuorvista* gMainWindow = nullptr;
-
-bool isInputEvent(QEvent::Type aType)
-{
-    switch (aType) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-    case QEvent::HoverMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFieldWithText(QWidget* aWidget)
-{
-    auto* edit = qobject_cast<QLineEdit*>(aWidget);
-    return edit && !edit->text().isEmpty();
-}
 
 } // namespace
 
-TfQuorvista* TfQuorvista::instance()
+TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld)
+    : TfQuorvista(aArguments, aShiftHeld, TAppContext::process())
 {
-    return gMainWindow;
 }
 
-TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld, TAppContext& aContext)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FContext(aContext),
+      FEvents(new TShellEvents(this))
 {
-    gMainWindow = this;
     setObjectName(QStringLiteral("fQuorvista"));
     QFont windowFont(QStringLiteral("Segoe UI"));
     windowFont.setPixelSize(15);
@@ -115,8 +65,6 @@ TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld)
 TfQuorvista::~TfQuorvista()
 {
     formDestroy();
-    if (gMainWindow == this)
-        gMainWindow = nullptr;
 }
 
 void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
@@ -124,268 +72,159 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     setMinimumSize(kClientWidth, kClientHeight);
     FLocale = getLocaleState();
     setCurrentLanguage(loadLanguage());
+
+    FChrome = new TWindowChrome(this);
+    connect(FChrome, &TWindowChrome::closeClicked, this, &QWidget::close);
+    connect(FChrome, &TWindowChrome::closeButtonHeld, this, &TfQuorvista::freezeFrame);
+
+    FShutter = new TfShutter(this, *this);
+    connect(FShutter, &TfShutter::visibilityChanged, this, &TfQuorvista::updateConstraints);
+    connect(FShutter, &TfShutter::closing, this, [this]() {
+        if (FMessage && FMessage->isVisible())
+            FMessage->slideOut();
+    });
+
     // Keys reach the window's rules before any control; every input restarts
     // the idle count.
-    qApp->installEventFilter(this);
-    FLastInputAt = qv::clock().steadyMilliseconds();
-    FIdleTimer.setInterval(1000);
-    connect(&FIdleTimer, &QTimer::timeout, this, &TfQuorvista::setIdle);
-    FIdleTimer.start();
+    FInput = new TInputPolicy(this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); });
+    connect(FInput, &TInputPolicy::idleTick, this, &TfQuorvista::checkIdle);
+    connect(FInput, &TInputPolicy::prepareForSleep, this, &TfQuorvista::prepareForSleep);
 
-    tView = new TCaptionView(this);
-    setViewColor(toQColor(palette::kAccent));
-    tViewButton = new TCaptionButton(this);
-    tViewButton->setObjectName(QStringLiteral("tViewButton"));
-    tViewButton->NoneColor = palette::kAccent;
-    tViewButton->NoneTransparent = true;
-    tViewButton->HoverColor = palette::kRed;
-    tViewButton->PressedColor = palette::kDarkRed;
-    tViewButton->resize(48, 32);
-    tViewButton->icon()->setCentered(false);
-    tViewButton->icon()->setSVGText(kCloseIcon);
-    tViewButton->icon()->setGeometry((48 - 10) / 2, -10, 10, 10);
-    tViewButton->hide();
-    connect(tViewButton, &TCaptionButton::clicked, this, &QWidget::close);
-    connect(tViewButton, &TCaptionButton::pressed, this, [this]() {
-        freezeFrame(true);
-        tViewButton->icon()->setSVGText(kCloseIconPressed);
-    });
-    connect(tViewButton, &TCaptionButton::released, this, [this]() {
-        freezeFrame(false);
-        tViewButton->icon()->setSVGText(kCloseIcon);
-    });
-    placeCloseButton();
-
-    FAdmin = isMaintenanceStart(aArguments, aShiftHeld);
     FWctrl = nullptr;
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* aNow) { activeControl(aNow); });
-    FShutter = new TfShutter(this);
-    TUEdit::setFocusParking(tView);
-    connect(&TSystemTheme::instance(), &TSystemTheme::changed, this, &TfQuorvista::systemThemeChanged);
-    QDBusConnection::systemBus().connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-        SLOT(onPrepareForSleep(bool)));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) { activeControl(aNow); });
+    TUEdit::setFocusParking(FChrome->view());
+    connect(&TSystemTheme::instance(), &TSystemTheme::changed, FEvents, &TShellEvents::themeChanged);
+    connect(FEvents, &TShellEvents::themeChanged, this, [this]() { update(); });
 
-    if (FAdmin) {
-        setWindowTitle(localizeText(kMaintenanceCaption));
-        TFrame* handling = createFrame(TFrameKind::Handling);
-        handling->show();
-        handling->runFrame();
-        return;
-    }
-    setWindowTitle(QStringLiteral("Quorvista"));
-    FSessionTag = QStringLiteral("$%1").arg(randomSource().below(16777215), 8, 16, QLatin1Char('0')).toUpper();
-
-    if (decideStartFromFiles(false) == TStartFrame::Catalogue) {
-        startCatalog();
+    FHost = new TFrameHost(this, *FChrome, *this);
+    connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
+    if (isMaintenanceStart(aArguments, aShiftHeld)) {
+        setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
     } else {
-        removeStartLeftovers();
-        createFrame(TFrameKind::Wizard);
+        setWindowTitle(QStringLiteral("Quorvista"));
+        FSessionTag =
+            QStringLiteral("$%1").arg(FContext.random().below(16777215), 8, 16, QLatin1Char('0')).toUpper();
     }
+    FHost->decide(aArguments, aShiftHeld);
 }
 
-void TfQuorvista::startCatalog()
+TFrame* TfQuorvista::frame(TFrameKind aKind) const
 {
-    QPointer<TfQuorvista> self(this);
-    QThreadPool::globalInstance()->start([self]() {
-        runSilentInstall();
-        // Hand over to the UI thread; the worker has nothing left to do.
-        QMetaObject::invokeMethod(qApp, [self]() {
-            if (self)
-                self->createCatalog();
-        }, Qt::QueuedConnection);
-    });
+    return FHost->frame(aKind);
 }
 
-void TfQuorvista::createCatalog()
+ILockScreen* TfQuorvista::lockScreen() const
 {
-    TFrame* catalog = createFrame(TFrameKind::Catalog);
-    catalog->runFrame();
-    loadCaption();
+    return FHost->lockScreen();
+}
+
+bool TfQuorvista::onboarding() const
+{
+    return FHost->onboarding();
+}
+
+bool TfQuorvista::maintenance() const
+{
+    return FHost->maintenance();
 }
 
 QWidget* TfQuorvista::view() const
 {
-    return tView;
+    return FChrome->view();
 }
 
-TCatalogFrame* TfQuorvista::catalog() const
+int TfQuorvista::topPadding() const
 {
-    return qobject_cast<TCatalogFrame*>(frame(TFrameKind::Catalog));
+    return FChrome->topPadding();
 }
 
-TFrame* TfQuorvista::createFrame(TFrameKind aKind)
+int TfQuorvista::viewHeight() const
 {
-    if (TFrame* existing = frame(aKind))
-        return existing;
-    // The frames that lie over the view belong to the window itself.
-    const bool overView = aKind == TFrameKind::License || aKind == TFrameKind::Employee ||
-                          aKind == TFrameKind::Regulator;
-    TFrame* created = qv::createFrame(aKind, overView ? static_cast<QWidget*>(this) : tView);
-    FFrames[size_t(aKind)] = created;
-    if (!overView)
-        created->setGeometry(tView->rect());
-    return created;
+    return FChrome->viewHeight();
 }
 
-void TfQuorvista::freeFrame(TFrameKind aKind)
+TFrame* TfQuorvista::openFrame(TFrameKind aKind)
 {
-    QPointer<TFrame>& slot = FFrames[size_t(aKind)];
-    TFrame* frame = slot;
-    slot = nullptr;
-    if (!frame)
-        return;
-    frame->hide();
-    frame->setParent(nullptr);
-    delete frame;
+    return FHost->open(aKind);
 }
 
-TfMessage* TfQuorvista::message(bool aCreate)
+void TfQuorvista::closeFrame(TFrameKind aKind)
 {
-    if (!FMessage && aCreate) {
-        FMessage = new TfMessage(this);
+    FHost->free(aKind);
+}
+
+void TfQuorvista::playIntro()
+{
+    FHost->playIntro();
+}
+
+void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
+{
+    FSizeHolders.removeIf([aHolder](const QPointer<const QObject>& aEach) { return !aEach || aEach == aHolder; });
+    if (aHold && aHolder)
+        FSizeHolders.append(aHolder);
+    updateConstraints();
+}
+
+TfMessage* TfQuorvista::makeBanner()
+{
+    if (!FMessage) {
+        FMessage = new TfMessage(this, *this);
         FMessage->runFrame();
     }
     return FMessage;
 }
 
-void TfQuorvista::freeMessage()
+void TfQuorvista::freeBanner()
 {
     if (FMessage)
         FMessage->deleteLater();
     FMessage = nullptr;
 }
 
-void TfQuorvista::formShow()
+void TfQuorvista::showBanner(const TBannerOptions& aOptions)
 {
-    if (wizardPresent()) {
-        QPointer<TfQuorvista> self(this);
-        doLater(300, [self]() {
-            if (self)
-                self->loadCaption();
-        });
-    } else {
-        setImageName();
-        if (FAdmin) {
-            loadIntro();
-            tViewButton->show();
-            tViewButton->raise();
-            // The taskbar's two-bar mark has no counterpart on this desktop.
-            slideCloseIcon(kIntroSlide, [this]() {
-                if (TFrame* handling = frame(TFrameKind::Handling))
-                    handling->introDone();
-            });
-        } else {
-            ensureMachineKey();
-            setViewColor(toQColor(palette::kDarkBlue));
-            setImageLogo(false);
-        }
+    FShutter->setBlocked(aOptions.Blocked);
+    if (isVisible())
+        FShutter->hideActivity();
+    else
+        FShutter->stopActivity();
+    const bool existed = FMessage != nullptr;
+    TfMessage* shown = makeBanner();
+    if (existed && shown->isVisible()) {
+        finishAnimations(shown);
+        shown->hide();
     }
-    bringToForeground();
-    updateConstraints();
+    shown->showOptions(aOptions);
 }
 
-void TfQuorvista::loadCaption()
+bool TfQuorvista::darkTheme() const
 {
-    if (wizardPresent()) {
-        createFrame(TFrameKind::License);
-        if (TFrame* wizard = frame(TFrameKind::Wizard))
-            wizard->runFrame();
-        Q_EMIT captionLoaded();
-        return;
-    }
-    TCatalogFrame* catalogFrame = catalog();
-    if (!catalogFrame)
-        return;
-    loadIntro();
-    QPointer<TfQuorvista> self(this);
-    catalogFrame->setReady([self]() {
-        if (!self)
-            return;
-        self->setViewColor(toQColor(palette::kAccent));
-        self->tViewButton->raise();
-        self->slideCloseIcon(0);
-    });
-    Q_EMIT captionLoaded();
+    const QList<IThemeSwitch*> switches = FHost->withRole<IThemeSwitch>();
+    if (!switches.isEmpty())
+        return switches.first()->darkSwitchOn();
+    return getTheme(TThemeQuery::DesktopDark);
 }
 
-void TfQuorvista::slideCloseIcon(int aDuration, std::function<void()> aDone)
+bool TfQuorvista::sidePanelShown() const
 {
-    TNewSVG* icon = tViewButton->icon();
-    animateBounds(icon, true, icon->x(), (tViewButton->height() - icon->height()) / 2, icon->width(),
-                  icon->height(), aDuration, 0, TEase::InInverted, std::move(aDone));
+    for (ISidePanel* panel : FHost->withRole<ISidePanel>())
+        if (panel->panelShown())
+            return true;
+    return false;
 }
 
-void TfQuorvista::loadIntro()
+bool TfQuorvista::briefBanners() const
 {
-    if (wizardPresent()) {
-        tViewButton->show();
-        tViewButton->raise();
-        slideCloseIcon(kIntroSlide);
-    }
-    if (!FNameBanner)
-        setImageName();
-    FNameBanner->move(-FNameBanner->width(), (viewHeight() - FNameBanner->height()) / 2);
-    FNameBanner->show();
-    FNameBanner->raise();
-    QPointer<TfQuorvista> self(this);
-    animateBounds(FNameBanner, true, -2, FNameBanner->y(), FNameBanner->width(),
-                  FNameBanner->height(), kIntroSlide, 0, TEase::InInverted, [self]() {
-                      if (self && self->wizardPresent())
-                          self->frame(TFrameKind::Wizard)->introDone();
-                  });
-}
-
-void TfQuorvista::setImageName()
-{
-    if (FNameBanner)
-        return;
-    FNameBanner = new TNameBanner(this);
-    FNameBanner->move(-FNameBanner->width(), (viewHeight() - FNameBanner->height()) / 2);
-    FNameBanner->hide();
-}
-
-void TfQuorvista::setImageLogo(bool aIntro)
-{
-    // Stands in for the emblem's first flight: the first dot to arrive
-    // starts the intro.
-    if (!aIntro)
-        return;
-    QPointer<TfQuorvista> self(this);
-    QTimer::singleShot(500, this, [self]() {
-        if (self)
-            self->loadIntro();
-    });
-}
-
-int TfQuorvista::topPadding() const
-{
-    return isMaximized() || isFullScreen() ? 0 : 1;
-}
-
-int TfQuorvista::viewHeight() const
-{
-    const int padding = topPadding();
-    return height() + padding + (padding == 0 ? 1 : 0);
-}
-
-void TfQuorvista::setViewColor(const QColor& aColor)
-{
-    setBackground(this, aColor);
-    if (tView)
-        setBackground(tView, aColor);
-}
-
-void TfQuorvista::placeCloseButton()
-{
-    tViewButton->move(width() - tViewButton->width(), 0);
+    for (ISidePanel* panel : FHost->withRole<ISidePanel>())
+        if (panel->settingsPanel() && panel->panelShown())
+            return true;
+    return false;
 }
 
 void TfQuorvista::reloadSelf(bool aClean, bool aReload)
 {
-    TShellState& state = shellState();
+    TShellState& state = FContext.shell();
     state.RestartRequested = aReload;
     state.UpdateInProgress = false;
     state.ShutdownMode = TShutdownMode::Restart;
@@ -403,18 +242,10 @@ void TfQuorvista::freezeFrame(bool aState)
 {
     if (FShutter->activityRunning())
         return;
-    if (TFrame* catalogFrame = frame(TFrameKind::Catalog))
-        catalogFrame->freezeFrame(aState);
-    if (TFrame* wizard = frame(TFrameKind::Wizard))
-        wizard->freezeFrame(aState);
+    Q_EMIT FEvents->closeButtonHeld(aState);
 }
 
-void TfQuorvista::sendMove()
-{
-    tView->startMove(QCursor::pos());
-}
-
-void TfQuorvista::setBusy(bool aBusy, bool)
+void TfQuorvista::setBusy(bool aBusy)
 {
     // The desktop has no taskbar progress to set here: the cursor tells.
     if (FBusyCursor) {
@@ -438,105 +269,10 @@ void TfQuorvista::bringToForeground()
     activateWindow();
 }
 
-void TfQuorvista::showInFolder(const QString& aPath)
-{
-    const QFileInfo file(aPath);
-    if (aPath.isEmpty() || !file.exists())
-        return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
-}
-
-void TfQuorvista::showBanner(int aType, int aRestart, const QString& aText, bool aBlocked,
-                             bool aVisible, bool aLimited)
-{
-    FShutter->setBlocked(aBlocked);
-    if (isVisible())
-        FShutter->hideActivity();
-    else
-        FShutter->stopActivity();
-    const bool existed = FMessage != nullptr;
-    TfMessage* banner = message(true);
-    if (existed && banner->isVisible()) {
-        finishAnimations(banner);
-        banner->hide();
-    }
-    banner->setGivenText(aText);
-    banner->setVisibility(aType, aRestart, displayText(aText), aVisible, aLimited);
-}
-
-void showBanner(int aType, int aRestart, const QString& aText, bool aBlocked, bool aVisible,
-                bool aLimited)
-{
-    if (TfQuorvista* main = TfQuorvista::instance())
-        main->showBanner(aType, aRestart, aText, aBlocked, aVisible, aLimited);
-}
-
-bool TfQuorvista::bannerDark() const
-{
-    if (TFrame* regulator = frame(TFrameKind::Regulator))
-        return regulator->darkSwitchOn();
-    return getTheme(2);
-}
-
-bool TfQuorvista::regulatorVisible() const
-{
-    TFrame* regulator = frame(TFrameKind::Regulator);
-    return regulator && regulator->isVisible();
-}
-
-bool TfQuorvista::sidePanelVisible() const
-{
-    TFrame* employee = frame(TFrameKind::Employee);
-    return regulatorVisible() || (employee && employee->isVisible());
-}
-
-void TfQuorvista::hideSidePanels()
-{
-    for (TFrameKind kind : {TFrameKind::Employee, TFrameKind::Regulator})
-        if (TFrame* panel = frame(kind); panel && panel->isVisible())
-            panel->setVisibility(false);
-}
-
-bool TfQuorvista::catalogSearchMarked() const
-{
-    TCatalogFrame* catalogFrame = catalog();
-    return catalogFrame && catalogFrame->searchMarked();
-}
-
-QRect TfQuorvista::selectedRowBounds() const
-{
-    TCatalogFrame* catalogFrame = catalog();
-    if (!catalogFrame)
-        return {};
-    const QRect row = catalogFrame->selectedRowRect();
-    return QRect(catalogFrame->mapTo(this, row.topLeft()), row.size());
-}
-
-void TfQuorvista::overlayClickedWhileBlocked()
-{
-    if (wizardPresent())
-        if (TCatalogFrame* catalogFrame = catalog())
-            catalogFrame->relayCircle();
-}
-
-void TfQuorvista::copyRecordCard()
-{
-    if (TCatalogFrame* catalogFrame = catalog())
-        catalogFrame->copyContacts();
-}
-
 void TfQuorvista::activeControl(QWidget* aNow)
 {
     if (aNow && aNow->window() == this)
         FWctrl = aNow;
-    if (TCatalogFrame* catalogFrame = catalog())
-        catalogFrame->activeControlChanged(FWctrl);
 }
 
 void TfQuorvista::localeChanged()
@@ -550,76 +286,30 @@ void TfQuorvista::localeChanged(const TLocaleState& aNow)
         return;
     if (!QFile::exists(localFile(kLanguageFile))) {
         setCurrentLanguage(isLanguageCode(aNow.LanguageCode) ? aNow.LanguageCode : QStringLiteral("en"));
-        relocalizeShown();
+        if (FHost->maintenance())
+            setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
+        Q_EMIT FEvents->languageChanged();
     }
     // The date and time formats may have changed even when the language did not.
-    if (TCatalogFrame* catalogFrame = catalog(); catalogFrame && catalogFrame->isVisible())
-        catalogFrame->repaintList();
-    if (TFrame* employee = frame(TFrameKind::Employee); employee && employee->isVisible())
-        employee->localize();
-    if (FMessage && FMessage->isVisible() && !FMessage->hiding()) {
-        TCatalogFrame* catalogFrame = catalog();
-        if (FMessage->type() == 4 && catalogFrame)
-            catalogFrame->repeatSearchAction();
-        else if (FMessage->type() == 5 && catalogFrame)
-            catalogFrame->reopenRecordCard();
-        else
-            showBanner(FMessage->type(), FMessage->restartCode(), FMessage->givenText(),
-                       FShutter->blocked(), true, FMessage->limited());
-    }
-    FShutter->relocalize();
+    Q_EMIT FEvents->formatsChanged();
+    if (FMessage)
+        FMessage->languageChanged();
     FLocale = aNow;
-}
-
-void TfQuorvista::relocalizeShown()
-{
-    if (FAdmin)
-        setWindowTitle(localizeText(kMaintenanceCaption));
-    if (TFrame* wizard = frame(TFrameKind::Wizard)) {
-        wizard->localize();
-        for (TFrameKind kind : {TFrameKind::Administrator, TFrameKind::Operator, TFrameKind::User}) {
-            if (TFrame* role = frame(kind)) {
-                role->localize();
-                return;
-            }
-        }
-        if (TFrame* license = frame(TFrameKind::License); license && license->isVisible()) {
-            license->runFrame();
-            license->show();
-        }
-        return;
-    }
-    if (TFrame* handling = frame(TFrameKind::Handling)) {
-        handling->localize();
-        return;
-    }
-    for (TFrameKind kind : {TFrameKind::Catalog, TFrameKind::Employee, TFrameKind::Regulator})
-        if (TFrame* shown = frame(kind); shown && shown->isVisible())
-            shown->localize();
-}
-
-void TfQuorvista::systemThemeChanged(bool aDark)
-{
-    if (TFrame* wizard = frame(TFrameKind::Wizard)) {
-        wizard->systemThemeChanged(aDark);
-        return;
-    }
-    if (TFrame* regulator = frame(TFrameKind::Regulator))
-        regulator->systemThemeChanged(aDark);
-    update();
 }
 
 bool TfQuorvista::sizeFrozen() const
 {
-    const bool minimized = shellState().Minimized;
-    if (FAdmin)
+    const bool minimized = FContext.shell().Minimized;
+    if (FHost->maintenance())
         return true;
-    if (FShutter && FShutter->isVisible() && !minimized)
+    if (minimized)
+        return false;
+    if (FShutter && FShutter->isVisible())
         return true;
-    if (TCatalogFrame* catalogFrame = catalog(); catalogFrame && catalogFrame->lockScreenShown() && !minimized)
-        return true;
-    TFrame* license = frame(TFrameKind::License);
-    return wizardPresent() && license && license->isVisible() && !minimized;
+    for (const QPointer<const QObject>& holder : FSizeHolders)
+        if (holder)
+            return true;
+    return false;
 }
 
 void TfQuorvista::updateConstraints()
@@ -635,47 +325,25 @@ void TfQuorvista::updateConstraints()
 
 qint64 TfQuorvista::idleSeconds() const
 {
-    return (qv::clock().steadyMilliseconds() - FLastInputAt) / 1000;
+    return FInput->idleSeconds();
 }
 
-void TfQuorvista::setIdle()
+void TfQuorvista::checkIdle()
 {
-    if (wizardPresent() || FAdmin)
+    if (FHost->onboarding() || FHost->maintenance())
         return;
     if (idleSeconds() > kIdleLockSeconds)
-        lockAsIdle();
-}
-
-void TfQuorvista::lockAsIdle()
-{
-    TCatalogFrame* catalogFrame = catalog();
-    if (!catalogFrame || !catalogFrame->isVisible() || catalogFrame->lockScreenShown() ||
-        shellState().UpdateInProgress)
-        return;
-    const bool mark = !catalogFrame->searchHasFocus();
-    if (mark)
-        catalogFrame->setSearchMarked(true);
-    if (FShutter->isVisible())
-        FShutter->doFake();
-    catalogFrame->lockNow();
-    catalogFrame->setSearchMarked(false);
-    updateConstraints();
-}
-
-void TfQuorvista::onPrepareForSleep(bool aStart)
-{
-    prepareForSleep(aStart);
+        Q_EMIT FEvents->lockRequested();
 }
 
 void TfQuorvista::prepareForSleep(bool aStart)
 {
     if (aStart) {
         clearCredentialsClipboard();
-        if (!wizardPresent() && !FAdmin)
-            lockAsIdle();
+        if (!FHost->onboarding() && !FHost->maintenance())
+            Q_EMIT FEvents->lockRequested();
     }
-    // On resume the emblem over the lock screen is laid out again by the
-    // catalogue's own resize handling.
+    Q_EMIT FEvents->prepareForSleep(aStart);
 }
 
 void TfQuorvista::clearCredentialsClipboard()
@@ -689,75 +357,50 @@ void TfQuorvista::clearCredentialsClipboard()
 
 bool TfQuorvista::formKeyDown(QKeyEvent* aEvent)
 {
-    const int key = aEvent->key();
-    TCatalogFrame* catalogFrame = catalog();
-    TFrame* regulator = frame(TFrameKind::Regulator);
-    if (catalogFrame) {
-        if ((aEvent->modifiers() & Qt::ControlModifier) && !catalogFrame->lockScreenShown() &&
-            regulator && !regulator->isVisible())
-            return catalogFrame->handleControlKey(key);
-        if (key != Qt::Key_Escape || !regulator)
-            return false;
-        if (catalogFrame->handleEscape())
+    // Frames that see keys first (the catalogue's Ctrl keys).
+    for (IKeyPreview* preview : FHost->withRole<IKeyPreview>())
+        if (preview->previewKey(aEvent))
             return true;
-        if (regulator->isVisible()) {
-            if (!regulator->handleEscape())
-                FShutter->doFake();
-            return true;
-        }
-        if (TFrame* employee = frame(TFrameKind::Employee); employee && employee->isVisible()) {
-            if (!employee->handleEscape())
-                FShutter->doFake();
-            return true;
-        }
-        if (FShutter->isVisible()) {
+    if (aEvent->key() != Qt::Key_Escape)
+        return false;
+    return escapeKey();
+}
+
+bool TfQuorvista::escapeKey()
+{
+    auto* edit = qobject_cast<QLineEdit*>(FWctrl.data());
+    TEscapeState state;
+    state.CatalogueShown = FHost->catalogueShown();
+    state.CatalogueOpened = FHost->catalogueOpened();
+    state.Maintenance = FHost->maintenance();
+    state.ControlRemembered = FWctrl != nullptr;
+    state.ControlIsEdit = edit != nullptr;
+    state.EditHasText = edit && !edit->text().isEmpty();
+    state.EscapeEntryOpen = !FEscapes.empty();
+    state.OverlayVisible = FShutter->isVisible();
+
+    switch (escapeVerdict(state)) {
+    case TEscapeVerdict::PassOn:
+        return false;
+    case TEscapeVerdict::CloseTopEntry:
+        if (!FEscapes.handle() && FShutter->isVisible())
             FShutter->doFake();
-            return true;
-        }
-        return false;
-    }
-    if (key != Qt::Key_Escape)
-        return false;
-    if (!FWctrl) {
+        return true;
+    case TEscapeVerdict::ClickOverlayAway:
+        FShutter->doFake();
+        return true;
+    case TEscapeVerdict::ClearField:
+        edit->clear();
+        return true;
+    case TEscapeVerdict::FocusStartFrame:
+        if (TFrame* start = FHost->startFrame())
+            start->setFocus();
+        return true;
+    case TEscapeVerdict::CloseWindow:
         close();
         return true;
     }
-    const bool editActive = qobject_cast<QLineEdit*>(FWctrl.data()) != nullptr;
-    if (FAdmin) {
-        if (editActive) {
-            if (isFieldWithText(FWctrl))
-                static_cast<QLineEdit*>(FWctrl.data())->clear();
-            else if (TFrame* handling = frame(TFrameKind::Handling))
-                handling->setFocus();
-        } else if (FShutter->isVisible()) {
-            FShutter->doFake();
-        } else {
-            close();
-        }
-        return true;
-    }
-    if (editActive)
-        return false;
-    if (TFrame* license = frame(TFrameKind::License); license && license->isVisible()) {
-        license->handleEscape();
-        return true;
-    }
-    close();
-    return true;
-}
-
-bool TfQuorvista::eventFilter(QObject* aWatched, QEvent* aEvent)
-{
-    if (isInputEvent(aEvent->type()))
-        FLastInputAt = qv::clock().steadyMilliseconds();
-    if (aEvent->type() == QEvent::KeyPress && aWatched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(aWatched);
-        // Only the first receiver of a key: the focused control, or the window.
-        QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (widget == first && widget->window() == this)
-            return formKeyDown(static_cast<QKeyEvent*>(aEvent));
-    }
-    return QWidget::eventFilter(aWatched, aEvent);
+    return false;
 }
 
 void TfQuorvista::showEvent(QShowEvent* aEvent)
@@ -766,43 +409,42 @@ void TfQuorvista::showEvent(QShowEvent* aEvent)
     if (FShown)
         return;
     FShown = true;
-    formShow();
+    FHost->windowShown();
+    bringToForeground();
+    updateConstraints();
 }
 
 void TfQuorvista::closeEvent(QCloseEvent* aEvent)
 {
     freezeFrame(true);
-    const TShellState& state = shellState();
-    TCatalogFrame* catalogFrame = catalog();
+    const TShellState& state = FContext.shell();
+    ILockScreen* lock = FHost->lockScreen();
     TCloseState close;
     close.ShuttingDown = state.ShutdownMode != TShutdownMode::Normal;
-    close.WizardPresent = wizardPresent();
+    close.WizardPresent = FHost->onboarding();
     close.OnboardingBusy = state.OnboardingBusy;
     close.ActivityRunning = FShutter->activityRunning();
-    close.CatalogPresent = catalogFrame != nullptr;
-    close.LockScreenShown = catalogFrame && catalogFrame->lockScreenShown();
-    close.AccountCodeSet = !settingsValues().AccountCode.isEmpty();
-    close.CloseButtonHidden = tViewButton->isHidden();
+    close.CatalogPresent = FHost->catalogueShown();
+    close.LockScreenShown = lock && lock->lockScreenShown();
+    close.AccountCodeSet = !FContext.settings().AccountCode.isEmpty();
+    close.CloseButtonHidden = FChrome->closeButtonHidden();
     close.OverlayVisible = FShutter->isVisible();
     close.UpdateInProgress = state.UpdateInProgress;
     close.DatabaseExists = QFile::exists(localFile(kDatabaseFile));
     close.SettingsExists = QFile::exists(localFile(kSettingsFile));
-    close.DemoUser = isDemoUser(state, settingsValues().WebsiteAddress);
+    close.DemoUser = isDemoUser(state, FContext.settings().WebsiteAddress);
 
     switch (closeVerdict(close)) {
     case TCloseVerdict::Allow:
         aEvent->accept();
         return;
     case TCloseVerdict::AllowAfterFreeingWizard:
-        if (frame(TFrameKind::Operator))
-            freeFrame(TFrameKind::Operator);
-        else if (frame(TFrameKind::User))
-            freeFrame(TFrameKind::User);
-        freeFrame(TFrameKind::Wizard);
+        FHost->freeOnboarding();
         aEvent->accept();
         return;
     case TCloseVerdict::RefuseAndShake:
-        catalogFrame->shakeIt();
+        if (lock)
+            lock->shakeIt();
         break;
     case TCloseVerdict::Refuse:
         break;
@@ -814,17 +456,15 @@ void TfQuorvista::closeEvent(QCloseEvent* aEvent)
 void TfQuorvista::formDestroy()
 {
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-    qApp->removeEventFilter(this);
+    FInput->stop();
     clearCredentialsClipboard();
     releaseDoLater();
-    FDroppedFiles.clear();
-    if (TFrame* administrator = frame(TFrameKind::Administrator))
-        administrator->byeFrame();
-    const QString report = QDir::tempPath() + QStringLiteral("/quorvista.txt");
+    Q_EMIT FEvents->closing();
+    const QString report = tempFile(QString::fromLatin1(kReportFile));
     if (QFile::exists(report))
         QFile::remove(report);
-    const TShellState& state = shellState();
-    if (isDemoUser(state, settingsValues().WebsiteAddress))
+    const TShellState& state = FContext.shell();
+    if (isDemoUser(state, FContext.settings().WebsiteAddress))
         runRemoval(true, true);
     else if (state.ShutdownMode == TShutdownMode::Clean)
         runRemoval(false, false);
@@ -838,7 +478,7 @@ void TfQuorvista::formDestroy()
 
 bool TfQuorvista::borderLineShown() const
 {
-    return windowState() == Qt::WindowNoState && !regulatorVisible();
+    return windowState() == Qt::WindowNoState && !briefBanners();
 }
 
 void TfQuorvista::paintEvent(QPaintEvent*)
@@ -846,44 +486,26 @@ void TfQuorvista::paintEvent(QPaintEvent*)
     if (!borderLineShown())
         return;
     QPainter painter(this);
-    TBorderLook look;
-    TFrame* regulator = frame(TFrameKind::Regulator);
-    look.Themed = true;
-    look.Active = isActiveWindow();
-    look.Dark = regulator && regulator->darkSwitchOn();
-    look.AccentOnBorders = getTheme(1);
-    painter.fillRect(0, 0, width(), 1, toQColor(borderLineColor(look)));
+    const QList<IThemeSwitch*> switches = FHost->withRole<IThemeSwitch>();
+    FChrome->paintBorder(painter, !switches.isEmpty() && switches.first()->darkSwitchOn());
 }
 
 void TfQuorvista::resizeEvent(QResizeEvent* aEvent)
 {
     QWidget::resizeEvent(aEvent);
-    const int padding = topPadding();
-    tView->setGeometry(0, padding, width(), height() - padding);
-    for (TFrameKind kind : {TFrameKind::Wizard, TFrameKind::Catalog, TFrameKind::Handling})
-        if (TFrame* hosted = frame(kind))
-            hosted->setGeometry(tView->rect());
-    if (tViewButton->isVisible())
-        placeCloseButton();
-    else
-        tViewButton->move(width() - tViewButton->width(), 0);
-    if (FNameBanner && FNameBanner->isVisible() && !isAnimating(FNameBanner))
-        FNameBanner->move(FNameBanner->x(), (viewHeight() - FNameBanner->height()) / 2);
-    if (TFrame* catalogFrame = frame(TFrameKind::Catalog))
-        catalogFrame->resizeFrame();
+    FChrome->relayout();
+    FHost->fitToView();
     if (FMessage && FMessage->isVisible() && !isAnimating(FMessage))
         FMessage->relayout();
-    if (TFrame* wizard = frame(TFrameKind::Wizard))
-        wizard->resizeFrame();
-    else if (!FShutter->rowMode())
-        FShutter->setGeometry(0, padding, width(), viewHeight());
+    Q_EMIT FEvents->windowResized();
+    if (!FHost->onboarding() && !FShutter->rowMode())
+        FShutter->setGeometry(0, topPadding(), width(), viewHeight());
 }
 
 void TfQuorvista::moveEvent(QMoveEvent* aEvent)
 {
     QWidget::moveEvent(aEvent);
-    if (TCatalogFrame* catalogFrame = catalog())
-        catalogFrame->alignLayout();
+    Q_EMIT FEvents->windowMoved();
 }
 
 void TfQuorvista::changeEvent(QEvent* aEvent)
@@ -892,8 +514,7 @@ void TfQuorvista::changeEvent(QEvent* aEvent)
     if (aEvent->type() == QEvent::ActivationChange) {
         update(0, 0, width(), 1);
         if (isActiveWindow())
-            if (TFrame* wizard = frame(TFrameKind::Wizard))
-                wizard->focusDefault();
+            Q_EMIT FEvents->windowActivated();
         return;
     }
     if (aEvent->type() == QEvent::LocaleChange) {
@@ -902,25 +523,16 @@ void TfQuorvista::changeEvent(QEvent* aEvent)
     }
     if (aEvent->type() != QEvent::WindowStateChange)
         return;
-    shellState().Minimized = isMinimized();
-    TCatalogFrame* catalogFrame = catalog();
+    FContext.shell().Minimized = isMinimized();
     if (isMaximized()) {
-        if (!catalogFrame) {
-            // Only the catalogue can be maximized.
+        if (!FHost->maximizable()) {
             QTimer::singleShot(0, this, [this]() { showNormal(); });
         } else if (FShutter->isVisible()) {
             FShutter->hideAtOnce();
             QTimer::singleShot(0, this, [this]() { showNormal(); });
         }
     }
-    if (catalogFrame) {
-        catalogFrame->alignLayout();
-        const int headerWidth = catalogFrame->headerWidth();
-        if (headerWidth == FLastHeaderWidth && windowState() != FLastSizeType)
-            catalogFrame->hideFilterPopups();
-        FLastHeaderWidth = headerWidth;
-    }
-    FLastSizeType = windowState();
+    Q_EMIT FEvents->windowStateChanged();
     updateConstraints();
 }
 

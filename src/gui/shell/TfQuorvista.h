@@ -1,99 +1,90 @@
 #pragma once
 
-#include "shell/TFrame.h"
+#include "shell/FrameKind.h"
+#include "shell/IFrameHost.h"
+#include "shell/ShellEvents.h"
+#include "shell/TfMessage.h"
 #include "text/LocaleState.h"
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
-
-#include <array>
 
 namespace qv {
 
-class TCaptionButton;
-class TCaptionView;
+class ILockScreen;
+class TAppContext;
+class TFrame;
+class TFrameHost;
+class TInputPolicy;
 class TInstanceGuard;
-class TNameBanner;
-class TfMessage;
+class TWindowChrome;
 class TfShutter;
 
-// The main window: hosts one working frame at a time in its caption view,
-// decides the start frame, and keeps the size, keyboard, idle, power and
-// closing rules of the program.
-class TfQuorvista : public QWidget {
+// The main window: a host of frames. It holds the frame slots and the start
+// sequence (TFrameHost), the chrome around them (TWindowChrome) and the way it
+// listens to its user (TInputPolicy), and keeps the size, Escape and closing
+// rules. Frames reach it only through IFrameHost and the shell's events.
+class TfQuorvista : public QWidget, public IFrameHost, public IBannerHost {
     Q_OBJECT
 public:
     // aArguments: the command line without the program name (and without
     // developer options); aShiftHeld: Shift was down at start.
     TfQuorvista(const QStringList& aArguments, bool aShiftHeld);
+    TfQuorvista(const QStringList& aArguments, bool aShiftHeld, TAppContext& aContext);
     ~TfQuorvista() override;
 
-    static TfQuorvista* instance();
     // The running instance's guard, released before a restart.
     void setInstanceGuard(TInstanceGuard* aGuard) { FGuard = aGuard; }
 
     // Frames.
-    TFrame* frame(TFrameKind aKind) const { return FFrames[size_t(aKind)]; }
-    // Creates a frame of aKind (hidden) in the caption view, or on the window
-    // itself for the frames that lie over the view, and keeps it in its slot.
-    TFrame* createFrame(TFrameKind aKind);
-    // Detaches the frame, clears its slot and frees it.
-    void freeFrame(TFrameKind aKind);
-    TCatalogFrame* catalog() const;
-    bool wizardPresent() const { return frame(TFrameKind::Wizard) != nullptr; }
-    bool maintenance() const { return FAdmin; }
+    TFrame* frame(TFrameKind aKind) const;
+    ILockScreen* lockScreen() const;
+    bool onboarding() const override;
+    bool maintenance() const;
     QString sessionTag() const { return FSessionTag; }
-    QWidget* view() const;
-    TCaptionButton* closeButton() const { return tViewButton; }
-    TfShutter* shutter() const { return FShutter; }
-    TfMessage* message(bool aCreate);
-    void freeMessage();
-    QStringList& droppedFiles() { return FDroppedFiles; }
+    TfMessage* banner() const { return FMessage; }
 
-    // Published operations.
-    void reloadSelf(bool aClean, bool aReload);
-    void freezeFrame(bool aState);
-    void sendMove();
-    void loadIntro();
-    void loadCaption();
-    void setImageName();
-    void setImageLogo(bool aIntro);
-    int topPadding() const;
-    int viewHeight() const;
-    void setBusy(bool aBusy, bool aIndeterminate);
+    // IFrameHost.
+    QWidget* view() const override;
+    int topPadding() const override;
+    int viewHeight() const override;
+    void holdWindowSize(const QObject* aHolder, bool aHold) override;
+    void setBusy(bool aBusy) override;
+    TfShutter& overlay() const override { return *FShutter; }
+    void showBanner(const TBannerOptions& aOptions) override;
+    bool darkTheme() const override;
+    TFrame* openFrame(TFrameKind aKind) override;
+    TFrame* findFrame(TFrameKind aKind) const override { return frame(aKind); }
+    void closeFrame(TFrameKind aKind) override;
+    void reloadSelf(bool aClean, bool aReload) override;
+    void playIntro() override;
+    TShellEvents& events() const override { return *FEvents; }
+    TEscapeStack& escapes() override { return FEscapes; }
+    TAppContext& context() const override { return FContext; }
+
+    // IBannerHost.
+    bool sidePanelShown() const override;
+    bool briefBanners() const override;
+    void freeBanner() override;
+    void closeProgram() override { close(); }
+
     void bringToForeground();
-    void showInFolder(const QString& aPath);
-    void setViewColor(const QColor& aColor);
-    // The entry point of every banner.
-    void showBanner(int aType, int aRestart, const QString& aText, bool aBlocked, bool aVisible,
-                    bool aLimited);
 
-    // Texts and themes.
+    // Texts: the desktop's language or formats changed.
     void localeChanged();
     void localeChanged(const TLocaleState& aNow);
-    void systemThemeChanged(bool aDark);
-    bool bannerDark() const;
 
     // Size, idle and power.
     void updateConstraints();
     bool sizeFrozen() const;
     qint64 idleSeconds() const;
-    void setIdle();
+    // The idle check that runs every second.
+    void checkIdle();
     void prepareForSleep(bool aStart);
-    void lockAsIdle();
 
-    // What the overlay and the banner ask of the frames.
-    bool regulatorVisible() const;
-    bool sidePanelVisible() const;
-    void hideSidePanels();
-    bool catalogSearchMarked() const;
-    QRect selectedRowBounds() const;
-    void overlayClickedWhileBlocked();
-    void copyRecordCard();
-
-    // Keyboard rules seen before any control; true when the key was used.
+    // The keys the window sees before any control; true when the key was used.
     bool formKeyDown(QKeyEvent* aEvent);
 
 Q_SIGNALS:
@@ -107,46 +98,32 @@ protected:
     void moveEvent(QMoveEvent* aEvent) override;
     void changeEvent(QEvent* aEvent) override;
     void paintEvent(QPaintEvent* aEvent) override;
-    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
-
-private Q_SLOTS:
-    void onPrepareForSleep(bool aStart);
 
 private:
     void formCreate(const QStringList& aArguments, bool aShiftHeld);
-    void formShow();
     void formDestroy();
-    void startCatalog();
-    void createCatalog();
+    TfMessage* makeBanner();
     void activeControl(QWidget* aNow);
-    void placeCloseButton();
-    void slideCloseIcon(int aDuration, std::function<void()> aDone = {});
-    void relocalizeShown();
+    void freezeFrame(bool aState);
     void clearCredentialsClipboard();
     bool borderLineShown() const;
+    bool escapeKey();
 
-    std::array<QPointer<TFrame>, kFrameKindCount> FFrames;
-    TCaptionView* tView = nullptr;
-    TCaptionButton* tViewButton = nullptr;
-    TNameBanner* FNameBanner = nullptr;
+    TAppContext& FContext;
+    TShellEvents* FEvents;
+    TEscapeStack FEscapes;
+    TWindowChrome* FChrome = nullptr;
+    TFrameHost* FHost = nullptr;
+    TInputPolicy* FInput = nullptr;
     TfShutter* FShutter = nullptr;
     QPointer<TfMessage> FMessage;
     TInstanceGuard* FGuard = nullptr;
-    bool FAdmin = false;
+    QList<QPointer<const QObject>> FSizeHolders;
     bool FShown = false;
     bool FBusyCursor = false;
     QString FSessionTag;
     TLocaleState FLocale;
     QPointer<QWidget> FWctrl;
-    qint64 FLastInputAt = 0; // the clock's steady milliseconds
-    QTimer FIdleTimer;
-    QStringList FDroppedFiles;
-    int FLastHeaderWidth = -1;
-    Qt::WindowStates FLastSizeType = Qt::WindowNoState;
 };
-
-// Shows a banner through the main window (nothing when there is none).
-void showBanner(int aType, int aRestart, const QString& aText, bool aBlocked, bool aVisible,
-                bool aLimited);
 
 } // namespace qv

@@ -3,8 +3,8 @@
 #include "shell/Animations.h"
 #include "shell/TActivityBar.h"
 #include "shell/TNewLabel.h"
-#include "shell/TfMessage.h"
-#include "shell/TfQuorvista.h"
+#include "shell/IFrameHost.h"
+#include "shell/ShellEvents.h"
 #include "text/LocalizedText.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ constexpr int kBelowBarSize = 11;
 constexpr int kAlphaShade = 200;
 } // namespace
 
-TfShutter::TfShutter(TfQuorvista* aMain) : QWidget(aMain), FMain(aMain)
+TfShutter::TfShutter(QWidget* aWindow, IFrameHost& aHost) : QWidget(aWindow), FHost(aHost)
 {
     setObjectName(QStringLiteral("fShutter"));
     setFocusPolicy(Qt::StrongFocus);
@@ -41,6 +41,7 @@ TfShutter::TfShutter(TfQuorvista* aMain) : QWidget(aMain), FMain(aMain)
     sLabel->setEnabled(false);
     sLabel->hide();
     hide();
+    connect(&FHost.events(), &TShellEvents::languageChanged, this, &TfShutter::relocalize);
 }
 
 void TfShutter::setAlpha(int aAlpha)
@@ -66,8 +67,10 @@ void TfShutter::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
 }
 
-void TfShutter::setVisibility(int aValue, int aDuration, bool aActivity, bool aBlocked)
+void TfShutter::setVisibility(TOverlayLevel aLevel, int aDuration, bool aActivity, bool aBlocked,
+                              const QRect& aRow)
 {
+    const int value = int(aLevel);
     if (FTransition)
         return;
     FTransition = true;
@@ -75,14 +78,11 @@ void TfShutter::setVisibility(int aValue, int aDuration, bool aActivity, bool aB
     finishAnimations(this);
     QPointer<TfShutter> self(this);
 
-    if (aValue <= 0) {
-        if (!FMain->catalogSearchMarked())
+    if (value <= 0) {
+        if (!FKeepFocus)
             giveTabStopsBack();
-        if (TfMessage* banner = FMain->message(false); banner && banner->isVisible())
-            banner->setVisibility(banner->type(), banner->restartCode(), banner->shownText(), false,
-                                  false);
-        FMain->hideSidePanels();
-        FMain->setBusy(false, false);
+        Q_EMIT closing();
+        FHost.setBusy(false);
         animateValue(this, false, FAlpha, 0, aDuration, 0, TEase::Linear,
                      [self](const QVariant& aValue) {
                          if (self)
@@ -96,33 +96,32 @@ void TfShutter::setVisibility(int aValue, int aDuration, bool aActivity, bool aB
                          self->sLabel->setText(QString());
                          self->FHint.clear();
                          self->hide();
-                         self->FMain->updateConstraints();
+                         Q_EMIT self->visibilityChanged();
                      });
         return;
     }
 
     takeTabStops();
     setAlpha(1);
-    FRowMode = aValue == 100;
-    if (FRowMode) {
-        setGeometry(FMain->selectedRowBounds());
-    } else {
-        setGeometry(0, FMain->topPadding(), FMain->width(), FMain->viewHeight());
-    }
+    FRowMode = aLevel == TOverlayLevel::Row;
+    if (FRowMode)
+        setGeometry(aRow);
+    else
+        setGeometry(0, FHost.topPadding(), parentWidget()->width(), FHost.viewHeight());
     show();
     raise();
     repaint();
     sLabel->hide();
     setFocus();
     if (aActivity) {
-        FMain->setBusy(true, true);
+        FHost.setBusy(true);
         sBar->setPointColor(sLabel->textColor());
         placeBar();
         sBar->show();
         sBar->start();
     }
-    FMain->updateConstraints();
-    animateValue(this, false, 1, aValue, aDuration, 0, TEase::Linear,
+    Q_EMIT visibilityChanged();
+    animateValue(this, false, 1, value, aDuration, 0, TEase::Linear,
                  [self](const QVariant& aValue) {
                      if (self)
                          self->setAlpha(aValue.toInt());
@@ -141,12 +140,13 @@ void TfShutter::hideAtOnce()
     stopActivity();
     hide();
     giveTabStopsBack();
+    Q_EMIT visibilityChanged();
 }
 
 void TfShutter::takeTabStops()
 {
     FTabStops.clear();
-    QWidget* view = FMain->view();
+    QWidget* view = FHost.view();
     for (QWidget* control : view->findChildren<QWidget*>()) {
         if (control->focusPolicy() & Qt::TabFocus) {
             FTabStops.append({control, control->focusPolicy()});
@@ -154,7 +154,7 @@ void TfShutter::takeTabStops()
         }
     }
     FFocus = QApplication::focusWidget();
-    if (FFocus && FFocus->window() != FMain)
+    if (FFocus && FFocus->window() != window())
         FFocus = nullptr;
     FSelectionStart = -1;
     if (auto* edit = qobject_cast<QLineEdit*>(FFocus.data())) {
@@ -225,7 +225,7 @@ void TfShutter::placeLabel()
 
 void TfShutter::placeBar()
 {
-    const int padding = FMain->topPadding() == 0 ? 1 : FMain->topPadding();
+    const int padding = FHost.topPadding() == 0 ? 1 : FHost.topPadding();
     sBar->move((width() - sBar->width()) / 2, (height() - sBar->height()) / 2 - padding);
 }
 
@@ -285,7 +285,7 @@ void TfShutter::mousePressEvent(QMouseEvent* aEvent)
     if (aEvent->button() == Qt::RightButton && (aEvent->buttons() & Qt::LeftButton))
         return;
     FPressed = true;
-    FWindowAtPress = FMain->pos();
+    FWindowAtPress = window()->pos();
     FMouseAtPress = aEvent->globalPosition().toPoint();
 }
 
@@ -294,24 +294,24 @@ void TfShutter::mouseMoveEvent(QMouseEvent* aEvent)
     if (!FPressed || !(aEvent->buttons() & Qt::LeftButton) || FAlpha < kAlphaShade)
         return;
     // The dimmed view drags the window.
-    FMain->move(FWindowAtPress + aEvent->globalPosition().toPoint() - FMouseAtPress);
+    window()->move(FWindowAtPress + aEvent->globalPosition().toPoint() - FMouseAtPress);
 }
 
 void TfShutter::mouseReleaseEvent(QMouseEvent* aEvent)
 {
     const bool pressed = FPressed;
     FPressed = false;
-    if (!pressed || FAlpha < kAlphaShade || FMain->pos() != FWindowAtPress)
+    if (!pressed || FAlpha < kAlphaShade || window()->pos() != FWindowAtPress)
         return;
     if (aEvent->button() == Qt::RightButton && (aEvent->buttons() & Qt::LeftButton))
         return;
     if (FBlocked) {
-        FMain->overlayClickedWhileBlocked();
+        Q_EMIT blockedClick();
         return;
     }
-    FMain->hideSidePanels();
+    Q_EMIT clickedAway();
     if (!activityRunning())
-        setVisibility(0, 300, false, false);
+        setVisibility(TOverlayLevel::Hidden, 300, false, false);
 }
 
 } // namespace qv

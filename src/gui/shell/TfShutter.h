@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ShellTypes.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -8,9 +10,9 @@ class QGraphicsOpacityEffect;
 
 namespace qv {
 
+class IFrameHost;
 class TActivityBar;
 class TNewLabel;
-class TfQuorvista;
 
 // The overlay: a black child window that dims the main view (or one row of
 // the catalogue), blocks the controls below it, optionally shows an activity
@@ -18,11 +20,12 @@ class TfQuorvista;
 class TfShutter : public QWidget {
     Q_OBJECT
 public:
-    explicit TfShutter(TfQuorvista* aMain);
+    TfShutter(QWidget* aWindow, IFrameHost& aHost);
 
-    // aValue 200 dims the view, 100 highlights the catalogue's selected row,
-    // 0 hides. Ignored while a show or hide is under way.
-    void setVisibility(int aValue, int aDuration, bool aActivity, bool aBlocked);
+    // Dims the view, highlights one row (aRow, in the window's coordinates)
+    // or hides. Ignored while a show or hide is under way.
+    void setVisibility(TOverlayLevel aLevel, int aDuration, bool aActivity, bool aBlocked,
+                       const QRect& aRow = {});
     void setLabel(const QString& aText, bool aCenter, bool aVisible);
     void hideActivity();
     // A left click at the overlay's origin, as a user's click would be.
@@ -40,9 +43,21 @@ public:
     void stopActivity();
     // The label shown again in the current language.
     void relocalize();
+    // While set, hiding leaves the focus where it is (the idle lock moves it).
+    void setKeepFocus(bool aKeep) { FKeepFocus = aKeep; }
     // setBusy changed the cursor.
     void cursorChanged();
     TNewLabel* label() const { return sLabel; }
+
+Q_SIGNALS:
+    // The overlay starts to go: what lies over it (banner, side panels) goes too.
+    void closing();
+    // A click on the dimmed view closes the side panels over it.
+    void clickedAway();
+    // A click while the overlay is blocked.
+    void blockedClick();
+    // Shown or hidden: the window's size rules may have changed.
+    void visibilityChanged();
 
 protected:
     void paintEvent(QPaintEvent* aEvent) override;
@@ -62,7 +77,7 @@ private:
     void placeLabel();
     void placeBar();
 
-    TfQuorvista* FMain;
+    IFrameHost& FHost;
     TActivityBar* sBar;
     TNewLabel* sLabel;
     QGraphicsOpacityEffect* FOpacity;
@@ -70,6 +85,7 @@ private:
     bool FTransition = false;
     bool FBlocked = false;
     bool FRowMode = false;
+    bool FKeepFocus = false;
     QString FHint; // the label text when it was given as a localized string
     QList<TSavedStop> FTabStops;
     QPointer<QWidget> FFocus;

@@ -81,9 +81,9 @@ void TSystemTheme::portalSettingChanged(const QString& aNamespace, const QString
         refresh();
 }
 
-bool getTheme(int aKind)
+bool getTheme(TThemeQuery aQuery)
 {
-    return aKind == 2 && TSystemTheme::instance().dark();
+    return aQuery == TThemeQuery::DesktopDark && TSystemTheme::instance().dark();
 }
 
 } // namespace qv

@@ -28,8 +28,11 @@ private:
     bool FDark = false;
 };
 
-// getTheme: 2 asks whether the desktop is dark, 1 whether the accent colours
-// the window borders (never on this platform); anything else is false.
-bool getTheme(int aKind);
+// What getTheme can be asked.
+enum class TThemeQuery {
+    AccentOnBorders = 1, // the accent colours the window borders (never on this platform)
+    DesktopDark = 2,     // the desktop uses a dark theme for applications
+};
+bool getTheme(TThemeQuery aQuery);
 
 } // namespace qv

@@ -1,4 +1,4 @@
-#include "exchange/UserAgentToken.h"
+#include "security/UserAgentToken.h"
 
 #include "security/Hashes.h"
 

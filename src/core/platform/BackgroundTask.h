@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace qv {
+
+// Asked of a long flow from another thread: stop at the next safe point. A
+// flow that sees it leaves everything as it was before the flow began, as on
+// any other failure.
+class TStopFlag {
+public:
+    TStopFlag() : FStop(std::make_shared<std::atomic<bool>>(false)) {}
+    bool stopRequested() const { return FStop->load(std::memory_order_relaxed); }
+    void requestStop() const { FStop->store(true, std::memory_order_relaxed); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> FStop;
+};
+
+// The one way the program runs a core call off the UI thread. The work runs
+// on a pool thread with a stop flag; its result is handed to aDone on the
+// thread of aContext, and only while aContext still lives and nobody asked
+// the task to stop. Nothing blocks the UI thread: cancelling only raises
+// the flag, and a result that arrives afterwards is dropped.
+class TBackgroundTask {
+public:
+    TBackgroundTask() = default;
+
+    // Runs aWork(stopFlag) -> R on the pool, then aDone(R) on aContext's
+    // thread. R may be void (then aDone takes nothing).
+    template <typename Work, typename Done>
+    static TBackgroundTask run(QObject* aContext, Work aWork, Done aDone,
+                               QThreadPool* aPool = QThreadPool::globalInstance());
+
+    // Raises the stop flag: the work may end early and aDone is not called.
+    void cancel() const { FStop.requestStop(); }
+    bool cancelled() const { return FStop.stopRequested(); }
+    // True until aDone has run or the task was cancelled.
+    bool running() const { return FState && !FState->load() && !cancelled(); }
+    const TStopFlag& stopFlag() const { return FStop; }
+
+private:
+    TStopFlag FStop;
+    std::shared_ptr<std::atomic<bool>> FState; // set when the result was handed over
+};
+
+template <typename Work, typename Done>
+TBackgroundTask TBackgroundTask::run(QObject* aContext, Work aWork, Done aDone, QThreadPool* aPool)
+{
+    TBackgroundTask task;
+    task.FState = std::make_shared<std::atomic<bool>>(false);
+    QPointer<QObject> context(aContext);
+    const TStopFlag stop = task.FStop;
+    auto finished = task.FState;
+    aPool->start([context, stop, finished, work = std::move(aWork), done = std::move(aDone)]() mutable {
+        using Result = std::invoke_result_t<Work, const TStopFlag&>;
+        if constexpr (std::is_void_v<Result>) {
+            work(stop);
+            if (!context || stop.stopRequested())
+                return;
+            // Queued on the context: Qt drops the call when the context dies first.
+            QMetaObject::invokeMethod(
+                context.data(),
+                [stop, finished, done = std::move(done)]() mutable {
+                    if (stop.stopRequested())
+                        return;
+                    finished->store(true);
+                    done();
+                },
+                Qt::QueuedConnection);
+        } else {
+            Result result = work(stop);
+            if (!context || stop.stopRequested())
+                return;
+            QMetaObject::invokeMethod(
+                context.data(),
+                [stop, finished, done = std::move(done), result = std::move(result)]() mutable {
+                    if (stop.stopRequested())
+                        return;
+                    finished->store(true);
+                    done(std::move(result));
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    return task;
+}
+
+} // namespace qv

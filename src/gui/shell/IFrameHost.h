@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/FrameKind.h"
+#include "shell/ShellTypes.h"
+
+class QObject;
+class QWidget;
+
+namespace qv {
+
+class TAppContext;
+class TEscapeStack;
+class TFrame;
+class TShellEvents;
+class TfShutter;
+
+// What a frame may ask of the window that hosts it. Frames receive it in
+// their constructor and never look for the window themselves.
+class IFrameHost {
+public:
+    virtual ~IFrameHost() = default;
+
+    // Geometry and constraints.
+    // The caption view that working frames fill.
+    virtual QWidget* view() const = 0;
+    // 1 while the window has a border line at its top, else 0.
+    virtual int topPadding() const = 0;
+    // The height that frames lay themselves out in.
+    virtual int viewHeight() const = 0;
+    // While any holder holds it, the window keeps its size (a lock screen,
+    // the agreement). A holder that is destroyed lets go.
+    virtual void holdWindowSize(const QObject* aHolder, bool aHold) = 0;
+
+    // Busy state: the wait cursor over the window.
+    virtual void setBusy(bool aBusy) = 0;
+
+    // The overlay and the banner.
+    virtual TfShutter& overlay() const = 0;
+    virtual void showBanner(const TBannerOptions& aOptions) = 0;
+    // True while the desktop (or the settings frame's switch) asks for dark colours.
+    virtual bool darkTheme() const = 0;
+
+    // Navigation: another frame, made hidden on first use; freeing one; the
+    // end or a restart of the program.
+    virtual TFrame* openFrame(TFrameKind aKind) = 0;
+    virtual TFrame* findFrame(TFrameKind aKind) const = 0;
+    virtual void closeFrame(TFrameKind aKind) = 0;
+    virtual void reloadSelf(bool aClean, bool aReload) = 0;
+    // The emblem's flight and the name banner's intro of the first start.
+    virtual void playIntro() = 0;
+
+    // What the window tells every frame, and the Escape entries.
+    virtual TShellEvents& events() const = 0;
+    virtual TEscapeStack& escapes() = 0;
+    // The program's process-wide objects.
+    virtual TAppContext& context() const = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,86 @@
+#include "shell/InputPolicy.h"
+
+#include "platform/Clock.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace qv {
+
+namespace {
+
+bool isInputEvent(QEvent::Type aType)
+{
+    switch (aType) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TInputPolicy::TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain)
+    : QObject(aWindow), FWindow(aWindow), FClock(aClock), FKeyChain(std::move(aKeyChain))
+{
+    qApp->installEventFilter(this);
+    FLastInputAt = FClock.steadyMilliseconds();
+    FIdleTimer.setInterval(1000);
+    connect(&FIdleTimer, &QTimer::timeout, this, [this]() { Q_EMIT idleTick(idleSeconds()); });
+    FIdleTimer.start();
+    QDBusConnection::systemBus().connect(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+        SLOT(onPrepareForSleep(bool)));
+}
+
+TInputPolicy::~TInputPolicy()
+{
+    stop();
+}
+
+void TInputPolicy::stop()
+{
+    if (!FWatching)
+        return;
+    FWatching = false;
+    FIdleTimer.stop();
+    qApp->removeEventFilter(this);
+}
+
+qint64 TInputPolicy::idleSeconds() const
+{
+    return (FClock.steadyMilliseconds() - FLastInputAt) / 1000;
+}
+
+void TInputPolicy::onPrepareForSleep(bool aStart)
+{
+    Q_EMIT prepareForSleep(aStart);
+}
+
+bool TInputPolicy::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (isInputEvent(aEvent->type()))
+        FLastInputAt = FClock.steadyMilliseconds();
+    if (aEvent->type() == QEvent::KeyPress && aWatched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(aWatched);
+        // Only the first receiver of a key: the focused control, or the window.
+        QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow;
+        if (widget == first && widget->window() == FWindow && FKeyChain)
+            return FKeyChain(static_cast<QKeyEvent*>(aEvent));
+    }
+    return QObject::eventFilter(aWatched, aEvent);
+}
+
+} // namespace qv

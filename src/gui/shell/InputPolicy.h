@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace qv {
+
+class Clock;
+
+// How the window sees its user: every input restarts the idle count (on the
+// given clock), a timer checks the idle time each second, logind's
+// PrepareForSleep tells when the computer sleeps, and each key reaches the
+// window's key chain before the focused control.
+class TInputPolicy : public QObject {
+    Q_OBJECT
+public:
+    // aKeyChain gets each key pressed in aWindow first and returns true when
+    // it used it.
+    TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain);
+    ~TInputPolicy() override;
+
+    // Whole seconds since the last input.
+    qint64 idleSeconds() const;
+    // Stops watching (the window goes away).
+    void stop();
+
+Q_SIGNALS:
+    // Once a second while the window lives.
+    void idleTick(qint64 aIdleSeconds);
+    void prepareForSleep(bool aStart);
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private Q_SLOTS:
+    void onPrepareForSleep(bool aStart);
+
+private:
+    QWidget* FWindow;
+    Clock& FClock;
+    std::function<bool(QKeyEvent*)> FKeyChain;
+    qint64 FLastInputAt = 0; // the clock's steady milliseconds
+    QTimer FIdleTimer;
+    bool FWatching = true;
+};
+
+} // namespace qv

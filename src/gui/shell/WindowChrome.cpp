@@ -1,0 +1,153 @@
+#include "shell/WindowChrome.h"
+
+#include "platform/Colors.h"
+#include "shell/Animations.h"
+#include "shell/ColorConvert.h"
+#include "shell/TCaptionButton.h"
+#include "shell/TCaptionView.h"
+#include "shell/TNameBanner.h"
+#include "shell/TNewSVG.h"
+#include "shell/Theme.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace qv {
+
+namespace {
+
+constexpr int kIntroSlide = 600;
+constexpr int kCloseWidth = 48;
+constexpr int kCloseHeight = 32;
+constexpr int kCloseIconSize = 10;
+constexpr int kEmblemFlight = 500;
+
+// The close icon: a white diagonal cross on a wider, faint one.
+const QString kCloseIcon = QStringLiteral(
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+    "<path d=\"M0.5 0.5L9.5 9.5M9.5 0.5L0.5 9.5\" stroke=\"#FFF\" stroke-opacity=\"0.2\" stroke-width=\"3\"/>"
+    "<path d=\"M0.5 0.5L9.5 9.5M9.5 0.5L0.5 9.5\" stroke=\"#FFF\" stroke-width=\"1.2\"/></svg>");
+// Pressed: the same cross without its outer corner pixels.
+const QString kCloseIconPressed = QStringLiteral(
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+    "<path d=\"M1.5 1.5L8.5 8.5M8.5 1.5L1.5 8.5\" stroke=\"#FFF\" stroke-opacity=\"0.2\" stroke-width=\"3\"/>"
+    "<path d=\"M1.5 1.5L8.5 8.5M8.5 1.5L1.5 8.5\" stroke=\"#FFF\" stroke-width=\"1.2\"/></svg>");
+
+} // namespace
+
+TWindowChrome::TWindowChrome(QWidget* aWindow) : QObject(aWindow), FWindow(aWindow)
+{
+    tView = new TCaptionView(aWindow);
+    tViewButton = new TCaptionButton(aWindow);
+    tViewButton->setObjectName(QStringLiteral("tViewButton"));
+    tViewButton->setAccessibleName(QStringLiteral("Close"));
+    tViewButton->NoneColor = palette::kAccent;
+    tViewButton->NoneTransparent = true;
+    tViewButton->HoverColor = palette::kRed;
+    tViewButton->PressedColor = palette::kDarkRed;
+    tViewButton->resize(kCloseWidth, kCloseHeight);
+    tViewButton->icon()->setCentered(false);
+    tViewButton->icon()->setSVGText(kCloseIcon);
+    tViewButton->icon()->setGeometry((kCloseWidth - kCloseIconSize) / 2, -kCloseIconSize, kCloseIconSize,
+                                     kCloseIconSize);
+    tViewButton->hide();
+    connect(tViewButton, &TCaptionButton::clicked, this, &TWindowChrome::closeClicked);
+    connect(tViewButton, &TCaptionButton::pressed, this, [this]() {
+        Q_EMIT closeButtonHeld(true);
+        tViewButton->icon()->setSVGText(kCloseIconPressed);
+    });
+    connect(tViewButton, &TCaptionButton::released, this, [this]() {
+        Q_EMIT closeButtonHeld(false);
+        tViewButton->icon()->setSVGText(kCloseIcon);
+    });
+    setViewColor(toQColor(palette::kAccent));
+    relayout();
+}
+
+int TWindowChrome::topPadding() const
+{
+    return FWindow->isMaximized() || FWindow->isFullScreen() ? 0 : 1;
+}
+
+int TWindowChrome::viewHeight() const
+{
+    const int padding = topPadding();
+    return FWindow->height() + padding + (padding == 0 ? 1 : 0);
+}
+
+void TWindowChrome::setViewColor(const QColor& aColor)
+{
+    setBackground(FWindow, aColor);
+    setBackground(tView, aColor);
+}
+
+void TWindowChrome::setImageName()
+{
+    if (FNameBanner)
+        return;
+    FNameBanner = new TNameBanner(FWindow);
+    FNameBanner->move(-FNameBanner->width(), (viewHeight() - FNameBanner->height()) / 2);
+    FNameBanner->hide();
+}
+
+void TWindowChrome::loadIntro(bool aShowClose, std::function<void()> aDone)
+{
+    if (aShowClose)
+        showCloseButton(kIntroSlide);
+    setImageName();
+    FNameBanner->move(-FNameBanner->width(), (viewHeight() - FNameBanner->height()) / 2);
+    FNameBanner->show();
+    FNameBanner->raise();
+    animateBounds(FNameBanner, true, -2, FNameBanner->y(), FNameBanner->width(), FNameBanner->height(),
+                  kIntroSlide, 0, TEase::InInverted, std::move(aDone));
+}
+
+void TWindowChrome::playEmblem(std::function<void()> aIntro)
+{
+    QTimer::singleShot(kEmblemFlight, this, std::move(aIntro));
+}
+
+void TWindowChrome::showCloseButton(int aDuration, std::function<void()> aDone)
+{
+    tViewButton->show();
+    tViewButton->raise();
+    slideCloseIcon(aDuration, std::move(aDone));
+}
+
+void TWindowChrome::raiseCloseButton()
+{
+    tViewButton->raise();
+}
+
+bool TWindowChrome::closeButtonHidden() const
+{
+    return tViewButton->isHidden();
+}
+
+void TWindowChrome::slideCloseIcon(int aDuration, std::function<void()> aDone)
+{
+    TNewSVG* icon = tViewButton->icon();
+    animateBounds(icon, true, icon->x(), (tViewButton->height() - icon->height()) / 2, icon->width(),
+                  icon->height(), aDuration, 0, TEase::InInverted, std::move(aDone));
+}
+
+void TWindowChrome::relayout()
+{
+    const int padding = topPadding();
+    tView->setGeometry(0, padding, FWindow->width(), FWindow->height() - padding);
+    tViewButton->move(FWindow->width() - tViewButton->width(), 0);
+    if (FNameBanner && FNameBanner->isVisible() && !isAnimating(FNameBanner))
+        FNameBanner->move(FNameBanner->x(), (viewHeight() - FNameBanner->height()) / 2);
+}
+
+void TWindowChrome::paintBorder(QPainter& aPainter, bool aDark) const
+{
+    TBorderLook look;
+    look.Themed = true;
+    look.Active = FWindow->isActiveWindow();
+    look.Dark = aDark;
+    look.AccentOnBorders = getTheme(TThemeQuery::AccentOnBorders);
+    aPainter.fillRect(0, 0, FWindow->width(), 1, toQColor(borderLineColor(look)));
+}
+
+} // namespace qv

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QColor;
+class QPainter;
+class QWidget;
+
+namespace qv {
+
+class TCaptionButton;
+class TCaptionView;
+class TNameBanner;
+
+// What the main window draws around its frames: the caption view that holds
+// them, the close button at the top right, the product name banner along the
+// left edge with its intro slide, and the border line at the top.
+class TWindowChrome : public QObject {
+    Q_OBJECT
+public:
+    explicit TWindowChrome(QWidget* aWindow);
+
+    TCaptionView* view() const { return tView; }
+    TCaptionButton* closeButton() const { return tViewButton; }
+
+    // 1 while the window has its border line at the top, else 0.
+    int topPadding() const;
+    int viewHeight() const;
+    void setViewColor(const QColor& aColor);
+
+    // The name banner is made (hidden, left of the window) once.
+    void setImageName();
+    // Slides the name banner in (and, with aShowClose, the close button's
+    // icon down); aDone runs when the banner is in place.
+    void loadIntro(bool aShowClose, std::function<void()> aDone);
+    // Stands in for the emblem's first flight: the first dot to arrive
+    // starts aIntro.
+    void playEmblem(std::function<void()> aIntro);
+    // Shows the close button over everything and slides its icon to the
+    // middle in aDuration ms.
+    void showCloseButton(int aDuration, std::function<void()> aDone = {});
+    void raiseCloseButton();
+    bool closeButtonHidden() const;
+    // Slides the close button's icon to the middle, shown or not.
+    void slideCloseIcon(int aDuration, std::function<void()> aDone = {});
+
+    // Lays the chrome out for the window's new size.
+    void relayout();
+    // The border line (active, dark, accent on borders).
+    void paintBorder(QPainter& aPainter, bool aDark) const;
+
+Q_SIGNALS:
+    // The close button was pressed (true) or let go (false) before a click.
+    void closeButtonHeld(bool aHeld);
+    void closeClicked();
+
+private:
+    QWidget* FWindow;
+    TCaptionView* tView;
+    TCaptionButton* tViewButton;
+    TNameBanner* FNameBanner = nullptr;
+};
+
+} // namespace qv

@@ -141,7 +141,6 @@ TEST_F(MarkupTest, UnpublishedChangesAgainstTheSnapshot)
     exec(QStringLiteral("UPDATE u SET pn = 'Lead engineer', mn = 'Kate', sm = NULL, tu = tu + 60, pa = pa + 1 "
                         "WHERE pc = 1"));
     add({QStringLiteral("Nina"), {}, QStringLiteral("New"), 4});
-    const TCatalogueView marks = viewOf({101, 102, 105, 112});
     const struct {
         qint64 pin;
         bool isOperator;
@@ -169,7 +168,6 @@ TEST_F(MarkupTest, UnpublishedChangesAgainstTheSnapshot)
     // Without "Date modified" changes are not shown.
     EXPECT_EQ(compose(1, context(viewOf({101, 102}))).Text, QStringLiteral("<b>Anna Kate Smith</b>\r\nLead engineer"));
     EXPECT_EQ(compose(4, context(viewOf({101}))).FontColor, palette::kBlack);
-    (void)marks;
 }
 
 TEST_F(MarkupTest, DraggingDimsTheOtherLines)

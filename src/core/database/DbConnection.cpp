@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <utility>
 
 #define SQLITE_HAS_CODEC 1
@@ -14,6 +15,12 @@
 namespace qv {
 
 namespace {
+
+quint64 nextGeneration()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
 
 TDbStatus statusOf(sqlite3* aDb, int aCode)
 {
@@ -199,6 +206,35 @@ void TDbStatement::reset()
 
 TDbConnection::TDbConnection() : FSortLocale(userSortLocale()) {}
 
+TDbResult<QString> TDbConnection::dataStamp() const
+{
+    if (!FDb)
+        return notOpen();
+    // data_version moves with commits of other connections, schema_version
+    // with every CREATE and DROP; total_changes counts this connection's rows.
+    qint64 versions[2] = {0, 0};
+    const char* pragmas[2] = {"PRAGMA data_version;", "PRAGMA schema_version;"};
+    for (int i = 0; i < 2; ++i) {
+        sqlite3_stmt* statement = nullptr;
+        int code = sqlite3_prepare_v2(FDb, pragmas[i], -1, &statement, nullptr);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(statement);
+            if (code == SQLITE_ROW) {
+                versions[i] = sqlite3_column_int64(statement, 0);
+                code = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(statement);
+        if (code != SQLITE_OK)
+            return statusOf(FDb, code);
+    }
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(FGeneration)
+        .arg(versions[0])
+        .arg(versions[1])
+        .arg(qint64(sqlite3_total_changes(FDb)));
+}
+
 TDbConnection::~TDbConnection()
 {
     close();
@@ -258,6 +294,7 @@ TDbOpenResult TDbConnection::connect(const QString& aPath, const QString& aPassw
     }
     FDb = db;
     FPath = aPath;
+    FGeneration = nextGeneration();
     return {};
 }
 
@@ -295,6 +332,7 @@ void TDbConnection::close()
 TDbStatus TDbConnection::setSortLocale(const QString& aLocaleName)
 {
     FSortLocale = aLocaleName;
+    FGeneration = nextGeneration();
     if (!FDb)
         return TDbStatus::success();
     return statusOf(FDb, registerLocaleSort(FDb, FSortLocale));

@@ -92,6 +92,13 @@ public:
 
     bool isOpen() const { return FDb != nullptr; }
     const QString& path() const { return FPath; }
+    // Changes with every opening and every change of the sort locale, so a
+    // copy of query results can tell that it came from another file or order.
+    quint64 generation() const { return FGeneration; }
+    // A value that changes whenever the open database may hold other data
+    // than before: rows written through this connection, a schema change, a
+    // commit by another connection, another file or sort locale.
+    TDbResult<QString> dataStamp() const;
 
     // The locale whose order LSORT gives; applies now and to later openings.
     TDbStatus setSortLocale(const QString& aLocaleName);
@@ -119,6 +126,7 @@ private:
     sqlite3* FDb = nullptr;
     QString FPath;
     QString FSortLocale;
+    quint64 FGeneration = 0;
 };
 
 // Runs statements as one transaction: rolled back unless commit() was called.

@@ -138,6 +138,46 @@ void TRecordSet::removeRow(int aRow)
     --FRowCount;
 }
 
+void TRecordSet::assignRows(const TRecordSet& aFrom, const std::vector<int>& aRows)
+{
+    if (&aFrom == this) {
+        TRecordSet copy = aFrom;
+        assignRows(copy, aRows);
+        return;
+    }
+    reset(aFrom.FColumns);
+    const size_t width = size_t(FColumns.size());
+    size_t textSize = 0;
+    for (const int row : aRows) {
+        if (row < 0 || row >= aFrom.FRowCount)
+            continue;
+        const Cell* first = &aFrom.FCells[size_t(row) * width];
+        for (size_t column = 0; column < width; ++column)
+            if (first[column].Kind == TDbValue::Kind::Text)
+                textSize += size_t(first[column].Length);
+    }
+    FCells.reserve(aRows.size() * width);
+    FText.reserve(textSize);
+    for (const int row : aRows) {
+        if (row < 0 || row >= aFrom.FRowCount)
+            continue;
+        const Cell* first = &aFrom.FCells[size_t(row) * width];
+        for (size_t column = 0; column < width; ++column) {
+            Cell copied = first[column];
+            if (copied.Kind == TDbValue::Kind::Text) {
+                const char16_t* text = aFrom.FText.data() + copied.Data;
+                copied.Data = qint64(FText.size());
+                FText.insert(FText.end(), text, text + copied.Length);
+            } else if (copied.Kind == TDbValue::Kind::Blob) {
+                FBlobs.append(aFrom.FBlobs.at(copied.Data));
+                copied.Data = FBlobs.size() - 1;
+            }
+            FCells.push_back(copied);
+        }
+        ++FRowCount;
+    }
+}
+
 void TRecordSet::reset(QStringList aColumns)
 {
     FColumns = std::move(aColumns);

@@ -53,6 +53,10 @@ public:
     void appendInteger(qint64 aValue) { appendCell({aValue, 0, TDbValue::Kind::Integer}); }
     void appendNull() { appendCell({}); }
     void removeRow(int aRow);
+    // Replaces the contents with the listed rows of aFrom, in the order
+    // listed (same columns). Only the texts of those rows are copied, so
+    // keeping a few rows of a large set is cheap.
+    void assignRows(const TRecordSet& aFrom, const std::vector<int>& aRows);
     // Removes every row and column.
     void clear() { reset({}); }
     // Empties the set for new rows with these columns, keeping its memory

@@ -1,0 +1,138 @@
+#include "catalogue/CatalogueList.h"
+
+#include "database/Statements.h"
+
+namespace qv {
+
+TCatalogueList::TCatalogueList(TmDatamodule& aModule, TDisplayLocale aLocale)
+    : FModule(aModule), FLocale(std::move(aLocale))
+{
+}
+
+void TCatalogueList::invalidate()
+{
+    FSql.clear();
+    FStamp.clear();
+    FSnapshotStamp.clear();
+    FSorted.clear();
+    FKinds.clear();
+    FHaveHaystacks = FHaveLowerHaystacks = false;
+    FHaystacks.clear();
+    FLowerHaystacks.clear();
+}
+
+void TCatalogueList::setLocale(const TDisplayLocale& aLocale)
+{
+    FLocale = aLocale;
+    invalidate();
+}
+
+TDbStatus TCatalogueList::loadSorted(const QString& aSql)
+{
+    TDbConnection& connection = FModule.connection();
+    const TDbResult<QString> stamp = connection.dataStamp();
+    if (!stamp)
+        return stamp.Status;
+    if (!FStamp.isEmpty() && stamp.Value == FStamp && aSql == FSql)
+        return TDbStatus::success();
+
+    TRecordSet sorted;
+    if (const TDbStatus status = connection.queryInto(sorted, aSql); !status)
+        return status;
+    // Reading changes nothing, but take the stamp after the read so that a
+    // write in between is never mistaken for the rows we hold.
+    const TDbResult<QString> after = connection.dataStamp();
+    if (!after)
+        return after.Status;
+
+    FSorted = std::move(sorted);
+    FSql = aSql;
+    FStamp = after.Value;
+    FKinds.assign(size_t(FSorted.rowCount()), 1);
+    const int kindColumn = FSorted.columnIndex(u"ty");
+    for (int row = 0; row < FSorted.rowCount(); ++row) {
+        bool ok = false;
+        const qint64 kind = FSorted.value(row, kindColumn).toInteger(&ok);
+        FKinds[size_t(row)] = ok ? int(kind) : -1;
+    }
+    FHaveHaystacks = FHaveLowerHaystacks = false;
+    FHaystacks.clear();
+    FLowerHaystacks.clear();
+    return TDbStatus::success();
+}
+
+void TCatalogueList::buildHaystacks(const TCatalogueView& aView, bool aLower)
+{
+    if (!FHaveHaystacks || !(FHaystackView == aView)) {
+        FHaystacks.clear();
+        FHaystacks.reserve(FSorted.rowCount());
+        for (int row = 0; row < FSorted.rowCount(); ++row)
+            FHaystacks.append(recordHaystack(FSorted, row, aView, FLocale));
+        FHaystackView = aView;
+        FHaveHaystacks = true;
+        FHaveLowerHaystacks = false;
+        FLowerHaystacks.clear();
+    }
+    if (aLower && !FHaveLowerHaystacks) {
+        FLowerHaystacks.clear();
+        FLowerHaystacks.reserve(FHaystacks.size());
+        for (const QString& haystack : std::as_const(FHaystacks))
+            FLowerHaystacks.append(FLocale.lower(haystack));
+        FHaveLowerHaystacks = true;
+    }
+}
+
+TDbStatus TCatalogueList::setQuery(const TCatalogueView& aView, const TSearch& aSearch)
+{
+    const QString sql = recordQuery(aView);
+    if (const TDbStatus status = loadSorted(sql); !status)
+        return status;
+
+    // The snapshot first: when it fails, the list is left as it was. Table x
+    // is read again only when the database changed since the last copy.
+    const bool snapshotCurrent = !FSnapshotStamp.isEmpty() && FSnapshotStamp == FStamp;
+    TRecordSet snapshot;
+    if (!snapshotCurrent) {
+        if (const TDbStatus status = FModule.connection().queryInto(snapshot, sql::forTable(sql::kSelectAll, 'x'));
+            !status)
+            return status;
+    }
+
+    const TSearchPattern pattern(aSearch, FLocale);
+    std::vector<int> kept;
+    kept.reserve(size_t(FSorted.rowCount()));
+    switch (pattern.kind()) {
+    case TSearchPattern::Kind::All:
+        for (int row = 0; row < FSorted.rowCount(); ++row)
+            kept.push_back(row);
+        break;
+    case TSearchPattern::Kind::Blocked:
+    case TSearchPattern::Kind::Own:
+        for (int row = 0; row < FSorted.rowCount(); ++row)
+            if (pattern.matches(FKinds[size_t(row)], {}))
+                kept.push_back(row);
+        break;
+    default: {
+        const bool lower = !pattern.caseSensitive();
+        buildHaystacks(aView, lower);
+        const QStringList& haystacks = lower ? FLowerHaystacks : FHaystacks;
+        for (int row = 0; row < FSorted.rowCount(); ++row)
+            if (pattern.matches(FKinds[size_t(row)], haystacks.at(row)))
+                kept.push_back(row);
+        break;
+    }
+    }
+
+    if (int(kept.size()) == FSorted.rowCount())
+        FModule.records() = FSorted;
+    else
+        FModule.records().assignRows(FSorted, kept);
+    if (!snapshotCurrent) {
+        FModule.snapshot() = std::move(snapshot);
+        FSnapshotIndex = TSnapshotIndex(FModule.snapshot());
+        FSnapshotStamp = FStamp;
+    }
+    return TDbStatus::success();
+}
+
+} // namespace qv

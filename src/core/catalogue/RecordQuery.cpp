@@ -1,0 +1,73 @@
+#include "catalogue/RecordQuery.h"
+
+#include "database/Statements.h"
+
+#include <algorithm>
+
+namespace qv {
+
+bool TCatalogueView::shows(int aItem) const
+{
+    return std::any_of(Positions.Fields.begin(), Positions.Fields.end(),
+                       [aItem](const TFieldPositions::TField& f) { return f.Item == aItem && f.Shown; });
+}
+
+QStringList nameColumns(const std::array<int, 3>& aNameOrder)
+{
+    static const char* const kParts[3] = {"fn", "mn", "ln"};
+    QStringList columns;
+    for (const int part : aNameOrder)
+        if (part >= 0 && part < 3)
+            columns.append(QString::fromLatin1(kParts[part]));
+    return columns;
+}
+
+QStringList fieldColumns(int aItem, const std::array<int, 3>& aNameOrder, bool aOperator)
+{
+    switch (aItem) {
+    case field::kEmployee: {
+        QStringList columns = nameColumns(aNameOrder);
+        if (aOperator)
+            columns.append(QStringLiteral("pc"));
+        return columns;
+    }
+    case field::kPosition: return {QStringLiteral("pn")};
+    case field::kWorkPhone: return {QStringLiteral("fw"), QStringLiteral("sw")};
+    case field::kFax: return {QStringLiteral("fx")};
+    case field::kMobile: return {QStringLiteral("fm"), QStringLiteral("sm")};
+    case field::kEmail: return {QStringLiteral("em")};
+    case field::kDivision: return {QStringLiteral("sn")};
+    case field::kLocation: return {QStringLiteral("lc")};
+    case field::kHireDate: return {QStringLiteral("hd")};
+    case field::kBirthDate: return {QStringLiteral("bd")};
+    case field::kStatus: return {QStringLiteral("ss")};
+    case field::kChanged: return {QStringLiteral("tu")};
+    default: return {};
+    }
+}
+
+QStringList sortColumns(const TCatalogueView& aView)
+{
+    QStringList columns;
+    for (const TFieldPositions::TField& f : aView.Positions.Fields)
+        if (f.Shown)
+            columns += fieldColumns(f.Item, aView.Positions.NameOrder, aView.Operator);
+    return columns;
+}
+
+QString recordQuery(const TCatalogueView& aView)
+{
+    // Only "1" sorts descending; any other stored digit keeps the default.
+    const QString suffix = aView.Positions.SortDirection == 1 ? QStringLiteral(") DESC") : QStringLiteral(")");
+    QStringList terms;
+    for (const QString& column : sortColumns(aView))
+        terms.append(QStringLiteral("LSORT(") + column + suffix);
+
+    QString text = sql::forTable(sql::kSelectAll, 'u');
+    if (terms.isEmpty())
+        return aView.Operator ? text : text + QLatin1String(sql::kUsersOnly);
+    text += QLatin1String(aView.Operator ? sql::kOrderBy : sql::kUsersOnlyOrderBy);
+    return text + terms.join(QStringLiteral(", "));
+}
+
+} // namespace qv

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "database/Datamodule.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace qv {
+
+// What a sample directory holds: a number of invented people in one
+// language, drawn from a fixed seed so that the same options give the same
+// people every time. Dates follow aToday: a few people have their birthday
+// today and a few tomorrow.
+struct TSampleOptions {
+    int People = 300;
+    QString Language = QStringLiteral("en"); // en, kk, ru, uk
+    quint64 Seed = 20240229;
+    QDate Today;                             // the clock's date when invalid
+};
+
+// One invented employee record; NULL columns are null texts.
+struct TSamplePerson {
+    QString First, Middle, Last;
+    QString Position, WorkPhone, WorkPhone2, Fax, Mobile, Mobile2, Email, Division, Location;
+    QString Hired, Born; // yyyy-mm-dd
+    QString Status;
+    qint64 Pin = 0;
+    int Kind = 1;        // 0 blocked, 1 employee, 2 the operator
+    QString Password;    // the sign-in password in clear
+
+    bool operator==(const TSamplePerson&) const = default;
+};
+
+// The people of a sample directory, PINs 1 … People. PIN 1 is the
+// operator (kind 2); about one in fifty is blocked (at least one from five
+// people on); Kazakh, Russian and Ukrainian names carry a patronymic,
+// English ones none. Empty for an unknown language or a count below 1.
+QList<TSamplePerson> samplePeople(const TSampleOptions& aOptions);
+
+// The website address of the sample: the demo domain under the language,
+// "https://ru.demo.quorvista.test".
+QString sampleWebsite(const QString& aLanguage);
+
+// Writes the people into a freshly created, open directory database as a
+// publication leaves it: records, organisation (with the operator's identity
+// hash), snapshot table x equal to u, counters a3 = a4 = 1 and a5 = the
+// number of records. Passwords are stored masked and hashed as the import
+// stores them (bcrypt cost 4, so large samples stay quick to build).
+TDbStatus writeSampleDirectory(TmDatamodule& aModule, const QList<TSamplePerson>& aPeople,
+                               const TSampleOptions& aOptions, const QString& aWebsite);
+
+// A complete local profile: what the program finds under its data home.
+struct TSampleProfileRequest {
+    QString DataHome;       // where XDG_DATA_HOME will point (made absolute)
+    TSampleOptions Options;
+    bool Operator = false;  // the operator's profile, else a user's
+    QString LockCode;
+};
+
+struct TSampleProfileResult {
+    bool Ok = false;
+    QString Message;        // why it failed, in plain English
+    QString DataHome;       // absolute, for XDG_DATA_HOME
+    QString DataFolder;     // DataHome/Quorvista
+    QString AccountCode;    // the PIN of a user, the operator code of the operator
+    QString Password;       // a user's sign-in password
+    QString Website;
+};
+
+// Lock codes the sample accepts: 1 to 51 characters, none of them blank
+// or a control character.
+bool isSampleLockCode(const QString& aCode);
+
+// Writes DataHome/Quorvista/quorvista.d (encrypted), quorvista.q (the
+// settings bound to that path, this account and the lock code) and the key
+// store DataHome/quorvista-keys, so that the program started with
+// XDG_DATA_HOME=DataHome opens at the lock view and the lock code unlocks
+// it. Refuses a data folder that already holds a database, and leaves no
+// half-written profile behind when something fails.
+TSampleProfileResult writeSampleProfile(const TSampleProfileRequest& aRequest);
+
+} // namespace qv

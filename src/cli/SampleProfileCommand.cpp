@@ -4,7 +4,7 @@
 // demonstrations and manual tests start from it.
 #include "CliCommand.h"
 
-#include "catalogue/SampleDirectory.h"
+#include "services/SampleProfile.h"
 
 #include <QTextStream>
 

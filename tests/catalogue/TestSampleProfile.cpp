@@ -1,5 +1,5 @@
 #include "catalogue/DisplayLocale.h"
-#include "catalogue/SampleDirectory.h"
+#include "services/SampleProfile.h"
 #include "catalogue/SampleNames.h"
 #include "database/Datamodule.h"
 #include "database/PersonIdentity.h"

@@ -86,7 +86,7 @@ protected:
 
     static QString publishAs(const QString& aSid, const QString& aCode, const qv::TPublishFiles& aFiles)
     {
-        return qv::TWebClient(kWebsite, aSid).publish(aCode, aFiles);
+        return qv::TWebClient(kWebsite, aSid).publish(aCode, aFiles).text();
     }
 
     // A raw POST to the script.
@@ -268,7 +268,7 @@ TEST_F(ServerReplies, ReachabilityAndRobots)
 {
     const qv::TWebClient client = operatorClient();
     EXPECT_EQ(client.reachability(), QStringLiteral("OK"));
-    EXPECT_EQ(client.reachability(kWebsite + QStringLiteral("/missing/")).toLower(), QStringLiteral("not found"));
+    EXPECT_EQ(client.reachability(kWebsite + QStringLiteral("/missing/")).text().toLower(), QStringLiteral("not found"));
 
     ASSERT_TRUE(server->removeRobots());
     EXPECT_EQ(client.robots(), 404);
@@ -292,11 +292,15 @@ TEST_F(ServerReplies, NoConnectionGivesTheTransportError)
     closed.ConnectTo = {QStringLiteral("quorvista.test:443:127.0.0.1:1")};
     qv::setWebClientOptions(closed);
     const qv::TWebClient client = operatorClient();
-    EXPECT_FALSE(client.reachability().isEmpty());
-    EXPECT_NE(client.reachability(), QStringLiteral("OK"));
+    // The transport's message, kept apart from any reply.
+    const qv::TWebReply reachability = client.reachability();
+    EXPECT_FALSE(reachability.transferred());
+    EXPECT_TRUE(reachability.Code.isEmpty());
+    EXPECT_FALSE(reachability.Error.isEmpty());
     EXPECT_EQ(client.robots(), 0);
     QByteArray buffer("stale");
-    const QString result = client.download(QStringLiteral("1"), kUserPassword, QStringLiteral("-1"), buffer);
+    const qv::TWebReply result = client.download(QStringLiteral("1"), kUserPassword, QStringLiteral("-1"), buffer);
+    EXPECT_FALSE(result.transferred());
     EXPECT_NE(result, QStringLiteral("200"));
     EXPECT_TRUE(buffer.isEmpty());
     qv::setWebClientOptions(saved);

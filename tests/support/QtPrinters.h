@@ -25,3 +25,18 @@ inline void PrintTo(const QStringList& aValue, std::ostream* aOut)
         *aOut << (i ? ", " : "") << '"' << aValue.at(i).toStdString() << '"';
     *aOut << ']';
 }
+
+#if __has_include("exchange/WebClient.h")
+#include "exchange/WebClient.h"
+
+namespace qv {
+// A reply of the web client: its code, or the transport's message.
+inline void PrintTo(const TWebReply& aValue, std::ostream* aOut)
+{
+    if (aValue.transferred())
+        *aOut << "reply \"" << aValue.Code.toStdString() << '"';
+    else
+        *aOut << "transfer failed: \"" << aValue.Error.toStdString() << '"';
+}
+} // namespace qv
+#endif

@@ -35,12 +35,12 @@ TSetupCheckResult runCheck(TmDatamodule& aModule, const TSetupCheckInput& aInput
         if (aProgress)
             aProgress(aLabel);
     };
-    if (client.reachability().toLower() != QLatin1String("ok"))
+    if (client.reachability().text().toLower() != QLatin1String("ok"))
         return {false, texts::websiteBlocked()};
     progress(texts::verifying());
-    if (client.reachability(client.scriptUrl()).toLower() != QLatin1String("ok"))
+    if (client.reachability(client.scriptUrl()).text().toLower() != QLatin1String("ok"))
         return {false, texts::directoryMissing()};
-    const QString status = client.status();
+    const QString status = client.status().text();
     if (!isConfigurationCode(status))
         return {false, setupStatusMessage(status)};
 
@@ -57,7 +57,8 @@ TSetupCheckResult runCheck(TmDatamodule& aModule, const TSetupCheckInput& aInput
     progress(texts::downloading());
     const TDownloadBufferScope scope;
     QByteArray& buffer = downloadBuffer();
-    const QString result = client.download(QStringLiteral("0"), aInput.OperatorCode, QStringLiteral("-1"), buffer);
+    const QString result =
+        client.download(QStringLiteral("0"), aInput.OperatorCode, QStringLiteral("-1"), buffer).text();
     if (result != QLatin1String("200"))
         return {false, result};
     if (md5Hex(buffer) != published.Digest)

@@ -57,24 +57,28 @@ bool applyArchive(TLocalDirectory& aLocal, const QByteArray& aArchive)
 
 TDownloadOutcome downloadDirectory(TLocalDirectory& aLocal, const QString& aSid, const QString& aAccount,
                                    const QString& aCredential, const QString& aLocalVersion,
-                                   TDownloadContext aContext)
+                                   TDownloadContext aContext, const TStopFlag& aStop)
 {
     TDownloadOutcome outcome;
     const TWebClient client(aLocal.websiteAddress(), aSid);
-    const QString reachable = client.reachability().toLower();
+    const QString reachable = client.reachability().text().toLower();
     if (reachable != QLatin1String("ok")) {
         outcome.Result = outcome.Message = reachable;
         return outcome;
     }
     const TDownloadBufferScope scope;
     QByteArray& buffer = downloadBuffer();
-    outcome.Result = client.download(aAccount, aCredential, aLocalVersion, buffer);
+    outcome.Result = client.download(aAccount, aCredential, aLocalVersion, buffer).text();
     if (outcome.Result != QLatin1String("200")) {
         outcome.Message = downloadReplyMessage(outcome.Result, aContext);
         return outcome;
     }
     if (buffer.isEmpty() || buffer.front() == '\0') {
         outcome.Message = texts::downloadAgain();
+        return outcome;
+    }
+    if (aStop.stopRequested()) {
+        outcome.Result.clear();
         return outcome;
     }
     if (!applyArchive(aLocal, buffer)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BackgroundTask.h"
 #include "exchange/LocalDirectory.h"
 #include "exchange/ReplyCodes.h"
 
@@ -29,8 +30,10 @@ struct TDownloadOutcome {
 // onboarding and a user's update do them. aAccount "0" is the operator with
 // its code as credential; otherwise a PIN with the user's password. The
 // download buffer lives for the call.
+// A raised stop flag ends it before the archive is applied: nothing local
+// has changed then, and the outcome carries no message.
 TDownloadOutcome downloadDirectory(TLocalDirectory& aLocal, const QString& aSid, const QString& aAccount,
                                    const QString& aCredential, const QString& aLocalVersion,
-                                   TDownloadContext aContext);
+                                   TDownloadContext aContext, const TStopFlag& aStop = TStopFlag());
 
 } // namespace qv

@@ -125,17 +125,17 @@ std::optional<TPublishResult> packAndUpload(const TWebClient& aClient, const QSt
     if (!archive)
         return std::nullopt;
     const QString digest = md5Hex(*archive);
-    const QString reply =
+    const TWebReply reply =
         aClient.publish(aOperatorCode, {*archive, aVersion, aPublication.HashList.join(kLineBreak).toUtf8()});
-    return TPublishResult{reply, digest};
+    return TPublishResult{reply.text(), digest};
 }
 
 bool verifyUpload(const TWebClient& aClient, const QString& aOperatorCode, const QString& aDigest)
 {
     const TDownloadBufferScope scope;
     QByteArray& buffer = downloadBuffer();
-    const QString result = aClient.download(QStringLiteral("0"), aOperatorCode, QStringLiteral("-1"), buffer);
-    return result == QLatin1String("200") && md5Hex(buffer) == aDigest;
+    const TWebReply result = aClient.download(QStringLiteral("0"), aOperatorCode, QStringLiteral("-1"), buffer);
+    return result.transferred() && result.Code == QLatin1String("200") && md5Hex(buffer) == aDigest;
 }
 
 // After a verified upload: a fresh local password, the snapshot of what is
@@ -153,10 +153,10 @@ bool commitPublication(TLocalDirectory& aLocal, const QString& aArchivePassword,
 } // namespace
 
 TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& aAccess,
-                                const TAfterUpload& aAfterUpload)
+                                const TAfterUpload& aAfterUpload, const TStopFlag& aStop)
 {
     TmDatamodule& module = aLocal.module();
-    if (!aLocal.databaseExists())
+    if (!aLocal.databaseExists() || aStop.stopRequested())
         return failed();
     std::optional<TPublication> publication = startPublication(aLocal.websiteAddress(), aAccess.OperatorSecret);
     if (!publication || !aLocal.open())
@@ -165,7 +165,7 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
     const std::optional<QString> version = prepareDirectory(module, *publication, savedNotice);
     module.close();
     const QString archivePassword = publication->Comment.DatabasePassword;
-    if (!version || !rekeyAndKeep(aLocal, aLocal.password(), archivePassword))
+    if (!version || aStop.stopRequested() || !rekeyAndKeep(aLocal, aLocal.password(), archivePassword))
         return failed();
 
     const TWebClient client(aLocal.websiteAddress(), aAccess.Sid);

@@ -2,6 +2,8 @@
 
 #include "exchange/LocalDirectory.h"
 
+#include "platform/BackgroundTask.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,8 +38,10 @@ using TAfterUpload = std::function<void()>;
 // database usable with the saved password, and as the snapshot and a4 stay
 // as they were, the next synchronisation publishes again. The connection is
 // closed on return.
+// A raised stop flag ends it before the re-key, as a failure that left
+// nothing to undo.
 TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& aAccess,
-                                const TAfterUpload& aAfterUpload = {});
+                                const TAfterUpload& aAfterUpload = {}, const TStopFlag& aStop = TStopFlag());
 
 // The administrator's first publication of the database just created for
 // verification at aDatabasePath with aDatabasePassword: line 0 of the hash

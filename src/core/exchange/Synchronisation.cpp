@@ -35,7 +35,7 @@ TStartResult userStart(TLocalDirectory& aLocal, const TWebClient& aClient, const
         return {};
     const TDownloadBufferScope scope;
     QByteArray& buffer = downloadBuffer();
-    const QString result = aClient.download(aAccount.AccountCode, aAccount.Password, *version, buffer);
+    const QString result = aClient.download(aAccount.AccountCode, aAccount.Password, *version, buffer).text();
     if (result == QLatin1String("a1") || result == QLatin1String("a5") || result == QLatin1String("a6"))
         return {TStartOutcome::DelayedExit, false, {}};
     if (buffer.size() < kSmallestArchive)
@@ -45,7 +45,8 @@ TStartResult userStart(TLocalDirectory& aLocal, const TWebClient& aClient, const
     return {TStartOutcome::User, true, {}};
 }
 
-TSyncResult operatorSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const TAfterUpload& aAfterUpload)
+TSyncResult operatorSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const TAfterUpload& aAfterUpload,
+                         const TStopFlag& aStop)
 {
     if (const TDbOpenResult opened = aLocal.open(); !opened)
         return {TSyncOutcome::Failed, opened.Status.Message};
@@ -55,21 +56,27 @@ TSyncResult operatorSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccou
     aLocal.module().close();
     if (changes && !changes.Value)
         return {TSyncOutcome::NothingToPublish, {}};
-    const QString reachable = TWebClient(aLocal.websiteAddress(), aAccount.Sid).reachability().toLower();
+    const QString reachable = TWebClient(aLocal.websiteAddress(), aAccount.Sid).reachability().text().toLower();
     if (reachable != QLatin1String("ok"))
         return {TSyncOutcome::Failed, reachable};
-    if (!publishDirectory(aLocal, aAccount.operatorAccess(), aAfterUpload).ok())
-        return {TSyncOutcome::Failed, texts::synchronizeAgain()};
+    if (aStop.stopRequested())
+        return {TSyncOutcome::Stopped, {}};
+    if (!publishDirectory(aLocal, aAccount.operatorAccess(), aAfterUpload, aStop).ok())
+        return {aStop.stopRequested() ? TSyncOutcome::Stopped : TSyncOutcome::Failed,
+                aStop.stopRequested() ? QString() : texts::synchronizeAgain()};
     return {TSyncOutcome::Published, {}};
 }
 
-TSyncResult userSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount)
+TSyncResult userSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const TStopFlag& aStop)
 {
     const std::optional<QString> version = localVersion(aLocal);
     if (!version)
         return {TSyncOutcome::Failed, texts::cannotDecompress()};
     const TDownloadOutcome download = downloadDirectory(aLocal, aAccount.Sid, aAccount.AccountCode,
-                                                        aAccount.Password, *version, TDownloadContext::Synchronisation);
+                                                        aAccount.Password, *version, TDownloadContext::Synchronisation,
+                                                        aStop);
+    if (!download.Applied && aStop.stopRequested())
+        return {TSyncOutcome::Stopped, {}};
     if (download.Applied) {
         if (!aLocal.databaseExists())
             return {TSyncOutcome::CleanRestart, {}};
@@ -88,9 +95,9 @@ TSyncResult userSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount)
 TStartResult catalogueStart(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const QString& aRoleMarker)
 {
     const TWebClient client(aLocal.websiteAddress(), aAccount.Sid);
-    if (client.reachability().toLower() != QLatin1String("ok"))
+    if (client.reachability().text().toLower() != QLatin1String("ok"))
         return {};
-    const QString status = client.status();
+    const QString status = client.status().text();
     if (status == QLatin1String("0"))
         return {TStartOutcome::Outdated, false, outdatedMessage()};
     if (status != QLatin1String("a") && status != QLatin1String("b"))
@@ -112,9 +119,11 @@ int delayedExitMs()
     return randomSource().between(1000, 8999);
 }
 
-TSyncResult synchronise(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const TAfterUpload& aAfterUpload)
+TSyncResult synchronise(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const TAfterUpload& aAfterUpload,
+                        const TStopFlag& aStop)
 {
-    return aAccount.isOperator() ? operatorSync(aLocal, aAccount, aAfterUpload) : userSync(aLocal, aAccount);
+    return aAccount.isOperator() ? operatorSync(aLocal, aAccount, aAfterUpload, aStop)
+                                 : userSync(aLocal, aAccount, aStop);
 }
 
 } // namespace qv

@@ -55,6 +55,7 @@ enum class TSyncOutcome {
     Failed,           // Message says why
     Restart,          // "a5": the program restarts (without clean-up)
     CleanRestart,     // the directory has no database file any more
+    Stopped,          // asked to stop (the window closed): nothing changed, nothing to show
 };
 
 struct TSyncResult {
@@ -65,7 +66,8 @@ struct TSyncResult {
 // The operator publishes when the directory has unpublished changes; a user
 // downloads what is newer than the local version. The connection is closed
 // on return.
+// A raised stop flag ends it before anything local changes (Stopped).
 TSyncResult synchronise(TLocalDirectory& aLocal, const TExchangeAccount& aAccount,
-                        const TAfterUpload& aAfterUpload = {});
+                        const TAfterUpload& aAfterUpload = {}, const TStopFlag& aStop = TStopFlag());
 
 } // namespace qv

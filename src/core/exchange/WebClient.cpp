@@ -210,10 +210,10 @@ THttpRequest TWebClient::request(THttpRequest::Method aMethod, const QString& aU
     return request;
 }
 
-QString TWebClient::reachability(const QString& aUrl) const
+TWebReply TWebClient::reachability(const QString& aUrl) const
 {
     const THttpReply reply = sendRequest(request(THttpRequest::Method::Head, aUrl));
-    return reply.Ok ? reply.Reason : reply.Error;
+    return reply.Ok ? TWebReply::reply(reply.Reason) : TWebReply::failure(reply.Error);
 }
 
 int TWebClient::robots() const
@@ -223,16 +223,17 @@ int TWebClient::robots() const
     return reply.Ok ? robotsResult(reply.Status, reply.Body) : 0;
 }
 
-QString TWebClient::status() const
+TWebReply TWebClient::status() const
 {
     THttpRequest post = request(THttpRequest::Method::Post, scriptUrl());
     post.Form.append({QStringLiteral("keys"), keysField(QStringLiteral("0"), QStringLiteral("0"),
                                                         QStringLiteral("0")).toUtf8(), {}});
     const THttpReply reply = sendRequest(post);
-    return reply.Ok ? reduceStatusReply(QString::fromUtf8(reply.Body)) : reply.Error;
+    return reply.Ok ? TWebReply::reply(reduceStatusReply(QString::fromUtf8(reply.Body)))
+                    : TWebReply::failure(reply.Error);
 }
 
-QString TWebClient::download(const QString& aAccount, const QString& aCredential, const QString& aLocalVersion,
+TWebReply TWebClient::download(const QString& aAccount, const QString& aCredential, const QString& aLocalVersion,
                              QByteArray& aBuffer) const
 {
     const QString key2 = aAccount == QLatin1String("0") ? aCredential : passwordPreHash(aCredential);
@@ -241,11 +242,11 @@ QString TWebClient::download(const QString& aAccount, const QString& aCredential
     THttpReply reply = sendRequest(post);
     aBuffer = std::move(reply.Body);
     if (!reply.Ok)
-        return reply.Error;
-    return reduceDownloadReply(reply.Status, reply.ContentType, aBuffer);
+        return TWebReply::failure(reply.Error);
+    return TWebReply::reply(reduceDownloadReply(reply.Status, reply.ContentType, aBuffer));
 }
 
-QString TWebClient::publish(const QString& aCode, const TPublishFiles& aFiles) const
+TWebReply TWebClient::publish(const QString& aCode, const TPublishFiles& aFiles) const
 {
     THttpRequest post = request(THttpRequest::Method::Post, scriptUrl());
     const QString files = QStringLiteral("file[]");
@@ -254,7 +255,7 @@ QString TWebClient::publish(const QString& aCode, const TPublishFiles& aFiles) c
                  {files, aFiles.Info, QStringLiteral("fileInfo.txt")},
                  {files, aFiles.List, QStringLiteral("hashList.txt")}};
     const THttpReply reply = sendRequest(post);
-    return reply.Ok ? QString::fromUtf8(reply.Body) : reply.Error;
+    return reply.Ok ? TWebReply::reply(QString::fromUtf8(reply.Body)) : TWebReply::failure(reply.Error);
 }
 
 QString reduceStatusReply(const QString& aBody)

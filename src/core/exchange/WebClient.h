@@ -74,6 +74,24 @@ struct TPublishFiles {
     QByteArray List; // hashList.txt: the user hash list
 };
 
+// What one of the program's requests came back with: the reply (a reason
+// phrase, a reply code or the whole body, as each request says), or, when the
+// transfer itself failed, the transport's message.
+struct TWebReply {
+    QString Code;
+    QString Error;
+
+    bool transferred() const { return Error.isEmpty(); }
+    // The reply, or the transport's message when there is none (what a banner shows).
+    QString text() const { return transferred() ? Code : Error; }
+    static TWebReply reply(QString aCode) { return {std::move(aCode), {}}; }
+    static TWebReply failure(QString aError)
+    {
+        return {{}, aError.isEmpty() ? QStringLiteral("transfer failed") : std::move(aError)};
+    }
+    friend bool operator==(const TWebReply& aReply, const QString& aText) { return aReply.text() == aText; }
+};
+
 // The five requests of the program. Every request carries the user agent
 // token of the website address and the suffix given here.
 class TWebClient {
@@ -83,25 +101,25 @@ public:
     const QString& websiteAddress() const { return FWebsiteAddress; }
     QString scriptUrl() const; // website address + "/quorvista/"
 
-    // HEAD: the reason phrase ("OK"), or the transport's error message.
-    QString reachability(const QString& aUrl) const;
-    QString reachability() const { return reachability(FWebsiteAddress); }
+    // HEAD: the reason phrase ("OK").
+    TWebReply reachability(const QString& aUrl) const;
+    TWebReply reachability() const { return reachability(FWebsiteAddress); }
     // GET robots.txt: 1 (everything or the script's folder is disallowed), 2
     // (a rule for the folder with something after it), 200 (no rule), any
     // other status unchanged, 0 for a transport error.
     int robots() const;
     // The status reply code: one character, or a letter and a digit,
-    // lower-cased; "-" for anything else; the error message on failure.
-    QString status() const;
+    // lower-cased; "-" for anything else.
+    TWebReply status() const;
     // Downloads into aBuffer (replaced). The status code ("200") for a ZIP of
     // more than 1024 bytes, empty for a smaller ZIP, else the reply code
-    // ("-" for a text longer than two characters) or the error message.
+    // ("-" for a text longer than two characters).
     // aAccount "0" sends aCredential (the operator code) as it is; any other
     // account sends the password pre-hash of aCredential.
-    QString download(const QString& aAccount, const QString& aCredential, const QString& aLocalVersion,
-                     QByteArray& aBuffer) const;
-    // Publishes the three files; the whole reply body, or the error message.
-    QString publish(const QString& aCode, const TPublishFiles& aFiles) const;
+    TWebReply download(const QString& aAccount, const QString& aCredential, const QString& aLocalVersion,
+                       QByteArray& aBuffer) const;
+    // Publishes the three files; the whole reply body.
+    TWebReply publish(const QString& aCode, const TPublishFiles& aFiles) const;
 
 private:
     THttpRequest request(THttpRequest::Method aMethod, const QString& aUrl) const;

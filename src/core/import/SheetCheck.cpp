@@ -1,6 +1,7 @@
 #include "import/SheetCheck.h"
 
 #include "import/ImportTexts.h"
+#include "text/EscapeControls.h"
 #include "text/LocalizedText.h"
 
 namespace qv {
@@ -96,10 +97,12 @@ QStringList fileReportLines(const TFileCheck& aFile, const QString& aLanguage)
     if (!aFile.hasErrors())
         return {};
     QStringList lines;
-    lines.append(QStringLiteral("\r\n") + fillBare(localizeText(importtext::kFile, aLanguage), aFile.Path)
-                 + QStringLiteral("\r\n"));
+    // A file name or a cell text cannot move the terminal or start a line:
+    // control characters are written out.
+    const QString fileLine = fillBare(localizeText(importtext::kFile, aLanguage), escapeControls(aFile.Path));
+    lines.append(QStringLiteral("\r\n") + fileLine + QStringLiteral("\r\n"));
     for (const QString& line : aFile.Errors)
-        lines.append(line.trimmed());
+        lines.append(escapeControls(line.trimmed()));
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #include "import/XLSXPackage.h"
 
+#include "files/SafeRead.h"
 #include "import/XMLReader.h"
 #include "import/XMLText.h"
 #include "import/XZipArchive.h"
@@ -438,6 +439,8 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
         if (parseInteger(FReader.Attributes().value("r"), number) && number >= 1) {
             row = number - 1;
             growRows(aSheet, number);
+        } else if (row >= FLimits.MaxRows) {
+            throw TXReadAbort(); // a row after the last one a sheet can have
         }
         while (!closedRow) {
             if (FShortcutCells && !FReader.isEnd("row") && FReader.takeSimpleCell(simple)) {
@@ -465,7 +468,8 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
         if (state.HasData)
             lastRowWithData = row;
         ++row;
-        growRows(aSheet, row + 1);
+        // The row after the last one is not made (row 1 048 576 is legal).
+        growRows(aSheet, std::min<long long>(row + 1, FLimits.MaxRows));
     }
     aSheet.setColCount(widest);
     aSheet.setRowCount(int(lastRowWithData + 1));
@@ -479,10 +483,9 @@ void TXPackageReader::takeCell(TXSheet& aSheet, long long aRow, TXRowState& aSta
 {
     int refColumn = 0;
     int refRow = 0;
-    if (parseCellReference(aRef, refColumn, refRow)) {
+    if (parseCellReference(aRef, refColumn, refRow))
         aState.Column = refColumn;
-        growCols(aSheet, qint64(aState.Column) + 1);
-    }
+    growCols(aSheet, qint64(aState.Column) + 1); // beyond the last column: the read stops
     // t="n" spells out the default type: a number, as without t.
     const bool typed = aHasType && aType != "n";
     const bool shared = aType == "s";
@@ -501,7 +504,8 @@ void TXPackageReader::takeCell(TXSheet& aSheet, long long aRow, TXRowState& aSta
     if (sharedText ? !FSharedStrings[size_t(index)].empty() : !text.empty())
         aState.HasData = true;
     ++aState.Column;
-    growCols(aSheet, qint64(aState.Column) + 1);
+    // The column after the last one is not made (column XFD is legal).
+    growCols(aSheet, std::min<qint64>(qint64(aState.Column) + 1, FLimits.MaxCols));
     aState.Widest = std::max(aState.Widest, aState.Column);
 }
 
@@ -604,9 +608,11 @@ int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLim
 int loadWorkbook(TXWorkBook& aBook, const QString& aFileName, const TXReadLimits& aLimits)
 {
     aBook.Sheets.setCount(0);
-    QFile file(aFileName);
-    // A read-only handle leaves the file free for a spreadsheet program that has it open.
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    // A read-only handle leaves the file free for a spreadsheet program that
+    // has it open; only a regular file is read (a FIFO or a device answers
+    // at once as unreadable).
+    if (!openRegularFile(file, aFileName))
         return xlsArchiveError;
     return loadWorkbook(aBook, &file, aLimits);
 }

@@ -3,7 +3,9 @@
 #include "CraftedPackages.h"
 
 #include "files/DataFolder.h"
+#include "import/SheetCheck.h"
 #include "import/XLSXPackage.h"
+#include "text/EscapeControls.h"
 #include "text/LocaleState.h"
 #include "TempDataFolder.h"
 
@@ -121,6 +123,133 @@ TEST(LanguageFile, OnlyASmallRegularFileIsRead)
     EXPECT_EQ(loadLanguage(QLocale(QLocale::English)), QStringLiteral("en"));
     EXPECT_LT(timer.elapsed(), 2000);
     QFile::remove(path);
+}
+
+// Each budget of the package reader stops the read with status 2 and names
+// itself; small budgets keep the packages small.
+TEST(ReadBudgets, EachLimitIsNamed)
+{
+    const std::string rows = "<row><c t=\"inlineStr\"><is><t>hello</t></is></c><c><v>2</v></c></row>"
+                             "<row><c><v>3</v></c><c><v>4</v></c></row>";
+    const std::string merged = "<worksheet><sheetData>" + rows + "</sheetData><mergeCells>"
+                               + "<mergeCell ref=\"A1:B2\"/><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"A1:B2\"/>"
+                               + "</mergeCells></worksheet>";
+    struct Case {
+        const char* Name;
+        void (*Set)(TXReadLimits&);
+        TXLimit Expected;
+    } cases[] = {
+        {"inflated", [](TXReadLimits& a) { a.MaxInflatedBytes = 700; }, TXLimit::InflatedBytes},
+        {"text", [](TXReadLimits& a) { a.MaxTextChars = 8; }, TXLimit::TextChars},
+        {"token", [](TXReadLimits& a) { a.MaxTokenBytes = 100000; }, TXLimit::TokenBytes},
+        {"cells", [](TXReadLimits& a) { a.MaxCells = 3; }, TXLimit::Cells},
+        {"visits", [](TXReadLimits& a) { a.MaxCellVisits = 10; }, TXLimit::CellVisits},
+        {"rows", [](TXReadLimits& a) { a.MaxGridRows = 2; }, TXLimit::GridRows},
+        {"shared", [](TXReadLimits& a) { a.MaxSharedStrings = 2; }, TXLimit::SharedStrings},
+        {"size", [](TXReadLimits& a) { a.MaxCols = 1; }, TXLimit::SheetSize},
+    };
+    for (const Case& c : cases) {
+        TXReadLimits limits;
+        c.Set(limits);
+        // The token case needs a long tag: the package's own parts are short.
+        const std::string sheet = c.Expected == TXLimit::TokenBytes
+                                      ? "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>" + std::string(200000, 'x')
+                                            + "</t></is></c></row></sheetData></worksheet>"
+                                      : merged;
+        QByteArray data = sheetPackage(sheet);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        TXWorkBook book;
+        TXReadReport report;
+        EXPECT_EQ(loadWorkbook(book, &buffer, limits, &report), xlsArchiveError) << c.Name;
+        EXPECT_EQ(report.Limit, c.Expected) << c.Name;
+        // Without the small budget the same package reads.
+        buffer.seek(0);
+        EXPECT_EQ(loadWorkbook(book, &buffer), xlsRead) << c.Name;
+    }
+}
+
+TEST(ReadBudgets, TheMessageNamesTheLimitInFourLanguages)
+{
+    TXReadReport report;
+    report.Limit = TXLimit::Cells;
+    report.LimitValue = 2097152;
+    EXPECT_EQ(limitMessage(report, QStringLiteral("en")),
+              QStringLiteral("the file cannot be imported: it holds more than 2,097,152 cells"));
+    for (const char* language : {"kk", "ru", "uk"}) {
+        const QString text = limitMessage(report, QLatin1String(language));
+        EXPECT_FALSE(text.isEmpty()) << language;
+        EXPECT_FALSE(text.contains(QLatin1String("{n}"))) << language;
+        EXPECT_NE(text, limitMessage(report, QStringLiteral("en"))) << language;
+    }
+    report.Limit = TXLimit::InflatedBytes;
+    report.LimitValue = 200ll << 20;
+    EXPECT_TRUE(limitMessage(report, QStringLiteral("en")).endsWith(QStringLiteral("more than 200 MB")));
+}
+
+// One worksheet part named by many relationships is read, and shown, once.
+TEST(ReadBudgets, EachPartIsReadOnce)
+{
+    TZipEntries entries = sheetEntries("<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>");
+    const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::string relations = "<Relationships>";
+    std::string sheets = "<workbook><sheets>";
+    for (int i = 1; i <= 500; ++i) {
+        relations += "<Relationship Id=\"rId" + std::to_string(i) + "\" Type=\"" + rels
+                     + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+        sheets += "<sheet name=\"S" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rId"
+                  + std::to_string(i) + "\"/>";
+    }
+    for (auto& [name, data] : entries) {
+        if (name == "xl/_rels/workbook.xml.rels")
+            data = relations + "</Relationships>";
+        if (name == "xl/workbook.xml")
+            data = sheets + "</sheets></workbook>";
+    }
+    TXWorkBook book;
+    EXPECT_EQ(readPackage(zipOf(entries), book), xlsRead);
+    EXPECT_EQ(book.Sheets.Count(), 1);
+}
+
+TEST(ReadReport, SheetsWithoutDataOrCutShortAreNoted)
+{
+    struct Case {
+        std::string Xml;
+        bool NoData;
+        bool CutShort;
+    } cases[] = {
+        {"<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>", false, false},
+        {"<worksheet><sheetData/></worksheet>", false, false},
+        {"<worksheet><cols><col width=\"3\"/></cols></worksheet>", true, false},
+        {"<worksheet><sheetData><row><c><v>1</v>", false, true},
+        {"<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet", false, true},
+    };
+    for (const Case& c : cases) {
+        QByteArray data = sheetPackage(c.Xml);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        TXWorkBook book;
+        TXReadReport report;
+        loadWorkbook(book, &buffer, {}, &report);
+        EXPECT_EQ(report.SheetsWithoutData.contains(QStringLiteral("S")), c.NoData) << c.Xml;
+        EXPECT_EQ(report.SheetsCutShort.contains(QStringLiteral("S")), c.CutShort) << c.Xml;
+    }
+}
+
+TEST(ReportLines, ControlCharactersAreWrittenOut)
+{
+    EXPECT_EQ(escapeControls(u"a\x1b[2Jb\r\nFile \"x\":\tc\u202Ed\\x"),
+              QStringLiteral("a\\x1b[2Jb\\x0d\\x0aFile \"x\":\\x09c\\u{202e}d\\\\x"));
+    TFileCheck file;
+    file.Path = QStringLiteral("evil\nFile \"forged.xlsx\":.xlsx");
+    file.Errors = {QStringLiteral("Sheet \"S\u0007\": header \"\x1b]0;title\x07\" does not match")};
+    const QStringList lines = fileReportLines(file, QStringLiteral("en"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].count(QLatin1Char('\n')), 2); // only the report's own line breaks
+    for (const QString& line : lines)
+        for (const QChar c : line)
+            EXPECT_FALSE(c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n')) << line.toStdString();
+    EXPECT_FALSE(lines[1].contains(QLatin1Char('\n')));
 }
 
 } // namespace

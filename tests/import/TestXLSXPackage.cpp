@@ -130,7 +130,7 @@ TEST(XLSXPackage, LimitsTurnIntoStatusTwo)
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxRows = 21; }), xlsRead);
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxCols = 4; }), xlsArchiveError);
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxCols = 5; }), xlsRead);
-    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxEntryBytes = 600; }), xlsArchiveError);
+    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxInflatedBytes = 600; }), xlsArchiveError);
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxSharedStrings = 2; }), xlsArchiveError);
 }
 

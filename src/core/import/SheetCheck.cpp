@@ -4,6 +4,8 @@
 #include "text/EscapeControls.h"
 #include "text/LocalizedText.h"
 
+#include <QLocale>
+
 namespace qv {
 
 namespace {
@@ -20,10 +22,37 @@ bool isBlankRow(const QString& aText)
 
 } // namespace
 
-TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator)
+QString limitMessage(const TXReadReport& aReport, const QString& aLanguage)
+{
+    QString phrase;
+    qint64 shown = aReport.LimitValue;
+    switch (aReport.Limit) {
+    case TXLimit::None: return {};
+    case TXLimit::InflatedBytes: phrase = importtext::kLimitInflated; shown >>= 20; break;
+    case TXLimit::TextChars: phrase = importtext::kLimitText; shown /= 1000000; break;
+    case TXLimit::TokenBytes: phrase = importtext::kLimitToken; shown >>= 20; break;
+    case TXLimit::Cells: phrase = importtext::kLimitCells; break;
+    case TXLimit::CellVisits: phrase = importtext::kLimitCellVisits; break;
+    case TXLimit::GridRows: phrase = importtext::kLimitRows; break;
+    case TXLimit::SharedStrings: phrase = importtext::kLimitSharedStrings; break;
+    case TXLimit::SheetSize: phrase = importtext::kLimitSheetSize; break;
+    }
+    const QString number = QLocale(aLanguage).toString(shown);
+    return fillBare(localizeText(importtext::kLimitReached, aLanguage),
+                    localizeText(phrase, aLanguage).replace(QStringLiteral("{n}"), number));
+}
+
+TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator,
+                         const TXReadReport& aReport)
 {
     TFileCheck file;
     file.Path = aPath;
+    file.Read = aReport;
+    const QString language = aValidator.rules().Language;
+    for (const QString& title : aReport.SheetsWithoutData)
+        file.Warnings.append(fillBare(localizeText(importtext::kNoDataPart, language), escapeControls(title)));
+    for (const QString& title : aReport.SheetsCutShort)
+        file.Warnings.append(fillBare(localizeText(importtext::kCutShort, language), escapeControls(title)));
     file.ReadStatus = aStatus;
     file.SheetCount = aBook.Sheets.Count();
     if (file.SheetCount > 0)
@@ -32,7 +61,8 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
     // read, so a file that was not read completely stops the import.
     if (aStatus != xlsRead || file.SheetCount == 0) {
         file.Unreadable = true;
-        file.Errors.append(localizeText(importtext::kUnreadableFile, aValidator.rules().Language));
+        file.Errors.append(aReport.Limit != TXLimit::None ? limitMessage(aReport, language)
+                                                          : localizeText(importtext::kUnreadableFile, language));
         file.HeaderErrors = 1;
         return file;
     }
@@ -76,8 +106,9 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
 TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits)
 {
     TXWorkBook book;
-    const int status = loadWorkbook(book, aPath, aLimits);
-    return checkWorkbook(book, status, aPath, aValidator);
+    TXReadReport report;
+    const int status = loadWorkbook(book, aPath, aLimits, &report);
+    return checkWorkbook(book, status, aPath, aValidator, report);
 }
 
 TImportCheck checkSheetFiles(const QStringList& aPaths, const TSheetCheckOptions& aOptions)

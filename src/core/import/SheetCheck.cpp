@@ -10,6 +10,10 @@ namespace qv {
 
 namespace {
 
+// The row texts one file may hold for checking (UTF-16 units), as much as
+// the reader may hold of the workbook's own texts.
+const qint64 kMaxRowTextChars = TXReadLimits().MaxTextChars;
+
 // A row of empty cells (only separators and blanks) is no staff row: it is
 // neither reported nor counted as a data row.
 bool isBlankRow(const QString& aText)
@@ -68,6 +72,7 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
     }
 
     std::vector<TSheetRow> rows;
+    qint64 heldText = 0;
     for (int index = 0; index < file.SheetCount; ++index) {
         const TXSheet& sheet = *aBook.Sheets.GetSheet(index);
         for (int row = 0; row < sheet.RowCount(); ++row) {
@@ -79,6 +84,24 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
             }
             if (!file.Errors.isEmpty())
                 break;
+            // The row texts held for checking stay within the text budget;
+            // a row's size is taken from its cells where they lie, before
+            // anything is copied (a long shared string in every cell of
+            // every row would otherwise be copied per cell).
+            qint64 rowSize = 0;
+            sheet.forEachUsedCell(row, [&](const TXCell& aCell) {
+                if (aCell.Col() < kTemplateColumnCount)
+                    rowSize += aCell.text().size();
+            });
+            heldText += rowSize;
+            if (heldText > kMaxRowTextChars) {
+                file.Read.Limit = TXLimit::TextChars;
+                file.Read.LimitValue = kMaxRowTextChars;
+                file.Unreadable = true;
+                file.Errors = {limitMessage(file.Read, language)};
+                file.HeaderErrors = 1;
+                return file;
+            }
             const QString text = aValidator.rowText(sheet, row);
             if (!isBlankRow(text))
                 rows.push_back({text, sheet.Title, row + 1});

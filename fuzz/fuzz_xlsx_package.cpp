@@ -20,7 +20,7 @@ QString readingOf(const QByteArray& aBytes, bool aTagByTag)
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     qv::TXReadLimits limits;
-    limits.MaxEntryBytes = 4 << 20; // small limits keep every run fast
+    limits.MaxInflatedBytes = 4 << 20; // small limits keep every run fast
     limits.MaxCells = 1 << 16;
     limits.MaxSharedStrings = 1 << 16;
     limits.TagByTagCells = aTagByTag;

@@ -5,6 +5,7 @@
 
 #include "files/LanguageFile.h"
 #include "import/SheetCheck.h"
+#include "text/EscapeControls.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"
 
@@ -61,6 +62,10 @@ int runCheckSheet(const QStringList& aArgs)
     QTextStream out(stdout);
     for (const QString& line : qv::reportLines(check))
         out << QString(line).replace(QLatin1String("\r\n"), QLatin1String("\n")) << "\n";
+    // What the import does not stop on but the operator should know.
+    for (const qv::TFileCheck& file : check.Files)
+        for (const QString& warning : file.Warnings)
+            out << qv::escapeControls(file.Path) << ": " << warning << "\n";
     int code = ceValid;
     for (const qv::TFileCheck& file : check.Files)
         code = std::max(code, exitCodeOf(file));

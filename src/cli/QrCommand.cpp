@@ -3,11 +3,12 @@
 // encodes its store links) dark on light, with a quiet zone of four modules.
 #include "CliCommand.h"
 
+#include "platform/SafeWrite.h"
 #include "qr/QRImage.h"
 #include "text/Windows1252.h"
 
+#include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #ifdef QUORVISTA_CLI_HAS_GUI
@@ -106,14 +107,14 @@ QByteArray svgOf(const qv::TQRState& aState, int aScale)
              "</svg>\n";
 }
 
-bool writeSvg(QSaveFile& aFile, const qv::TQRState& aState, int aScale)
+bool writeSvg(QByteArray& aFile, const qv::TQRState& aState, int aScale)
 {
-    const QByteArray svg = svgOf(aState, aScale);
-    return aFile.write(svg) == svg.size();
+    aFile = svgOf(aState, aScale);
+    return true;
 }
 
 #ifdef QUORVISTA_CLI_HAS_GUI
-bool writePng(QSaveFile& aFile, const qv::TQRState& aState, int aScale)
+bool writePng(QByteArray& aFile, const qv::TQRState& aState, int aScale)
 {
     const int modules = int(aState.size()) + 2 * kQuietZone;
     QImage image(modules * aScale, modules * aScale, QImage::Format_Grayscale8);
@@ -122,10 +123,11 @@ bool writePng(QSaveFile& aFile, const qv::TQRState& aState, int aScale)
         for (int px = 0; px < image.width(); ++px)
             line[px] = isDark(aState, px / aScale, py / aScale) ? 0 : 255;
     }
-    return image.save(&aFile, "PNG");
+    QBuffer buffer(&aFile);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
 }
 #else
-bool writePng(QSaveFile&, const qv::TQRState&, int)
+bool writePng(QByteArray&, const qv::TQRState&, int)
 {
     return false;
 }
@@ -151,15 +153,18 @@ int runQr(const QStringList& aArgs)
     if (result != qv::QRLoadResult::Done)
         return fail(kDataError, loadErrorText(result));
 
-    // The file appears only complete: written beside its place, then renamed.
-    QSaveFile file(options.out);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(kCannotCreate, QStringLiteral("cannot write \"%1\": %2").arg(options.out, file.errorString()));
+    // The file appears only complete (written beside its place, checked,
+    // then renamed) and never through a link or into a special file.
+    if (const QString reason = qv::unsafeTargetReason(options.out); !reason.isEmpty())
+        return fail(kCannotCreate, QStringLiteral("cannot write %1").arg(reason));
+    QByteArray bytes;
     const bool svg = QFileInfo(options.out).suffix().toLower() == QLatin1String("svg");
-    const bool written = svg ? writeSvg(file, image.QRState(), options.scale)
-                             : writePng(file, image.QRState(), options.scale);
-    if (!written || !file.commit())
-        return fail(kCannotCreate, QStringLiteral("cannot write \"%1\": %2").arg(options.out, file.errorString()));
+    const bool drawn = svg ? writeSvg(bytes, image.QRState(), options.scale)
+                           : writePng(bytes, image.QRState(), options.scale);
+    if (!drawn)
+        return fail(kCannotCreate, QStringLiteral("cannot write \"%1\": no image").arg(options.out));
+    if (const qv::TWriteResult written = qv::writeFileSafely(options.out, bytes); !written.Ok)
+        return fail(kCannotCreate, QStringLiteral("cannot write \"%1\": %2").arg(options.out, written.Error));
     return 0;
 }
 

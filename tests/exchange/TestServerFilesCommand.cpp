@@ -68,7 +68,7 @@ TEST(ServerFilesCommand, RefusesBadArgumentsWithoutWritingAnything)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const QString identifier = QLatin1String(qv::test::kTestIdentifier);
-    const QList<QStringList> bad{
+    QList<QStringList> bad{
         {QStringLiteral("--site"), QStringLiteral("localhost"), QStringLiteral("--identifier"), identifier,
          QStringLiteral("--out"), out.path()},
         {QStringLiteral("--site"), QStringLiteral("example.com"), QStringLiteral("--identifier"),
@@ -77,9 +77,30 @@ TEST(ServerFilesCommand, RefusesBadArgumentsWithoutWritingAnything)
         {QStringLiteral("--site"), QStringLiteral("example.com"), QStringLiteral("--identifier"), identifier,
          QStringLiteral("--out"), out.path(), QStringLiteral("--lang"), QStringLiteral("de")},
     };
+    // What the program's filters would rewrite into another site or account.
+    const QString longLabel(64, QLatin1Char('a'));
+    QString longHost;
+    while (longHost.size() < 254)
+        longHost += QStringLiteral("abcdefghij.");
+    longHost += QStringLiteral("kz");
+    const QStringList rewrittenSites{QStringLiteral("example.com'"), QStringLiteral("\"example.com\""),
+                                     QStringLiteral("example.com:8443"), QStringLiteral("https://example.com:443/"),
+                                     QStringLiteral("exa mple.com"), QStringLiteral("example..com"),
+                                     longLabel + QStringLiteral(".com"), longHost};
+    for (const QString& site : rewrittenSites)
+        bad.append({QStringLiteral("--site"), site, QStringLiteral("--identifier"), identifier,
+                    QStringLiteral("--out"), out.path()});
+    const QStringList rewrittenIdentifiers{QStringLiteral("4294967296-2345678901-3456789012-1002"),
+                                           QStringLiteral("1234567890-2345678901-3456789012-99999999999"),
+                                           QStringLiteral("1234567890-2345678901-3456789012-1002'"),
+                                           QStringLiteral("1234567890--2345678901-3456789012-1002")};
+    for (const QString& id : rewrittenIdentifiers)
+        bad.append({QStringLiteral("--site"), QStringLiteral("example.com"), QStringLiteral("--identifier"), id,
+                    QStringLiteral("--out"), out.path()});
     for (const QStringList& arguments : bad) {
         const CliRun run = runCli(arguments);
         EXPECT_EQ(run.exitCode, 64) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String("usage"))) << run.output.toStdString();
     }
     EXPECT_TRUE(QDir(out.path()).isEmpty());
 }

@@ -231,7 +231,8 @@ TEST_F(ServerReplies, StoredNamesNeverComeFromTheClient)
     EXPECT_FALSE(QFile::exists(QDir(server->siteRoot()).filePath(QStringLiteral("escape.txt"))));
 
     ASSERT_EQ(publishAs(kOperatorSid, code, publication()), QStringLiteral("aaa"));
-    QStringList expected{names->Base, names->Info, names->List};
+    // The three files and the lock that makes their replacement one step.
+    QStringList expected{names->Base, names->Info, names->List, names->Base + QStringLiteral(".lock")};
     expected.sort();
     EXPECT_EQ(server->storedFiles(), expected);
     // Each accepted file has its backup copy under the backup folder.

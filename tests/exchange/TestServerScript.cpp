@@ -104,7 +104,7 @@ TEST_F(ServerScriptTest, HashesVerifyTheOperatorCodeAndTheOperatorsMachine)
 TEST_F(ServerScriptTest, CommentsAreInTheChosenLanguage)
 {
     EXPECT_TRUE(first->ScriptText.contains(QStringLiteral("; //backup directory\r\n")));
-    EXPECT_TRUE(first->ScriptText.contains(QStringLiteral("readfile($fileBase); //sending archive update")));
+    EXPECT_TRUE(first->ScriptText.contains(QStringLiteral("fpassthru($archive); //sending archive update")));
     EXPECT_TRUE(second->ScriptText.contains(QStringLiteral("; //каталог резервных копий\r\n")));
     EXPECT_FALSE(second->ScriptText.contains(QStringLiteral("backup directory")));
 }

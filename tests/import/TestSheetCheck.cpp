@@ -138,8 +138,15 @@ TEST_F(SheetCheck, EmptyWorkbooksAndUnreadableFiles)
     for (size_t i = 3; i < 6; ++i) {
         EXPECT_TRUE(check.Files[i].Unreadable) << i;
         EXPECT_EQ(check.Files[i].HeaderErrors, 1) << i;
-        EXPECT_EQ(check.Files[i].Errors, QStringList{"the file cannot be read as an XLSX workbook"}) << i;
+        if (i != 4) {
+            EXPECT_EQ(check.Files[i].Errors, QStringList{"the file cannot be read as an XLSX workbook"}) << i;
+        }
     }
+    // A budget that stops the read is named instead.
+    ASSERT_EQ(check.Files[4].Errors.size(), 1);
+    EXPECT_TRUE(check.Files[4].Errors[0].startsWith(QStringLiteral("the file cannot be imported: ")))
+        << check.Files[4].Errors[0].toStdString();
+    EXPECT_NE(check.Files[4].Read.Limit, TXLimit::None);
     EXPECT_EQ(check.Files[3].ReadStatus, xlsArchiveError);
     EXPECT_EQ(check.Files[5].ReadStatus, xlsRelationsError);
     EXPECT_EQ(check.HeaderErrorCount, 3);

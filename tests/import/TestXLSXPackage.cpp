@@ -124,10 +124,13 @@ TEST(XLSXPackage, LimitsTurnIntoStatusTwo)
     EXPECT_EQ(statusWith([](TXReadLimits&) {}), xlsRead);
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxCells = 10; }), xlsArchiveError);
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxRows = 19; }), xlsArchiveError); // row 20 is written
-    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxRows = 20; }), xlsArchiveError); // the row after it too
+    // The last row and column a limit allows are legal (as row 1 048 576 and
+    // column XFD are): the row and column after them are never made.
+    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxRows = 20; }), xlsRead);
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxRows = 21; }), xlsRead);
-    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxCols = 5; }), xlsArchiveError);
-    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxEntryBytes = 600; }), xlsArchiveError);
+    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxCols = 4; }), xlsArchiveError);
+    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxCols = 5; }), xlsRead);
+    EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxInflatedBytes = 600; }), xlsArchiveError);
     EXPECT_EQ(statusWith([](TXReadLimits& a) { a.MaxSharedStrings = 2; }), xlsArchiveError);
 }
 

@@ -77,7 +77,9 @@ TEST(BcryptCommand, VerifyExitsZeroOnlyOnAMatch)
         {hash, "", 1},
         {TBCrypt::GenerateHash(QString(), 4), "", 0},
         {hash.left(59), "open sesame\n", 1},
-        {QString(hash).replace(1, 2, QStringLiteral("2b")), "open sesame\n", 1},
+        // PHP verifies $2a$ and $2b$ as $2y$; $2x$ (the old buggy variant) is refused.
+        {QString(hash).replace(1, 2, QStringLiteral("2b")), "open sesame\n", 0},
+        {QString(hash).replace(1, 2, QStringLiteral("2x")), "open sesame\n", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runCli({QStringLiteral("--verify"), c.hash}, c.input).exitCode, c.exitCode)
@@ -101,5 +103,41 @@ TEST(BcryptCommand, UsageErrorsExit64WithAMessage)
         EXPECT_TRUE(result.err.contains(QLatin1String("usage:"))) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty());
         EXPECT_FALSE(result.err.contains(QLatin1String("my-secret-password")));
+    }
+}
+
+TEST(BcryptCommand, RefusesSecretsPhpWouldNeverVerify)
+{
+    // Invalid UTF-8 (a lone continuation byte, an overlong form) and NUL.
+    for (const QByteArray& input : {QByteArray("ok\nbad\x80secret\n"), QByteArray("\xC0\xAF\n"),
+                                    QByteArray("a\0b\n", 4)}) {
+        const Result result = runCli({QStringLiteral("--cost"), QStringLiteral("4")}, input);
+        EXPECT_EQ(result.exitCode, 65) << input.toHex().toStdString();
+        EXPECT_TRUE(result.err.contains(QLatin1String("UTF-8")) || result.err.contains(QLatin1String("NUL")))
+            << result.err.toStdString();
+    }
+    const Result verify = runCli({QStringLiteral("--verify"), TBCrypt::GenerateHash(QStringLiteral("x"), 4)},
+                                 QByteArray("x\xFF\n"));
+    EXPECT_EQ(verify.exitCode, 65);
+}
+
+TEST(BcryptCommand, CapsTheLineLength)
+{
+    // 64 MB on one line: refused at once, with memory for 4 KB only.
+    const Result result = runCli({QStringLiteral("--cost"), QStringLiteral("4")}, QByteArray(64 << 20, 'a'));
+    EXPECT_EQ(result.exitCode, 65);
+    EXPECT_TRUE(result.err.contains(QLatin1String("longer than 4096 bytes"))) << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+    const Result longest = runCli({QStringLiteral("--cost"), QStringLiteral("4")}, QByteArray(4096, 'a') + "\n");
+    EXPECT_EQ(longest.exitCode, 0) << longest.err.toStdString();
+}
+
+TEST(BcryptCommand, VerifiesThePrefixesPhpAccepts)
+{
+    const QString hash = TBCrypt::GenerateHash(QStringLiteral("secret"), 4);
+    for (const char* prefix : {"$2y$", "$2a$", "$2b$"}) {
+        const QString variant = QLatin1String(prefix) + hash.mid(4);
+        EXPECT_EQ(runCli({QStringLiteral("--verify"), variant}, "secret\n").exitCode, 0) << prefix;
+        EXPECT_EQ(runCli({QStringLiteral("--verify"), variant}, "other\n").exitCode, 1) << prefix;
     }
 }

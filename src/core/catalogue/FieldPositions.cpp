@@ -1,7 +1,7 @@
 #include "catalogue/FieldPositions.h"
+#include "platform/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -111,11 +111,7 @@ bool TPositionsFile::save(const TFieldPositions& aState) const
 {
     if (QFile::exists(FPath))
         QFile::setPermissions(FPath, QFile::permissions(FPath) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    QSaveFile file(FPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(aState.toLine().toUtf8());
-    return file.commit();
+    return bool(writeFileSafely(FPath, aState.toLine().toUtf8()));
 }
 
 bool TPositionsFile::saveWithDefaults(TFieldPositions& aState) const

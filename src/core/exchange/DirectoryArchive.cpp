@@ -1,5 +1,6 @@
 #include "exchange/DirectoryArchive.h"
 
+#include "platform/SafeWrite.h"
 #include "platform/VersionInfo.h"
 #include "files/ZipDevice.h"
 #include "security/Generators.h"
@@ -61,7 +62,7 @@ std::optional<QByteArray> deflateRaw(const QByteArray& aData)
 }
 
 // Inflates raw deflate data into aTarget; checks CRC and size at the end.
-bool inflateRawTo(const QByteArray& aData, QFile& aTarget, uLong aCrc, ZPOS64_T aSize)
+bool inflateRawTo(const QByteArray& aData, TSafeFile& aTarget, uLong aCrc, ZPOS64_T aSize)
 {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -84,7 +85,7 @@ bool inflateRawTo(const QByteArray& aData, QFile& aTarget, uLong aCrc, ZPOS64_T 
             break;
         }
         total += ZPOS64_T(produced);
-        if (total > aSize || aTarget.write(chunk.constData(), produced) != produced) {
+        if (total > aSize || !aTarget.write(chunk.constData(), produced)) {
             result = Z_DATA_ERROR;
             break;
         }
@@ -288,14 +289,10 @@ bool extractArchiveEntry(const QByteArray& aArchive, const QString& aPassword, c
     QByteArray data = raw.mid(kZipHeaderSize);
     crypt.Decrypt(data);
 
-    QFile target(aTargetPath);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool ok = inflateRawTo(data, target, info.crc, info.uncompressed_size) && target.flush();
-    target.close();
-    if (!ok)
-        QFile::remove(aTargetPath);
-    return ok;
+    // All or nothing, never through a link: a failed or cut-short
+    // extraction leaves whatever was at aTargetPath as it was.
+    TSafeFile target(aTargetPath, TFileAccess::Private);
+    return target.open() && inflateRawTo(data, target, info.crc, info.uncompressed_size) && target.commit();
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "exchange/ServerScript.h"
 
 #include "exchange/ServerScriptComments.h"
+#include "platform/SafeWrite.h"
 #include "platform/VersionInfo.h"
 #include "security/BCrypt.h"
 #include "security/Generators.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 // The template lives in a resource of the static core library, which the
 // linker keeps only when something names it.
@@ -99,11 +99,35 @@ QString writeServerScript(const QString& aFolder, const QString& aScriptText)
     if (!QDir().mkpath(folder))
         return {};
     const QString path = QDir(folder).filePath(QString::fromLatin1(kServerScriptFile));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(aScriptText.toUtf8());
-    return file.commit() ? path : QString();
+    return writeFileSafely(path, aScriptText.toUtf8()) ? path : QString();
+}
+
+TServerFilesWritten writeServerFiles(const QString& aFolder, const TServerFiles& aFiles)
+{
+    TServerFilesWritten written;
+    const QString folder = QDir(aFolder).filePath(QString::fromLatin1(kServerFolder));
+    if (!QDir().mkpath(folder)) {
+        written.Result = {false, QStringLiteral("cannot create %1").arg(folder)};
+        return written;
+    }
+    const QString scriptPath = QDir(folder).filePath(QString::fromLatin1(kServerScriptFile));
+    const QString keyPath = QDir(aFolder).filePath(QLatin1String(kOperatorKeyFileName));
+    TSafeFile script(scriptPath);
+    TSafeFile key(keyPath, TFileAccess::Private);
+    if (!script.open() || !script.write(aFiles.ScriptText.toUtf8()) || !script.prepare()) {
+        written.Result = script.result();
+        return written;
+    }
+    if (!key.open() || !key.write(aFiles.KeyFileText.toUtf8()) || !key.prepare()) {
+        written.Result = key.result();
+        return written;
+    }
+    written.Result = TSafeFile::commitTogether({&script, &key});
+    if (written.Result.Ok) {
+        written.ScriptPath = scriptPath;
+        written.KeyPath = keyPath;
+    }
+    return written;
 }
 
 } // namespace qv

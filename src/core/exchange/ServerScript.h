@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -39,6 +41,18 @@ QString utcStamp(const QDateTime& aUtcTime);
 // mark, the folder created when missing), replacing any earlier one
 // atomically. Returns the path, or empty when it cannot be written.
 QString writeServerScript(const QString& aFolder, const QString& aScriptText);
+
+// What writeServerFiles wrote, or why it wrote nothing.
+struct TServerFilesWritten {
+    TWriteResult Result;
+    QString ScriptPath; // aFolder/quorvista/index.php
+    QString KeyPath;    // aFolder/Operator.key, mode 0600, beside (not in) the uploaded folder
+};
+
+// Writes both server files or neither: the script as writeServerScript does
+// and the operator's key file as aFolder/Operator.key. A previous pair stays
+// as it was when either file cannot be written.
+TServerFilesWritten writeServerFiles(const QString& aFolder, const TServerFiles& aFiles);
 
 inline constexpr const char* kServerFolder = "quorvista";
 inline constexpr const char* kServerScriptFile = "index.php";

@@ -1,6 +1,7 @@
 #include "files/Backups.h"
 
 #include "files/DataFolder.h"
+#include "platform/SafeWrite.h"
 #include "platform/VersionInfo.h"
 #include "text/CommonTexts.h"
 #include "text/DiagnosticHeader.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace qv {
@@ -20,11 +20,7 @@ const QStringList kCopiedFiles{QLatin1String(kDatabaseFile), QLatin1String(kSett
 
 bool writeNote(const QString& aPath, const QString& aText)
 {
-    QSaveFile file(aPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(aText.toUtf8());
-    return file.commit();
+    return bool(writeFileSafely(aPath, aText.toUtf8()));
 }
 
 } // namespace
@@ -73,7 +69,7 @@ TBackups::Result TBackups::take(const TBackupInfo& aInfo, const QDateTime& aNow)
     for (const QString& file : kCopiedFiles) {
         const QString source = FDataFolder + QLatin1Char('/') + file;
         if (QFile::exists(source))
-            ok = QFile::copy(source, target + QLatin1Char('/') + file) && ok;
+            ok = copyFileSafely(source, target + QLatin1Char('/') + file, TFileAccess::Private).Ok && ok;
     }
     ok = writeNote(target + QStringLiteral("/quorvista.txt"), noteText(aInfo, aNow)) && ok;
     return ok ? Result::Taken : Result::Failed;

@@ -1,21 +1,31 @@
 #include "files/LanguageFile.h"
 
 #include "files/DataFolder.h"
+#include "platform/SafeRead.h"
+#include "platform/SafeWrite.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace qv {
+
+namespace {
+// The language file holds a language code; a larger one is no choice.
+constexpr qint64 kLanguageFileMaxBytes = 64;
+} // namespace
 
 QString loadLanguage(const QLocale& aLocale)
 {
     QString candidate;
-    QFile file(localFile(kLanguageFile));
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly))
-            candidate = QString::fromUtf8(file.readAll()).trimmed();
+    const QString path = localFile(kLanguageFile);
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        // A language code: anything larger, or not a regular file, is no choice.
+        if (const std::optional<QByteArray> bytes = readRegularFile(path, kLanguageFileMaxBytes))
+            candidate = QString::fromUtf8(*bytes).trimmed();
     } else {
         candidate = getLocaleState(aLocale).LanguageCode;
     }
@@ -29,11 +39,7 @@ bool saveLanguage(const QString& aCode)
         return !QFile::exists(path) || QFile::remove(path);
     if (!isLanguageCode(aCode) || !ensureDataFolder())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(aCode.toUtf8());
-    return file.commit();
+    return bool(writeFileSafely(path, aCode.toUtf8()));
 }
 
 } // namespace qv

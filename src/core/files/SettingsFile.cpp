@@ -1,6 +1,8 @@
 #include "files/SettingsFile.h"
 
 #include "files/DataFolder.h"
+#include "platform/SafeRead.h"
+#include "platform/SafeWrite.h"
 #include "platform/AccountIdentity.h"
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
@@ -8,7 +10,7 @@
 #include "text/LineBreak.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <optional>
@@ -20,6 +22,7 @@ namespace {
 constexpr int kStoredCodeLength = 256;
 constexpr int kHashLength = 128;
 constexpr int kSidCost = 12;
+constexpr qint64 kSettingsFileMaxBytes = 1 << 20; // a few kilobytes in practice
 
 QString upperSha512(const QString& aText)
 {
@@ -75,21 +78,17 @@ bool TSettingsFile::write(const TSettingsValues& aValues) const
     const QString body = mask(lines.join(kLineBreak), sha256Hex(lock));
     const QString text = aValues.StoredLockCode + reverseText(upperSha512(body)) + body + tailHash(lock);
 
-    QSaveFile file(FPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return bool(writeFileSafely(FPath, text.toUtf8(), TFileAccess::Private));
 }
 
 TSettingsFile::ReadResult TSettingsFile::read(bool aAll, const QString& aCode, TSettingsValues& aValues) const
 {
-    QFile file(FPath);
-    if (!file.exists())
+    if (!QFileInfo::exists(FPath) && !QFileInfo(FPath).isSymLink())
         return ReadResult::Absent;
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readRegularFile(FPath, kSettingsFileMaxBytes);
+    if (!bytes)
         return ReadResult::CleanRestart;
-    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    const QString text = QString::fromUtf8(*bytes).trimmed();
     if (text.size() < kStoredCodeLength)
         return ReadResult::CleanRestart;
 

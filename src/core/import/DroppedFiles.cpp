@@ -1,5 +1,6 @@
 #include "import/DroppedFiles.h"
 
+#include "platform/SafeRead.h"
 #include "import/ImportMessages.h"
 #include "platform/FileLocks.h"
 
@@ -87,8 +88,8 @@ TDroppedFiles acceptDroppedPaths(const QStringList& aPaths, const std::function<
 
 bool isPasswordProtected(const QString& aPath)
 {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, aPath))
         return false;
     if (file.peek(4) == QByteArrayView("PK\x03\x04"))
         return false;

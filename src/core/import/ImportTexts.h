@@ -123,4 +123,65 @@ inline const QString kHiredTooYoung = QStringLiteral(
     "%ru[Разница между датой трудоустройства и датой рождения слишком мала]ru%"
     "%uk[Різниця між датою працевлаштування та датою народження занадто мала]uk%");
 
+// A package that a reading budget stopped: the budget is named ("%" is one of
+// the limit phrases below, "{n}" in them its size), so the operator learns
+// why instead of "cannot be read".
+inline const QString kLimitReached = QStringLiteral(
+    "%en[the file cannot be imported: %]en%"
+    "%kk[файлды импорттау мүмкін емес: %]kk%"
+    "%ru[файл нельзя импортировать: %]ru%"
+    "%uk[файл не можна імпортувати: %]uk%");
+inline const QString kLimitInflated = QStringLiteral(
+    "%en[its parts unpack to more than {n} MB]en%"
+    "%kk[оның бөліктері ашылғанда {n} МБ-тан асады]kk%"
+    "%ru[его части распаковываются более чем в {n} МБ]ru%"
+    "%uk[його частини розпаковуються у понад {n} МБ]uk%");
+inline const QString kLimitText = QStringLiteral(
+    "%en[it holds more than {n} million characters of text]en%"
+    "%kk[онда {n} миллионнан астам мәтін таңбасы бар]kk%"
+    "%ru[в нём больше {n} млн символов текста]ru%"
+    "%uk[у ньому понад {n} млн символів тексту]uk%");
+inline const QString kLimitToken = QStringLiteral(
+    "%en[one text or tag in it is longer than {n} MB]en%"
+    "%kk[ондағы бір мәтін немесе тег {n} МБ-тан ұзын]kk%"
+    "%ru[один текст или тег в нём длиннее {n} МБ]ru%"
+    "%uk[один текст або тег у ньому довший за {n} МБ]uk%");
+inline const QString kLimitCells = QStringLiteral(
+    "%en[it holds more than {n} cells]en%"
+    "%kk[онда {n} ұяшықтан көп]kk%"
+    "%ru[в нём больше {n} ячеек]ru%"
+    "%uk[у ньому понад {n} клітинок]uk%");
+inline const QString kLimitCellVisits = QStringLiteral(
+    "%en[its cells and merged ranges take more than {n} cell steps to read]en%"
+    "%kk[оның ұяшықтары мен біріктірілген аумақтарын оқу {n} қадамнан асады]kk%"
+    "%ru[чтение его ячеек и объединённых диапазонов требует больше {n} шагов]ru%"
+    "%uk[читання його клітинок і об’єднаних діапазонів потребує понад {n} кроків]uk%");
+inline const QString kLimitRows = QStringLiteral(
+    "%en[its sheets have more than {n} rows together]en%"
+    "%kk[оның парақтарында барлығы {n} жолдан көп]kk%"
+    "%ru[в его листах вместе больше {n} строк]ru%"
+    "%uk[у його аркушах разом понад {n} рядків]uk%");
+inline const QString kLimitSharedStrings = QStringLiteral(
+    "%en[it holds more than {n} shared texts]en%"
+    "%kk[онда {n} ортақ мәтіннен көп]kk%"
+    "%ru[в нём больше {n} общих строк]ru%"
+    "%uk[у ньому понад {n} спільних рядків]uk%");
+inline const QString kLimitSheetSize = QStringLiteral(
+    "%en[a sheet goes beyond row 1 048 576 or column XFD]en%"
+    "%kk[парақ 1 048 576-жолдан немесе XFD бағанынан асады]kk%"
+    "%ru[лист выходит за строку 1 048 576 или столбец XFD]ru%"
+    "%uk[аркуш виходить за рядок 1 048 576 або стовпець XFD]uk%");
+
+// Warnings of quorvista-cli check-sheet (the import's rules do not change).
+inline const QString kNoDataPart = QStringLiteral(
+    "%en[Warning: sheet \"%\" has no cell data part (no sheetData element)]en%"
+    "%kk[Ескерту: \"%\" парағында ұяшық деректерінің бөлігі жоқ (sheetData элементі жоқ)]kk%"
+    "%ru[Предупреждение: в листе \"%\" нет части с данными ячеек (нет элемента sheetData)]ru%"
+    "%uk[Попередження: в аркуші \"%\" немає частини з даними клітинок (немає елемента sheetData)]uk%");
+inline const QString kCutShort = QStringLiteral(
+    "%en[Warning: the XML of sheet \"%\" is cut short]en%"
+    "%kk[Ескерту: \"%\" парағының XML мәтіні үзіліп қалған]kk%"
+    "%ru[Предупреждение: XML листа \"%\" обрывается]ru%"
+    "%uk[Попередження: XML аркуша \"%\" обривається]uk%");
+
 } // namespace qv::importtext

@@ -1,11 +1,18 @@
 #include "import/SheetCheck.h"
 
 #include "import/ImportTexts.h"
+#include "text/EscapeControls.h"
 #include "text/LocalizedText.h"
+
+#include <QLocale>
 
 namespace qv {
 
 namespace {
+
+// The row texts one file may hold for checking (UTF-16 units), as much as
+// the reader may hold of the workbook's own texts.
+const qint64 kMaxRowTextChars = TXReadLimits().MaxTextChars;
 
 // A row of empty cells (only separators and blanks) is no staff row: it is
 // neither reported nor counted as a data row.
@@ -19,10 +26,37 @@ bool isBlankRow(const QString& aText)
 
 } // namespace
 
-TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator)
+QString limitMessage(const TXReadReport& aReport, const QString& aLanguage)
+{
+    QString phrase;
+    qint64 shown = aReport.LimitValue;
+    switch (aReport.Limit) {
+    case TXLimit::None: return {};
+    case TXLimit::InflatedBytes: phrase = importtext::kLimitInflated; shown >>= 20; break;
+    case TXLimit::TextChars: phrase = importtext::kLimitText; shown /= 1000000; break;
+    case TXLimit::TokenBytes: phrase = importtext::kLimitToken; shown >>= 20; break;
+    case TXLimit::Cells: phrase = importtext::kLimitCells; break;
+    case TXLimit::CellVisits: phrase = importtext::kLimitCellVisits; break;
+    case TXLimit::GridRows: phrase = importtext::kLimitRows; break;
+    case TXLimit::SharedStrings: phrase = importtext::kLimitSharedStrings; break;
+    case TXLimit::SheetSize: phrase = importtext::kLimitSheetSize; break;
+    }
+    const QString number = QLocale(aLanguage).toString(shown);
+    return fillBare(localizeText(importtext::kLimitReached, aLanguage),
+                    localizeText(phrase, aLanguage).replace(QStringLiteral("{n}"), number));
+}
+
+TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator,
+                         const TXReadReport& aReport)
 {
     TFileCheck file;
     file.Path = aPath;
+    file.Read = aReport;
+    const QString language = aValidator.rules().Language;
+    for (const QString& title : aReport.SheetsWithoutData)
+        file.Warnings.append(fillBare(localizeText(importtext::kNoDataPart, language), escapeControls(title)));
+    for (const QString& title : aReport.SheetsCutShort)
+        file.Warnings.append(fillBare(localizeText(importtext::kCutShort, language), escapeControls(title)));
     file.ReadStatus = aStatus;
     file.SheetCount = aBook.Sheets.Count();
     if (file.SheetCount > 0)
@@ -31,12 +65,14 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
     // read, so a file that was not read completely stops the import.
     if (aStatus != xlsRead || file.SheetCount == 0) {
         file.Unreadable = true;
-        file.Errors.append(localizeText(importtext::kUnreadableFile, aValidator.rules().Language));
+        file.Errors.append(aReport.Limit != TXLimit::None ? limitMessage(aReport, language)
+                                                          : localizeText(importtext::kUnreadableFile, language));
         file.HeaderErrors = 1;
         return file;
     }
 
     std::vector<TSheetRow> rows;
+    qint64 heldText = 0;
     for (int index = 0; index < file.SheetCount; ++index) {
         const TXSheet& sheet = *aBook.Sheets.GetSheet(index);
         for (int row = 0; row < sheet.RowCount(); ++row) {
@@ -48,6 +84,24 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
             }
             if (!file.Errors.isEmpty())
                 break;
+            // The row texts held for checking stay within the text budget;
+            // a row's size is taken from its cells where they lie, before
+            // anything is copied (a long shared string in every cell of
+            // every row would otherwise be copied per cell).
+            qint64 rowSize = 0;
+            sheet.forEachUsedCell(row, [&](const TXCell& aCell) {
+                if (aCell.Col() < kTemplateColumnCount)
+                    rowSize += aCell.text().size();
+            });
+            heldText += rowSize;
+            if (heldText > kMaxRowTextChars) {
+                file.Read.Limit = TXLimit::TextChars;
+                file.Read.LimitValue = kMaxRowTextChars;
+                file.Unreadable = true;
+                file.Errors = {limitMessage(file.Read, language)};
+                file.HeaderErrors = 1;
+                return file;
+            }
             const QString text = aValidator.rowText(sheet, row);
             if (!isBlankRow(text))
                 rows.push_back({text, sheet.Title, row + 1});
@@ -75,8 +129,9 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
 TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits)
 {
     TXWorkBook book;
-    const int status = loadWorkbook(book, aPath, aLimits);
-    return checkWorkbook(book, status, aPath, aValidator);
+    TXReadReport report;
+    const int status = loadWorkbook(book, aPath, aLimits, &report);
+    return checkWorkbook(book, status, aPath, aValidator, report);
 }
 
 TImportCheck checkSheetFiles(const QStringList& aPaths, const TSheetCheckOptions& aOptions)
@@ -96,10 +151,12 @@ QStringList fileReportLines(const TFileCheck& aFile, const QString& aLanguage)
     if (!aFile.hasErrors())
         return {};
     QStringList lines;
-    lines.append(QStringLiteral("\r\n") + fillBare(localizeText(importtext::kFile, aLanguage), aFile.Path)
-                 + QStringLiteral("\r\n"));
+    // A file name or a cell text cannot move the terminal or start a line:
+    // control characters are written out.
+    const QString fileLine = fillBare(localizeText(importtext::kFile, aLanguage), escapeControls(aFile.Path));
+    lines.append(QStringLiteral("\r\n") + fileLine + QStringLiteral("\r\n"));
     for (const QString& line : aFile.Errors)
-        lines.append(line.trimmed());
+        lines.append(escapeControls(line.trimmed()));
     return lines;
 }
 

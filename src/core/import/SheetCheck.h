@@ -29,7 +29,9 @@ struct TFileCheck {
     // Exactly one sheet and no data row (rows of empty cells do not count):
     // the import asks before it clears the directory.
     bool NoDataRows = false;
+    TXReadReport Read;          // the budget that stopped the read, sheets without data or cut short
     QStringList Errors;         // the file's error list, in report order
+    QStringList Warnings;       // for check-sheet: sheets without a data part or cut short
     QStringList ValidRows;      // trimmed row texts ready for staging
 
     bool hasErrors() const { return !Errors.isEmpty(); }
@@ -50,7 +52,10 @@ struct TSheetCheckOptions {
 // Reads the workbook at aPath and checks its header rows and data rows.
 TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits = {});
 // The checking part alone, for a workbook already read with status aStatus.
-TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator);
+TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator,
+                         const TXReadReport& aReport = {});
+// The message naming the budget that stopped a read, in aLanguage.
+QString limitMessage(const TXReadReport& aReport, const QString& aLanguage);
 // Reads and checks every file, in order.
 TImportCheck checkSheetFiles(const QStringList& aPaths, const TSheetCheckOptions& aOptions = {});
 

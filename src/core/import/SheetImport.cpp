@@ -4,6 +4,7 @@
 #include "database/Statements.h"
 #include "files/Backups.h"
 #include "files/DataFolder.h"
+#include "platform/SafeWrite.h"
 #include "platform/VersionInfo.h"
 #include "files/SettingsFile.h"
 #include "import/ImportMerge.h"
@@ -14,7 +15,6 @@
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
 
-#include <QSaveFile>
 #include <QTimeZone>
 
 namespace qv {
@@ -226,12 +226,8 @@ QString saveImportReport(const QStringList& aReport)
     if (aReport.size() <= 2)
         return {};
     const QString path = tempFile(QString::fromLatin1(kReportFile));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
     const QStringList lines = aReport + QStringList{QStringLiteral("\r\n——————————"), vendorWebsiteHost()};
-    file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
-    return file.commit() ? path : QString();
+    return writeFileSafely(path, lines.join(QStringLiteral("\r\n")).toUtf8()) ? path : QString();
 }
 
 TImportCompletion importCompletion(const TImportResult& aResult)

@@ -1,5 +1,6 @@
 #include "import/XLSXPackage.h"
 
+#include "platform/SafeRead.h"
 #include "import/XMLReader.h"
 #include "import/XMLText.h"
 #include "import/XZipArchive.h"
@@ -7,8 +8,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -74,7 +78,10 @@ struct TXRelations {
 };
 
 // The read cannot go on: the archive, a part or a limit failed (status 2).
-struct TXReadAbort {};
+struct TXReadAbort {
+    TXLimit Limit = TXLimit::None;
+    qint64 Value = 0;
+};
 
 std::string entryNameOf(const std::string& aPartName)
 {
@@ -109,6 +116,12 @@ std::string resolveTarget(const std::string& aRelsEntry, const std::string& aTar
     return result;
 }
 
+std::string lowerCase(std::string aText)
+{
+    std::transform(aText.begin(), aText.end(), aText.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return aText;
+}
+
 // The number after the "rId" prefix, or -1.
 long long relationNumber(const std::string& aId)
 {
@@ -130,10 +143,11 @@ public:
     // Parts run to megabytes: larger reads cost fewer calls into the inflater.
     static constexpr int kReadLength = 64 << 10;
 
-    TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits)
-        : FBook(aBook), FZip(aZip), FLimits(aLimits), FShortcutCells(!aLimits.TagByTagCells)
+    TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits, TXReadReport& aReport)
+        : FBook(aBook), FZip(aZip), FLimits(aLimits), FReport(aReport), FShortcutCells(!aLimits.TagByTagCells)
     {
         FReader.setMaxBufferLength(kReadLength);
+        FReader.setMaxTokenBytes(aLimits.MaxTokenBytes);
     }
 
     int run();
@@ -160,10 +174,14 @@ private:
     TXCell* cellAt(TXSheet& aSheet, int aCol, int aRow);
     void growRows(TXSheet& aSheet, long long aCount);
     void growCols(TXSheet& aSheet, long long aCount);
+    void visitCell();
+    void checkText();
+    [[noreturn]] static void stop(TXLimit aLimit, qint64 aValue) { throw TXReadAbort{aLimit, aValue}; }
 
     TXWorkBook& FBook;
     TXZipArchive& FZip;
     TXReadLimits FLimits;
+    TXReadReport& FReport;
     bool FShortcutCells;
     TXMLReader FReader;
     std::vector<TXItem> FItems;
@@ -173,6 +191,10 @@ private:
     std::vector<TXTextSpan> FSharedStrings; // decoded once, shared by every cell that uses them
     std::string FText; // the text being gathered, kept to reuse its memory
     qsizetype FCells = 0;
+    qint64 FInflated = 0;   // over every part read so far
+    qint64 FVisits = 0;     // cells read or marked merged
+    qint64 FGridRows = 0;   // rows made over all sheets
+    std::unordered_set<std::string> FReadEntries; // lower-case: each part is read once
 };
 
 // Streams one archive entry through the tag reader. False when the part is
@@ -181,22 +203,30 @@ private:
 template <class Handler>
 bool TXPackageReader::readPart(const std::string& aEntry, Handler&& aHandler)
 {
-    std::unique_ptr<TXZipEntry> entry = FZip.openEntry(aEntry, FLimits.MaxEntryBytes);
+    std::unique_ptr<TXZipEntry> entry = FZip.openEntry(aEntry, FLimits.MaxInflatedBytes - FInflated);
     if (!entry)
         throw TXReadAbort();
     FReader.EndRead();
     FReader.BeginReadStream(entry.get());
     const bool parsed = aHandler();
     const bool readFailed = FReader.ReadFailed();
+    const bool tokenTooLong = FReader.TokenTooLong();
     FReader.EndRead();
-    if (readFailed || !entry->finish())
+    const bool finished = entry->finish();
+    FInflated += entry->total();
+    if (entry->tooLarge())
+        stop(TXLimit::InflatedBytes, FLimits.MaxInflatedBytes);
+    if (tokenTooLong)
+        stop(TXLimit::TokenBytes, FLimits.MaxTokenBytes);
+    if (readFailed || !finished)
         throw TXReadAbort();
     return parsed;
 }
 
 void TXPackageReader::readContentTypes()
 {
-    readPart("[Content_Types].xml", [this] {
+    std::unordered_set<std::string> listed;
+    readPart("[Content_Types].xml", [&] {
         while (FReader.ReadTag()) {
             if (!FReader.isClosed("Override"))
                 continue;
@@ -204,7 +234,9 @@ void TXPackageReader::readContentTypes()
             if (kind == kUnknownKind)
                 continue;
             const std::string part(FReader.Attributes().value("PartName"));
-            FItems.push_back({part, part, kind});
+            // A part listed again is the same part: it is read once.
+            if (listed.insert(part).second)
+                FItems.push_back({part, part, kind});
         }
         return true;
     });
@@ -259,15 +291,17 @@ bool TXPackageReader::readRelations(const TXItem& aItem)
         return false;
     if (std::none_of(relations.begin(), relations.end(), [](const TXRelations& aRelation) { return aRelation.ftype <= kWorkbook; }))
         return true;
+    // Worksheet targets found through an index of the listed parts, by the
+    // entry each target resolves to (no scan of the parts per relationship).
+    std::unordered_map<std::string, int> byEntry;
+    for (size_t i = 0; i < FItems.size(); ++i)
+        byEntry.emplace(lowerCase(entryNameOf(FItems[i].original)), int(i));
     for (TXRelations& relation : relations) {
         if (relation.ftype != kWorksheet || relation.target.empty())
             continue;
-        for (size_t i = 0; i < FItems.size(); ++i) {
-            if (FItems[i].original.find(relation.target) != std::string::npos) {
-                relation.fileid = int(i);
-                break;
-            }
-        }
+        const auto found = byEntry.find(lowerCase(resolveTarget(entry, relation.target)));
+        if (found != byEntry.end())
+            relation.fileid = found->second;
     }
     FWorkbookRelations = std::move(relations);
     FWorkbookRelsEntry = entry;
@@ -291,7 +325,7 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
             if (!FReader.isStart("si") && !closedItem)
                 continue;
             if (qsizetype(FSharedStrings.size()) >= FLimits.MaxSharedStrings)
-                throw TXReadAbort();
+                stop(TXLimit::SharedStrings, FLimits.MaxSharedStrings);
             FText.clear();
             int phonetic = 0; // runs of a phonetic guide are not part of the text
             while (!closedItem && FReader.readToEnd("si")) {
@@ -301,8 +335,11 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
                     --phonetic;
                 else if (FReader.isEnd("t") && phonetic == 0)
                     FText += FReader.TextBeforeTag();
+                if (qint64(FText.size()) > FLimits.MaxTextChars)
+                    stop(TXLimit::TextChars, FLimits.MaxTextChars);
             }
             FSharedStrings.push_back(storeText(FText));
+            checkText();
         }
         return root;
     });
@@ -310,7 +347,12 @@ bool TXPackageReader::readSharedStrings(const TXItem& aItem)
 
 bool TXPackageReader::readWorkbookPart(const TXItem& aItem)
 {
-    return readPart(entryNameOf(aItem.original), [this] {
+    // Sheets find their relationship through an index by id (the first of
+    // equal ids, as a scan would), not a scan per sheet.
+    std::unordered_map<std::string, size_t> byId;
+    for (size_t i = 0; i < FWorkbookRelations.size(); ++i)
+        byId.emplace(FWorkbookRelations[i].id, i);
+    return readPart(entryNameOf(aItem.original), [&] {
         bool root = false;
         while (FReader.ReadTag()) {
             if (FReader.TagName() == "workbook")
@@ -326,15 +368,13 @@ bool TXPackageReader::readWorkbookPart(const TXItem& aItem)
             }
             if (idIndex < 0)
                 continue;
-            const std::string_view id = attributes.value(idIndex);
-            for (TXRelations& relation : FWorkbookRelations) {
-                if (relation.id != id)
-                    continue;
+            const auto found = byId.find(std::string(attributes.value(idIndex)));
+            if (found != byId.end()) {
+                TXRelations& relation = FWorkbookRelations[found->second];
                 relation.name = decodeEntities(attributes.value("name"));
                 long long sheetId = 0;
                 relation.sheetid = parseInteger(attributes.value("sheetId"), sheetId) ? sheetId : -1;
                 relation.state = std::string(attributes.value("state"));
-                break;
             }
         }
         return root;
@@ -360,15 +400,31 @@ void TXPackageReader::orderRelations()
 void TXPackageReader::growRows(TXSheet& aSheet, long long aCount)
 {
     if (aCount > FLimits.MaxRows)
-        throw TXReadAbort();
-    if (aCount > aSheet.RowCount())
+        stop(TXLimit::SheetSize, FLimits.MaxRows);
+    if (aCount > aSheet.RowCount()) {
+        FGridRows += aCount - aSheet.RowCount();
+        if (FGridRows > FLimits.MaxGridRows)
+            stop(TXLimit::GridRows, FLimits.MaxGridRows);
         aSheet.setRowCount(int(aCount));
+    }
+}
+
+void TXPackageReader::visitCell()
+{
+    if (++FVisits > FLimits.MaxCellVisits)
+        stop(TXLimit::CellVisits, FLimits.MaxCellVisits);
+}
+
+void TXPackageReader::checkText()
+{
+    if (FBook.Texts.size() > FLimits.MaxTextChars)
+        stop(TXLimit::TextChars, FLimits.MaxTextChars);
 }
 
 void TXPackageReader::growCols(TXSheet& aSheet, long long aCount)
 {
     if (aCount > FLimits.MaxCols)
-        throw TXReadAbort();
+        stop(TXLimit::SheetSize, FLimits.MaxCols);
     if (aCount > aSheet.ColCount())
         aSheet.setColCount(int(aCount));
 }
@@ -380,7 +436,7 @@ TXCell* TXPackageReader::cellAt(TXSheet& aSheet, int aCol, int aRow)
     const qsizetype before = aSheet.cellObjectCount();
     TXCell* cell = aSheet.GetCell(aCol, aRow);
     if (aSheet.cellObjectCount() != before && ++FCells > FLimits.MaxCells)
-        throw TXReadAbort();
+        stop(TXLimit::Cells, FLimits.MaxCells);
     return cell;
 }
 
@@ -409,6 +465,8 @@ const std::string& TXPackageReader::cellText()
             FText += "\r\n";
         FText += FReader.TextBeforeTag();
         first = false;
+        if (qint64(FText.size()) > FLimits.MaxTextChars)
+            stop(TXLimit::TextChars, FLimits.MaxTextChars);
     }
     return FText;
 }
@@ -438,6 +496,8 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
         if (parseInteger(FReader.Attributes().value("r"), number) && number >= 1) {
             row = number - 1;
             growRows(aSheet, number);
+        } else if (row >= FLimits.MaxRows) {
+            throw TXReadAbort(); // a row after the last one a sheet can have
         }
         while (!closedRow) {
             if (FShortcutCells && !FReader.isEnd("row") && FReader.takeSimpleCell(simple)) {
@@ -465,7 +525,8 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
         if (state.HasData)
             lastRowWithData = row;
         ++row;
-        growRows(aSheet, row + 1);
+        // The row after the last one is not made (row 1 048 576 is legal).
+        growRows(aSheet, std::min<long long>(row + 1, FLimits.MaxRows));
     }
     aSheet.setColCount(widest);
     aSheet.setRowCount(int(lastRowWithData + 1));
@@ -479,10 +540,10 @@ void TXPackageReader::takeCell(TXSheet& aSheet, long long aRow, TXRowState& aSta
 {
     int refColumn = 0;
     int refRow = 0;
-    if (parseCellReference(aRef, refColumn, refRow)) {
+    if (parseCellReference(aRef, refColumn, refRow))
         aState.Column = refColumn;
-        growCols(aSheet, qint64(aState.Column) + 1);
-    }
+    growCols(aSheet, qint64(aState.Column) + 1); // beyond the last column: the read stops
+    visitCell();
     // t="n" spells out the default type: a number, as without t.
     const bool typed = aHasType && aType != "n";
     const bool shared = aType == "s";
@@ -496,12 +557,19 @@ void TXPackageReader::takeCell(TXSheet& aSheet, long long aRow, TXRowState& aSta
             cell->CellType = XCommon;
         else if (shared)
             cell->CellType = XString;
-        cell->setTextSpan(sharedText ? FSharedStrings[size_t(index)] : storeText(text));
+        // A shared string is used where it lies, never copied per cell.
+        if (sharedText) {
+            cell->setTextSpan(FSharedStrings[size_t(index)]);
+        } else {
+            cell->setTextSpan(storeText(text));
+            checkText();
+        }
     }
     if (sharedText ? !FSharedStrings[size_t(index)].empty() : !text.empty())
         aState.HasData = true;
     ++aState.Column;
-    growCols(aSheet, qint64(aState.Column) + 1);
+    // The column after the last one is not made (column XFD is legal).
+    growCols(aSheet, std::min<qint64>(qint64(aState.Column) + 1, FLimits.MaxCols));
     aState.Widest = std::max(aState.Widest, aState.Column);
 }
 
@@ -522,30 +590,45 @@ void TXPackageReader::readMergedCells(TXSheet& aSheet)
         const int right = std::min(std::max(col1, col2), aSheet.ColCount() - 1);
         const int top = std::max(std::min(row1, row2), 0);
         const int bottom = std::min(std::max(row1, row2), aSheet.RowCount() - 1);
+        // Every cell a range touches counts, new or already made.
         for (int row = top; row <= bottom; ++row)
-            for (int col = left; col <= right; ++col)
+            for (int col = left; col <= right; ++col) {
+                visitCell();
                 if (TXCell* cell = cellAt(aSheet, col, row))
                     cell->IsMerged = true;
+            }
     }
 }
 
 bool TXPackageReader::readWorksheet(const std::string& aEntry, const QString& aTitle)
 {
     TXSheet* sheet = FBook.Sheets.add(aTitle);
-    return readPart(aEntry, [&] {
+    bool data = false;
+    bool cutShort = false;
+    const bool parsed = readPart(aEntry, [&] {
         bool root = false;
         while (FReader.ReadTag()) {
             if (FReader.TagName() == "worksheet")
                 root = true;
-            if (FReader.isStart("cols"))
+            if (FReader.isStart("cols")) {
                 readColumns(*sheet);
-            else if (FReader.isStart("sheetData"))
-                readSheetData(*sheet);
-            else if (FReader.isStart("mergeCells"))
+            } else if (FReader.isStart("sheetData") || FReader.isClosed("sheetData")) {
+                data = true;
+                if (FReader.isStart("sheetData"))
+                    readSheetData(*sheet);
+            } else if (FReader.isStart("mergeCells")) {
                 readMergedCells(*sheet);
+            }
         }
+        // The stream ended inside an element (or inside a tag): the XML was cut short.
+        cutShort = FReader.TagCount() > 0 || !FReader.RawTextTag().empty();
         return root;
     });
+    if (!data)
+        FReport.SheetsWithoutData.append(aTitle);
+    if (cutShort)
+        FReport.SheetsCutShort.append(aTitle);
+    return parsed;
 }
 
 int TXPackageReader::run()
@@ -553,7 +636,8 @@ int TXPackageReader::run()
     readContentTypes();
     addFallbackRelationParts();
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].ftype == kRelationships && !readRelations(FItems[i]))
+        if (FItems[i].ftype == kRelationships && FReadEntries.insert(lowerCase(entryNameOf(FItems[i].original))).second
+            && !readRelations(FItems[i]))
             return xlsRelationsError;
 
     auto firstOfKind = [this](int aKind) -> const TXItem* {
@@ -577,6 +661,9 @@ int TXPackageReader::run()
         // A worksheet that no listed part matches is looked up by its target.
         const std::string entry = relation.fileid >= 0 ? entryNameOf(FItems[size_t(relation.fileid)].original)
                                                        : resolveTarget(FWorkbookRelsEntry, relation.target);
+        // A part that more relationships name is read (and shown) once.
+        if (!FReadEntries.insert(lowerCase(entry)).second)
+            continue;
         if (!readWorksheet(entry, QString::fromStdString(relation.name)))
             status |= xlsRelationsError;
     }
@@ -585,30 +672,39 @@ int TXPackageReader::run()
 
 } // namespace
 
-int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLimits)
+int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLimits, TXReadReport* aReport)
 {
+    TXReadReport report;
+    TXReadReport& target = aReport ? *aReport : report;
+    target = {};
     aBook.Sheets.setCount(0);
     TXZipArchive zip(aDevice);
     if (!zip.isOpen())
         return xlsArchiveError;
     try {
-        TXPackageReader reader(aBook, zip, aLimits);
+        TXPackageReader reader(aBook, zip, aLimits, target);
         return reader.run();
-    } catch (const TXReadAbort&) {
+    } catch (const TXReadAbort& abort) {
+        target.Limit = abort.Limit;
+        target.LimitValue = abort.Value;
         return xlsArchiveError;
     } catch (const std::bad_alloc&) {
         return xlsArchiveError;
     }
 }
 
-int loadWorkbook(TXWorkBook& aBook, const QString& aFileName, const TXReadLimits& aLimits)
+int loadWorkbook(TXWorkBook& aBook, const QString& aFileName, const TXReadLimits& aLimits, TXReadReport* aReport)
 {
+    if (aReport)
+        *aReport = {};
     aBook.Sheets.setCount(0);
-    QFile file(aFileName);
-    // A read-only handle leaves the file free for a spreadsheet program that has it open.
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    // A read-only handle leaves the file free for a spreadsheet program that
+    // has it open; only a regular file is read (a FIFO or a device answers
+    // at once as unreadable).
+    if (!openRegularFile(file, aFileName))
         return xlsArchiveError;
-    return loadWorkbook(aBook, &file, aLimits);
+    return loadWorkbook(aBook, &file, aLimits, aReport);
 }
 
 } // namespace qv

@@ -107,6 +107,7 @@ int TXMLReader::BeginReadStream(TXInput* aInput)
     FPos = FEnd = 0;
     FAtEnd = false;
     FReadFailed = false;
+    FTokenTooLong = false;
     FOpenNames.clear();
     FOpenEnds.clear();
     FHiddenDepth = 0;
@@ -145,8 +146,13 @@ bool TXMLReader::refill()
     if (FAtEnd || !FDecoder)
         return false;
     const size_t kept = FEnd - FPos;
-    if (kept == FWindow.size())
+    if (kept == FWindow.size()) {
+        if (qint64(kept) >= FMaxTokenBytes) {
+            FTokenTooLong = FReadFailed = FAtEnd = true;
+            return false;
+        }
         FWindow.resize(FWindow.size() * 2);
+    }
     else if (FPos > 0)
         std::memmove(FWindow.data(), FWindow.data() + FPos, kept);
     FPos = 0;

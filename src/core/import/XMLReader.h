@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ public:
     bool InProcess() const { return FInProcess; }
     // The input reported a read error (the stream then ends early).
     bool ReadFailed() const { return FReadFailed; }
+    // One tag with the text before it may take at most this many bytes; a
+    // longer one ends the stream with ReadFailed and TokenTooLong.
+    void setMaxTokenBytes(qint64 aBytes) { FMaxTokenBytes = aBytes; }
+    bool TokenTooLong() const { return FTokenTooLong; }
 
     std::string_view TagName() const { return FScanner.name(); }
     TXTagType TagType() const { return FScanner.type(); }
@@ -96,6 +101,8 @@ private:
     bool FInProcess = false;
     bool FAtEnd = false;
     bool FReadFailed = false;
+    bool FTokenTooLong = false;
+    qint64 FMaxTokenBytes = std::numeric_limits<qint64>::max();
 
     TXAttributes FAttributes;
     TXTagScanner FScanner{FAttributes};

@@ -24,6 +24,8 @@ public:
     TXTextSpan addUtf8(std::string_view aText);
     QStringView text(TXTextSpan aSpan) const { return QStringView(FChars.data() + aSpan.Start, aSpan.Size); }
     void clear();
+    // UTF-16 units held.
+    qsizetype size() const { return qsizetype(FChars.size()); }
 
 private:
     std::vector<char16_t> FChars;

@@ -7,6 +7,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 namespace qv {
@@ -14,8 +15,6 @@ namespace qv {
 namespace {
 
 unzFile handleOf(void* aHandle) { return static_cast<unzFile>(aHandle); }
-
-constexpr int kIgnoreCase = 2;
 
 // Entries from this size on are inflated ahead on a worker thread; smaller
 // ones would spend more on the thread than they save.
@@ -85,6 +84,33 @@ TXZipArchive::TXZipArchive(QIODevice* aDevice)
         return;
     zlib_filefunc64_def functions = zipDeviceFunctions(aDevice);
     FHandle = unzOpen2_64("", &functions);
+    if (!FHandle)
+        return;
+    char name[1024];
+    for (int result = unzGoToFirstFile(handleOf(FHandle)); result == UNZ_OK;
+         result = unzGoToNextFile(handleOf(FHandle))) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(handleOf(FHandle), &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+            continue;
+        std::string key(name, std::min<size_t>(info.size_filename, sizeof(name) - 1));
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        unz64_file_pos position{};
+        if (unzGetFilePos64(handleOf(FHandle), &position) == UNZ_OK)
+            FIndex.emplace(std::move(key), std::make_pair(position.pos_in_zip_directory, position.num_of_file));
+    }
+}
+
+bool TXZipArchive::locate(const std::string& aName)
+{
+    if (!FHandle)
+        return false;
+    std::string key = aName;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const auto found = FIndex.find(key);
+    if (found == FIndex.end())
+        return false;
+    unz64_file_pos position{found->second.first, found->second.second};
+    return unzGoToFilePos64(handleOf(FHandle), &position) == UNZ_OK;
 }
 
 TXZipArchive::~TXZipArchive()
@@ -95,7 +121,7 @@ TXZipArchive::~TXZipArchive()
 
 bool TXZipArchive::contains(const std::string& aName)
 {
-    return FHandle && unzLocateFile(handleOf(FHandle), aName.c_str(), kIgnoreCase) == UNZ_OK;
+    return locate(aName);
 }
 
 std::unique_ptr<TXZipEntry> TXZipArchive::openEntry(const std::string& aName, qint64 aMaxBytes)

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 class QIODevice;
 
@@ -23,6 +25,8 @@ public:
     // Closes the entry; false when it was damaged, too large or failed its CRC.
     bool finish();
     bool tooLarge() const { return FTooLarge; }
+    // Bytes inflated so far.
+    qint64 total() const { return FTotal; }
 
 private:
     friend class TXZipArchive;
@@ -53,7 +57,12 @@ public:
     std::unique_ptr<TXZipEntry> openEntry(const std::string& aName, qint64 aMaxBytes);
 
 private:
+    // Where each entry is, by its lower-case name (the first of equal names):
+    // a look-up costs no scan of the central directory.
+    bool locate(const std::string& aName);
+
     void* FHandle = nullptr;
+    std::unordered_map<std::string, std::pair<quint64, quint64>> FIndex;
 };
 
 } // namespace qv

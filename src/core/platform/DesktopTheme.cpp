@@ -1,5 +1,6 @@
 #include "platform/DesktopTheme.h"
 
+#include "platform/SafeRead.h"
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -48,8 +49,8 @@ TDesktopThemeHints readLocalThemeHints()
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (configHome.isEmpty())
         configHome = QDir::homePath() + QStringLiteral("/.config");
-    QFile settings(configHome + QStringLiteral("/gtk-3.0/settings.ini"));
-    if (settings.open(QIODevice::ReadOnly))
+    QFile settings;
+    if (openRegularFile(settings, configHome + QStringLiteral("/gtk-3.0/settings.ini")))
         hints.GtkSettingsText = QString::fromUtf8(settings.read(64 * 1024));
     return hints;
 }

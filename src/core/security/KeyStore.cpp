@@ -1,10 +1,12 @@
 #include "security/KeyStore.h"
 
+#include "platform/SafeRead.h"
+#include "platform/SafeWrite.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -22,6 +24,7 @@ namespace {
 
 const QString kKeyName = QStringLiteral("Quorvista");
 constexpr int kKeyBits = 1024; // one block of 128 bytes: 256 hexadecimal characters
+constexpr qint64 kKeyFileMaxBytes = 64 << 10; // an encrypted PEM key of about 1 KB
 
 struct PkeyFree { void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); } };
 struct CtxFree { void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); } };
@@ -32,10 +35,10 @@ using BioPtr = std::unique_ptr<BIO, BioFree>;
 
 PkeyPtr loadKey(const QString& aPath, const QByteArray& aPassphrase)
 {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = readRegularFile(aPath, kKeyFileMaxBytes);
+    if (!read)
         return {};
-    const QByteArray pem = file.readAll();
+    const QByteArray& pem = *read;
     BioPtr bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
     if (!bio)
         return {};
@@ -52,12 +55,7 @@ bool storeKey(const QString& aPath, EVP_PKEY* aKey, const QByteArray& aPassphras
         return false;
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
-    QSaveFile file(aPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(data, size);
-    return file.commit();
+    return bool(writeFileSafely(aPath, QByteArray(data, qsizetype(size)), TFileAccess::Private));
 }
 
 bool isHexText(const QByteArray& aText)
@@ -133,14 +131,12 @@ bool TKeyStore::prepareKey(bool aReplace) const
 {
     if (!serviceRunning() || !openProvider())
         return false;
-    if (aReplace)
-        QFile::remove(keyFile());
-    if (loadKey(keyFile(), passphrase()))
+    if (!aReplace && loadKey(keyFile(), passphrase()))
         return true;
+    // A new key replaces the old one only once it is completely written: a
+    // failed write keeps the previous key and says so.
     PkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(kKeyBits)));
-    if (key)
-        storeKey(keyFile(), key.get(), passphrase());
-    return true;
+    return key && storeKey(keyFile(), key.get(), passphrase());
 }
 
 QString TKeyStore::encrypt(const QString& aText) const

@@ -1,5 +1,7 @@
 #include "security/OperatorKey.h"
 
+#include "platform/SafeRead.h"
+#include "platform/SafeWrite.h"
 #include "security/UserAgentToken.h"
 #include "security/BCrypt.h"
 #include "security/Generators.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kCheckLength = 128;
 constexpr int kHashCost = 12;
+constexpr qint64 kOperatorKeyFileMaxBytes = 1 << 20; // a few kilobytes in practice
 
 QString upperSha512(const QString& aText)
 {
@@ -164,10 +166,10 @@ TKeyFileResult readOperatorKeyFiles(const QStringList& aPaths, const QString& aW
     if (aPaths.isEmpty() || !info.isFile() || info.size() == 0
         || info.fileName().compare(QLatin1String(kOperatorKeyFileName), Qt::CaseInsensitive) != 0)
         return failure(TKeyFileStatus::WrongFile);
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readRegularFile(info.filePath(), kOperatorKeyFileMaxBytes);
+    if (!bytes)
         return failure(TKeyFileStatus::ReadFailed);
-    return readOperatorKeyText(QString::fromUtf8(file.readAll()), aWebsiteAddress, aSid);
+    return readOperatorKeyText(QString::fromUtf8(*bytes), aWebsiteAddress, aSid);
 }
 
 QString writeOperatorKeyFile(const QString& aFolder, const QString& aKeyFileText)
@@ -175,11 +177,7 @@ QString writeOperatorKeyFile(const QString& aFolder, const QString& aKeyFileText
     if (!QDir().mkpath(aFolder))
         return {};
     const QString path = QDir(aFolder).filePath(QLatin1String(kOperatorKeyFileName));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(aKeyFileText.toUtf8());
-    return file.commit() ? path : QString();
+    return writeFileSafely(path, aKeyFileText.toUtf8(), TFileAccess::Private) ? path : QString();
 }
 
 QString TKeyFileResult::message() const

@@ -264,7 +264,7 @@ bool TTestServer::writeConfigurations()
         + "daemonize = no\n"
         + "[quorvista]\n" + userLine
         + "listen = 127.0.0.1:" + QByteArray::number(FFpmPort) + "\n"
-        + "pm = static\npm.max_children = 2\ncatch_workers_output = yes\n"
+        + "pm = static\npm.max_children = " + QByteArray::number(FWorkers) + "\ncatch_workers_output = yes\n"
         + "php_admin_value[error_log] = " + path(QStringLiteral("logs/php.log")).toUtf8() + "\n"
         + "php_admin_flag[log_errors] = on\nphp_admin_flag[display_errors] = off\n"
         + "php_admin_value[upload_max_filesize] = 32M\nphp_admin_value[post_max_size] = 64M\n"

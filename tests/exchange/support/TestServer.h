@@ -25,6 +25,8 @@ public:
     TTestServer(const TTestServer&) = delete;
     TTestServer& operator=(const TTestServer&) = delete;
 
+    // php-fpm's number of script workers (2 unless set before start()).
+    void setScriptWorkers(int aWorkers) { FWorkers = aWorkers; }
     // Starts both services; false with error() set when anything fails.
     bool start();
     void stop();
@@ -71,6 +73,7 @@ private:
     int FHttpsPort = 0;
     int FFpmPort = 0;
     bool FAsRoot = false;
+    int FWorkers = 2;
     QString FError;
 };
 

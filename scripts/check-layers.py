@@ -29,8 +29,9 @@ CORE_ALLOWED = {
     "catalogue": {"text", "platform", "security", "files", "database"},
     "import": {"text", "platform", "security", "files", "database"},
     "exchange": {"text", "platform", "security", "files", "database"},
+    "onboarding": {"text", "platform", "security", "files", "database", "exchange"},
     "services": {"text", "platform", "security", "files", "database", "qr", "catalogue", "import",
-                 "exchange"},
+                 "exchange", "onboarding"},
 }
 
 # GUI folders that hold frames: below them only the shell and the controls.

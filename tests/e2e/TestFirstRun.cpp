@@ -522,8 +522,10 @@ protected:
     static bool signInReady(TFirstRun& aRun)
     {
         TUEdit* pin = aRun.control<TUEdit>("uViewLayout1LoginPINEntryEdit");
+        auto* next = aRun.control<QWidget>("uViewLayout1Next");
         return aRun.user() && pin && pin->isVisible() && !pin->isReadOnly() && !aRun.user()->signingIn()
-               && !aRun.main().overlay().isVisible() && !aRun.main().overlay().inTransition();
+               && !isAnimating(next) && !aRun.main().overlay().isVisible()
+               && !aRun.main().overlay().inTransition();
     }
     static void typeCredentials(TFirstRun& aRun, const QString& aPin, const QString& aPassword)
     {

@@ -21,6 +21,36 @@ constexpr TColor kThumbUnfocused = 0x00BF7429; // #2974BF
 constexpr int kSwitchWidth = 46;
 constexpr int kEntryHeight = 32;
 
+const char* const kHintProperty = "qvHint";
+const char* const kKeeperProperty = "qvHintKeeper";
+
+// Follows the header panel: while it lies over the field, the field shows
+// no hint.
+class THintKeeper : public QObject {
+public:
+    THintKeeper(QWidget* aHeader, TUEdit* aEdit) : QObject(aHeader), FHeader(aHeader), FEdit(aEdit)
+    {
+        aHeader->installEventFilter(this);
+    }
+    void apply()
+    {
+        const bool over = FHeader->y() >= FEdit->parentWidget()->y();
+        FEdit->setPlaceholderText(over ? QString() : FEdit->property(kHintProperty).toString());
+    }
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        if (aWatched == FHeader && (aEvent->type() == QEvent::Resize || aEvent->type() == QEvent::Move))
+            apply();
+        return false;
+    }
+
+private:
+    QWidget* FHeader;
+    TUEdit* FEdit;
+};
+
 } // namespace
 
 TToggleSwitch::TToggleSwitch(QWidget* aParent) : QAbstractButton(aParent)
@@ -158,8 +188,25 @@ TFieldGroup makeFieldGroup(QWidget* aParent, const QString& aName, int aWidth, i
     entryRow->setContentsMargins(6, 0, 0, 0);
     entryRow->setSpacing(0);
     entryRow->addWidget(group.Edit, 1);
+    group.Edit->setProperty(kKeeperProperty,
+                            QVariant::fromValue<QObject*>(new THintKeeper(group.Header, group.Edit)));
+    // Hints read light on the dark field.
+    QPalette hint = group.Edit->palette();
+    hint.setColor(QPalette::PlaceholderText, QColor(0xA9, 0xC4, 0xE0));
+    group.Edit->setPalette(hint);
     group.Edit->UpdateTheme();
     return group;
+}
+
+void setFieldHint(TUEdit* aEdit, const QString& aHint)
+{
+    aEdit->setProperty(kHintProperty, aHint);
+    aEdit->setToolTip(aHint);
+    aEdit->setAccessibleDescription(aHint);
+    if (auto* keeper = static_cast<THintKeeper*>(aEdit->property(kKeeperProperty).value<QObject*>()))
+        keeper->apply();
+    else
+        aEdit->setPlaceholderText(aHint);
 }
 
 void layoutEntryRow(QWidget* aEntry)

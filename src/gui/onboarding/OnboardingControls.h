@@ -65,6 +65,9 @@ struct TFieldGroup {
 // aName: the control names' stem ("wViewLayoutAddress" gives
 // wViewLayoutAddressEntry, …EntryEdit, …Header and …HeaderLabel).
 TFieldGroup makeFieldGroup(QWidget* aParent, const QString& aName, int aWidth, int aGroupHeight = 52);
+// The field's hint, shown only while its caption does not lie over the
+// field (the two would overlap).
+void setFieldHint(TUEdit* aEdit, const QString& aHint);
 // Lays the entry panel's children out in a row: the field takes what the
 // others leave.
 void layoutEntryRow(QWidget* aEntry);

@@ -116,7 +116,7 @@ void TfWizard::localize()
 {
     using namespace onboardingtexts;
     const QString hint = localizeText(kEnterWebsiteAddress);
-    wViewLayoutAddressEntryEdit->setPlaceholderText(hint);
+    setFieldHint(wViewLayoutAddressEntryEdit, hint);
     wViewLayoutAddressEntryEdit->setAccessibleName(localizeText(kWebsiteAddress));
     wViewLayoutAddressEntryEdit->setAccessibleDescription(hint);
     wViewLayoutAddressEntryLabel->setToolTip(hint);

@@ -178,8 +178,13 @@ void TfLicense::setVisibility(bool aVisible)
     raise();
     if (FMode == TMode::Agreement)
         host().holdWindowSize(this, true);
+    // Busy while it moves: the window does not close under a sliding panel.
+    QPointer<TfLicense> self(this);
     animateBounds(this, true, x(), window->height() - frameHeight, frameWidth, frameHeight, kSlideIn, 0,
-                  TEase::InInverted);
+                  TEase::InInverted, [self]() {
+                      if (self && !self->FLeaving)
+                          self->host().context().shell().OnboardingBusy = false;
+                  });
     lViewList->setFocus();
     FShown = true;
 }

@@ -1,6 +1,7 @@
 # Vendor endpoints and build-time values: change them here, in one place.
 set(QUORVISTA_VENDOR_SITE "https://quorvista.example" CACHE STRING "Vendor website")
 set(QUORVISTA_DEMO_DOMAIN "demo.quorvista.test" CACHE STRING "Demo domain (a language subdomain is put in front)")
+set(QUORVISTA_SOURCE_REPOSITORY "https://quorvista.example/source" CACHE STRING "Public source repository of the program")
 set(QUORVISTA_SUPPORT_EMAIL "support@quorvista.example" CACHE STRING "Support e-mail address")
 set(QUORVISTA_DEMO_PIN "1" CACHE STRING "PIN of the demo account")
 set(QUORVISTA_DEMO_PASSWORD "Demo-Quorvista7" CACHE STRING "Password of the demo account")

@@ -29,8 +29,9 @@ CORE_ALLOWED = {
     "catalogue": {"text", "platform", "security", "files", "database"},
     "import": {"text", "platform", "security", "files", "database"},
     "exchange": {"text", "platform", "security", "files", "database"},
+    "onboarding": {"text", "platform", "security", "files", "database", "exchange"},
     "services": {"text", "platform", "security", "files", "database", "qr", "catalogue", "import",
-                 "exchange"},
+                 "exchange", "onboarding"},
 }
 
 # GUI folders that hold frames: below them only the shell and the controls.
@@ -101,7 +102,11 @@ def check(source_root):
             head = target.split("/")[0] if "/" in target else None
             if head is None:
                 continue
-            if head in ("shell", "onboarding", "administration", "settings") or target.startswith("gui/"):
+            # A folder name may exist on both sides (catalogue, onboarding):
+            # what the core holds itself is a core include.
+            in_core = os.path.exists(os.path.join(core, target))
+            if not in_core and (head in ("shell", "onboarding", "administration", "settings")
+                                or target.startswith("gui/")):
                 problems.append(f"{where}: the core includes the GUI ({target})")
                 continue
             if allowed is None or head == area or head not in CORE_ALLOWED:
@@ -116,6 +121,9 @@ def check(source_root):
                 if kind != '"' or "/" not in target:
                     continue
                 head = target.split("/")[0]
+                # A core header of a folder named like a frame folder is no frame.
+                if os.path.exists(os.path.join(core, target)) and not os.path.exists(os.path.join(gui, target)):
+                    continue
                 where = f"{os.path.relpath(path, source_root)}:{number}"
                 if area in GUI_BASE_AREAS and head in GUI_FRAME_AREAS:
                     problems.append(f"{where}: {area} includes the frame folder {head} ({target})")

@@ -90,6 +90,9 @@ protected:
     {
         FMain = std::make_unique<TfQuorvista>(QStringList{}, false);
         FMain->show();
+        // The empty profile starts the first run, whose agreement would dim
+        // the window over what these tests look at: its start is called off.
+        cancelDoLater();
         spin(50);
     }
     void TearDown() override

@@ -57,6 +57,8 @@ TEST_F(ShellStart, LeftoversGiveTheWizardAndAreDeleted)
     // The wizard cannot be maximized and closes after freeing its frames.
     main.show();
     ASSERT_TRUE(waitUntil([&] { return main.frame(TFrameKind::License) != nullptr; }));
+    // Not while the agreement slides in (the onboarding is busy).
+    ASSERT_TRUE(waitUntil([&] { return !shellState().OnboardingBusy; }));
     EXPECT_TRUE(main.close());
     EXPECT_EQ(main.frame(TFrameKind::Wizard), nullptr);
 }

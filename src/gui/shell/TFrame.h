@@ -83,4 +83,13 @@ public:
     virtual bool darkSwitchOn() const = 0;
 };
 
+// The role frame of the first run (user sign-in, operator onboarding). It
+// lives until the catalogue's first load, whose lock screen asks it whether
+// a typed code is the lock code chosen at the end of the first run.
+class IFirstRunFrame {
+public:
+    virtual ~IFirstRunFrame() = default;
+    virtual bool lockCodeMatches(const QString& aCode) const = 0;
+};
+
 } // namespace qv

@@ -113,7 +113,14 @@ TEST(SettledShotInput, NamedKeysAndText)
     EXPECT_EQ(keys.at(3).Key, Qt::Key_Escape);
     EXPECT_EQ(keys.at(4).Key, Qt::Key_Return);
 
-    // An unknown name is typed as it stands; Cyrillic and emoji stay whole.
+    // Ctrl with a character or a named key; an unknown name is typed as it stands.
+    const QList<TTypedKey> held = parseTypedInput(QStringLiteral("{Ctrl+Plus}{ctrl+f}{Ctrl+Nope}"));
+    ASSERT_EQ(held.size(), 2 + 11);
+    EXPECT_EQ(held.at(0), (TTypedKey{Qt::Key_Plus, QString(), Qt::ControlModifier}));
+    EXPECT_EQ(held.at(1), (TTypedKey{Qt::Key_F, QString(), Qt::ControlModifier}));
+    EXPECT_EQ(held.at(2), (TTypedKey{Qt::Key_unknown, QStringLiteral("{")}));
+
+    // Cyrillic and emoji stay whole.
     const QList<TTypedKey> text = parseTypedInput(QStringLiteral("{F}Ж🎂"));
     ASSERT_EQ(text.size(), 5);
     EXPECT_EQ(text.at(0).Text, QStringLiteral("{"));

@@ -757,7 +757,13 @@ bool TfCatalog::previewKey(QKeyEvent* aEvent)
     const bool panelShown = !settings || settings->isVisible() || host().overlay().isVisible();
     switch (frameKey(aEvent->key(), aEvent->modifiers(), FLocked, panelShown)) {
     case TFrameKey::None: return false;
-    case TFrameKey::Search: FSearch->setFocus(); return true;
+    case TFrameKey::Search:
+        // Ctrl+F brings the focus to the search box; there it opens the filters.
+        if (FSearch->hasFocus())
+            showFilters(true);
+        else
+            FSearch->setFocus();
+        return true;
     case TFrameKey::Lock: lockNow(); return true;
     case TFrameKey::Column: setColumnOpen(!FColumnOpen); return true;
     case TFrameKey::Sort: toggleSort(); return true;

@@ -46,6 +46,25 @@ QList<TTypedKey> parseTypedInput(const QString& aInput)
         }
         if (found)
             continue;
+        if (QStringView(aInput).mid(i).startsWith(QLatin1String("{Ctrl+"), Qt::CaseInsensitive)) {
+            const qsizetype end = aInput.indexOf(QLatin1Char('}'), i + 6);
+            const QString name = end > i + 6 ? aInput.mid(i + 6, end - i - 6) : QString();
+            static const QList<std::pair<QString, int>> special = {{QStringLiteral("Plus"), Qt::Key_Plus},
+                                                                   {QStringLiteral("Minus"), Qt::Key_Minus},
+                                                                   {QStringLiteral("Up"), Qt::Key_Up},
+                                                                   {QStringLiteral("Down"), Qt::Key_Down}};
+            int key = 0;
+            for (const auto& [each, code] : special)
+                if (name.compare(each, Qt::CaseInsensitive) == 0)
+                    key = code;
+            if (key == 0 && name.size() == 1 && keyOfCharacter(name.at(0)) != Qt::Key_unknown)
+                key = keyOfCharacter(name.at(0));
+            if (key != 0) {
+                keys.append({key, QString(), Qt::ControlModifier});
+                i = end + 1;
+                continue;
+            }
+        }
         // A character outside the basic plane stays whole.
         const qsizetype length = aInput.at(i).isHighSurrogate() && i + 1 < aInput.size() ? 2 : 1;
         keys.append({keyOfCharacter(aInput.at(i)), aInput.mid(i, length)});
@@ -83,12 +102,14 @@ void TSettledShot::type(const QString& aInput)
     for (const TTypedKey& key : parseTypedInput(aInput)) {
         // Through the application, so that the window's key rules see the
         // key before the control, as with a real keyboard.
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow.data();
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = FWindow->focusWidget() ? FWindow->focusWidget() : FWindow.data();
         if (!target)
             return;
-        QKeyEvent press(QEvent::KeyPress, key.Key, Qt::NoModifier, key.Text);
+        QKeyEvent press(QEvent::KeyPress, key.Key, key.Modifiers, key.Text);
         QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key.Key, Qt::NoModifier, key.Text);
+        QKeyEvent release(QEvent::KeyRelease, key.Key, key.Modifiers, key.Text);
         QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target,
                                     &release);
         QCoreApplication::processEvents();

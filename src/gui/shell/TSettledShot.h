@@ -15,11 +15,13 @@ namespace qv {
 struct TTypedKey {
     int Key = 0;
     QString Text;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
     bool operator==(const TTypedKey&) const = default;
 };
 
-// The keys of one input text, in order. A brace that names no known key is
-// typed as it stands.
+// The keys of one input text, in order. "{Ctrl+X}" holds Ctrl with one
+// character X or with Plus, Minus, Up or Down (zooming the list, moving a
+// field). A brace that names no known key is typed as it stands.
 QList<TTypedKey> parseTypedInput(const QString& aInput);
 
 // Developer aid: waits until a window has settled (no animation running and

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -81,21 +83,39 @@ qv::TCatalogueView userView()
     return view;
 }
 
-void paintViewport()
+// Writes the sample directory of aPeople into aFolder/quorvista.d. Run in
+// a child process, so that the memory figure below holds only what the
+// catalogue loads and shows.
+int writeDirectory(const QString& aFolder, int aPeople)
 {
-    const double before = residentMegabytes();
-    QTemporaryDir folder;
     qv::TmDatamodule module;
     qv::TSampleOptions options;
-    options.People = 100000;
+    options.People = aPeople;
     options.Language = QStringLiteral("ru");
     const QString website = qv::sampleWebsite(options.Language);
-    if (!module.createDatabase(folder.filePath(QStringLiteral("quorvista.d")), kPassword,
-                               {QStringLiteral("benchmark012"), website, QStringLiteral("1.0.0.0")})
-        || !qv::writeSampleDirectory(module, qv::samplePeople(options), options, website)) {
+    const bool written =
+        module.createDatabase(aFolder + QStringLiteral("/quorvista.d"), kPassword,
+                              {QStringLiteral("benchmark012"), website, QStringLiteral("1.0.0.0")})
+        && qv::writeSampleDirectory(module, qv::samplePeople(options), options, website);
+    return written ? 0 : 1;
+}
+
+void paintViewport()
+{
+    QTemporaryDir folder;
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--write-directory"), folder.path(), QStringLiteral("100000")})
+        != 0) {
         std::fprintf(stderr, "could not build the sample directory\n");
         std::exit(1);
     }
+    const double before = residentMegabytes();
+    qv::TmDatamodule module;
+    if (!module.openDatabase(folder.filePath(QStringLiteral("quorvista.d")), kPassword)) {
+        std::fprintf(stderr, "could not open the sample directory\n");
+        std::exit(1);
+    }
+    const double opened = residentMegabytes();
     qv::TCatalogueList catalogue(module);
     qv::TRecordContext context;
     context.View = userView();
@@ -172,8 +192,8 @@ void paintViewport()
     std::printf("  anchor: plain drawText median %.3f ms, worst %.3f ms\n", median(plainTimes),
                 *std::max_element(plainTimes.begin(), plainTimes.end()));
     std::printf("resident memory with 100000 records loaded and shown: %.1f MB (goal <= 150 MB);"
-                " anchor: %.1f MB before loading\n",
-                residentMegabytes(), before);
+                " anchor: %.1f MB before loading, %.1f MB with the database open\n",
+                residentMegabytes(), before, opened);
 }
 
 void unlockToList()
@@ -242,6 +262,10 @@ void unlockToList()
 
 int main(int argc, char* argv[])
 {
+    if (argc == 4 && std::strcmp(argv[1], "--write-directory") == 0) {
+        QCoreApplication core(argc, argv);
+        return writeDirectory(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qv::initWebClient();

@@ -21,6 +21,7 @@
 #include "TempDataFolder.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
@@ -185,8 +186,16 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     EXPECT_TRUE(catalog->counter()->font().bold());
     catalog->searchEdit()->setText(QStringLiteral("zz§") + QStringLiteral("qq"));
     EXPECT_EQ(catalog->searchEdit()->text(), QStringLiteral("zzqq")); // "§" never stays
-    catalog->searchEdit()->clear();
+    // Escape empties the search box before it closes the open field column.
+    ASSERT_TRUE(catalog->columnOpen());
+    catalog->searchEdit()->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(FMain->formKeyDown(&escape));
+    EXPECT_TRUE(catalog->searchEdit()->text().isEmpty());
+    EXPECT_TRUE(catalog->columnOpen());
     ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() == shown; }, 2000));
+    EXPECT_TRUE(FMain->formKeyDown(&escape));
+    EXPECT_FALSE(catalog->columnOpen());
 
     // Locking again, then the code again: the list comes back without a flow.
     catalog->lockNow();

@@ -588,6 +588,21 @@ bool TfCatalog::searchKey(QKeyEvent* aEvent)
     return false;
 }
 
+bool TfCatalog::escapeFirst()
+{
+    // Escape on the lock view refuses, as Enter does; in the search box it
+    // empties the text before it closes anything.
+    if (FLocked) {
+        FView->shake();
+        return true;
+    }
+    if (FSearch->hasFocus() && !FSearch->text().isEmpty()) {
+        FSearch->clear();
+        return true;
+    }
+    return false;
+}
+
 void TfCatalog::showFilters(bool aShow)
 {
     if (aShow == FFiltersOpen) {
@@ -616,6 +631,8 @@ void TfCatalog::showFilters(bool aShow)
         host().escapes().push(FFilterCase, [this]() {
             if (!FFiltersOpen)
                 return false;
+            if (escapeFirst())
+                return true;
             showFilters(false);
             FSearch->setFocus();
             return true;
@@ -682,6 +699,8 @@ void TfCatalog::setColumnOpen(bool aOpen)
         host().escapes().push(FMenu, [this]() {
             if (!FColumnOpen)
                 return false;
+            if (escapeFirst())
+                return true;
             setColumnOpen(false);
             return true;
         });
@@ -710,6 +729,8 @@ void TfCatalog::setNamePanelOpen(bool aOpen)
         host().escapes().push(FLevelPanel, [this]() {
             if (!FNamePanelOpen)
                 return false;
+            if (escapeFirst())
+                return true;
             setNamePanelOpen(false);
             return true;
         });

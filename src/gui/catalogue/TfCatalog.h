@@ -97,6 +97,8 @@ private:
     void searchChanged(const QString& aText);
     void searchSettled();
     bool searchKey(QKeyEvent* aEvent);
+    // What Escape does before an open panel of the frame closes; true when used.
+    bool escapeFirst();
     void showFilters(bool aShow);
     void filterSwitched();
     void toggleSort();

@@ -5,6 +5,10 @@ set(QUORVISTA_SOURCE_REPOSITORY "https://quorvista.example/source" CACHE STRING 
 set(QUORVISTA_SUPPORT_EMAIL "support@quorvista.example" CACHE STRING "Support e-mail address")
 set(QUORVISTA_DEMO_PIN "1" CACHE STRING "PIN of the demo account")
 set(QUORVISTA_DEMO_PASSWORD "Demo-Quorvista7" CACHE STRING "Password of the demo account")
+set(QUORVISTA_APP_STORE_LINK "https://quorvista.example/store/ios" CACHE STRING
+    "Store link of the iOS app, shown as a QR code on the lock view")
+set(QUORVISTA_GOOGLE_PLAY_LINK "https://quorvista.example/store/android" CACHE STRING
+    "Store link of the Android app, shown as a QR code on the lock view")
 set(QUORVISTA_COPYRIGHT "Copyright (c) 2026 Quorvista developers" CACHE STRING "Copyright text")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in

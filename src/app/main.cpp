@@ -61,6 +61,11 @@ int main(int argc, char* argv[])
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString screenshot = takeOption(arguments, QStringLiteral("--screenshot"));
+    // Texts typed before the picture is taken, in order (repeatable).
+    QStringList inputs;
+    for (QString input = takeOption(arguments, QStringLiteral("--input")); !input.isNull();
+         input = takeOption(arguments, QStringLiteral("--input")))
+        inputs.append(input);
     if (!hasOwnName())
         return 0;
 
@@ -102,6 +107,7 @@ int main(int argc, char* argv[])
                              qPrintable(QDir::toNativeSeparators(screenshot)));
                 QCoreApplication::exit(aOk ? 0 : 1);
             });
+            shot.setInputs(inputs);
             shot.start();
         }
         result = app.exec();

@@ -1,39 +1,816 @@
 #include "catalogue/TfCatalog.h"
 
+#include "BuildSettings.h"
+#include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogFlows.h"
+#include "catalogue/CatalogIcons.h"
+#include "catalogue/CatalogRules.h"
+#include "catalogue/CatalogTexts.h"
+#include "catalogue/TFieldLists.h"
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "exchange/ExchangeTexts.h"
+#include "exchange/Publisher.h"
+#include "files/DataFolder.h"
+#include "import/ImportMessages.h"
+#include "platform/AccountIdentity.h"
+#include "platform/CancelableTask.h"
+#include "platform/Clock.h"
 #include "platform/ShellState.h"
+#include "security/KeyStore.h"
 #include "services/AppContext.h"
+#include "shell/Animations.h"
+#include "shell/ColorConvert.h"
 #include "shell/ShellEvents.h"
+#include "shell/TUEdit.h"
 #include "shell/TfShutter.h"
+#include "text/LocalizedText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
 
 namespace qv {
 
-TfCatalog::TfCatalog(IFrameHost& aHost, QWidget* aParent) : TPlaceholderFrame(aHost, TFrameKind::Catalog, aParent)
+using namespace catalogrules;
+
+namespace {
+
+constexpr int kUpdateDimmed = 55;
+constexpr int kSlide = 300;
+constexpr int kLockGrow = 600;
+constexpr int kIntroSlide = 600;
+constexpr int kFilterHeight = 32;
+constexpr int kCounterGap = 8;
+
+QFont pixelFont(const QFont& aBase, int aPoints, bool aBold = false)
 {
-    connect(&host().events(), &TShellEvents::lockRequested, this, &TfCatalog::lockRequested);
+    QFont font = aBase;
+    font.setPointSize(aPoints);
+    font.setBold(aBold);
+    return font;
+}
+
+void setLabelColor(QLabel* aLabel, const QColor& aColor)
+{
+    QPalette colours = aLabel->palette();
+    colours.setColor(QPalette::WindowText, aColor);
+    aLabel->setPalette(colours);
+}
+
+// A filter panel: its caption at the left, its switch at the right.
+QWidget* filterPanel(QWidget* aParent, const QString& aName, QLabel*& aLabel, TFilterSwitch*& aSwitch)
+{
+    auto* panel = new QWidget(aParent);
+    panel->setObjectName(aName);
+    setBackground(panel, toQColor(palette::kDarkBlue));
+    aLabel = new QLabel(panel);
+    aLabel->setObjectName(aName + QStringLiteral("Label"));
+    setLabelColor(aLabel, Qt::white);
+    aSwitch = new TFilterSwitch(panel);
+    aSwitch->setObjectName(aName + QStringLiteral("Switch"));
+    panel->hide();
+    return panel;
+}
+
+TBannerOptions banner(TBannerKind aKind, const QString& aText, TRestartCode aRestart = TRestartCode::None,
+                      bool aBlocked = false)
+{
+    TBannerOptions options;
+    options.Kind = aKind;
+    options.Text = aText;
+    options.Restart = aRestart;
+    options.Blocked = aBlocked;
+    return options;
+}
+
+} // namespace
+
+TfCatalog::TfCatalog(IFrameHost& aHost, QWidget* aParent)
+    : TFrame(aHost, TFrameKind::Catalog, aParent), FHeader(new QWidget(this)),
+      FAlphabet(new THeaderButton(FHeader)), FSort(new THeaderButton(FHeader)), FEntry(new QWidget(FHeader)),
+      FSearch(new TUEdit(FEntry)), FBack(new QLabel(FEntry)), FCounter(new QLabel(FEntry)),
+      FUpdate(new THeaderButton(FHeader)), FLock(new THeaderButton(this)), FMenu(new QWidget(this)),
+      FMenuButton(new THeaderButton(FMenu)), FList(new TRecordList(this)), FLevelPanel(new QWidget(this)),
+      FView(new TLockView(this))
+{
+    setObjectName(QStringLiteral("TfCatalog"));
+    FFilterCase = filterPanel(this, QStringLiteral("cFilterCase"), FCaseLabel, FCaseSwitch);
+    FFilterWord = filterPanel(this, QStringLiteral("cFilterWord"), FWordLabel, FWordSwitch);
+    FCatalogue = std::make_unique<TCatalogueList>(host().context().module());
+    FRecordContext.Locale = FCatalogue->locale();
+    FTyping.setSingleShot(true);
+    FTyping.setInterval(kTypingDelay);
+    connect(&FTyping, &QTimer::timeout, this, &TfCatalog::searchSettled);
+
+    TShellEvents& events = host().events();
+    connect(&events, &TShellEvents::lockRequested, this, &TfCatalog::lockRequested);
+    connect(&events, &TShellEvents::languageChanged, this, &TfCatalog::localize);
+    connect(&events, &TShellEvents::themeChanged, this, &TfCatalog::applyTheme);
+    connect(&events, &TShellEvents::formatsChanged, this, [this]() {
+        FCatalogue->setLocale(TDisplayLocale::system());
+        FRecordContext.Locale = FCatalogue->locale();
+        if (FLoaded)
+            updateBase();
+    });
+    connect(&events, &TShellEvents::windowStateChanged, this,
+            [this]() { FView->alignLayout(window()->isMaximized()); });
+    // The window goes: a running flow's result has nobody to go to.
+    connect(&events, &TShellEvents::closing, this, [this]() { FTask.cancel(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) {
+        if (FFiltersOpen && !FLocked && aNow && !FFilterCase->isAncestorOf(aNow)
+            && !FFilterWord->isAncestorOf(aNow))
+            showFilters(false);
+    });
+}
+
+TfCatalog::~TfCatalog()
+{
+    FTask.cancel();
 }
 
 void TfCatalog::runFrame()
 {
-    show();
-    host().holdWindowSize(this, FLocked);
-}
+    buildHeader();
+    buildColumn();
+    buildFilters();
+    FList->setComposer([this](int aRow, bool aSelected) { return compose(aRow, aSelected); });
+    connect(FList, &TRecordList::topItemDrawn, this, &TfCatalog::topItemDrawn);
+    connect(FList, &TRecordList::emptyDrawn, this, [this]() { setCaption(TIndexCaption{}); });
+    FList->hide();
+    FMenu->hide();
+    FLevelPanel->hide();
+    FCounter->setText(QStringLiteral("0"));
+    FExpectedSheet = QString::number(QDateTime::currentSecsSinceEpoch());
+    applyTheme();
 
-QString TfCatalog::caption() const
-{
-    return objectName() + (FLocked ? QStringLiteral(" (locked)") : QString());
-}
-
-void TfCatalog::lockNow()
-{
-    FLocked = true;
+    // Locked from the start: the lock view covers the frame.
+    FView->setGeometry(rect());
+    FView->show();
+    FView->raise();
+    FLock->raise();
+    FSearch->setReadOnly(true);
+    setFocusProxy(FView->codeEdit());
+    connect(FView, &TLockView::codeChanged, this, &TfCatalog::codeChanged);
     host().holdWindowSize(this, true);
-    update();
+    show();
+    layoutFrame();
+
+    // The QR codes and the field lists follow once the frame stands.
+    QPointer<TfCatalog> self(this);
+    QTimer::singleShot(0, this, [self]() {
+        if (!self)
+            return;
+        self->FView->loadLinks(QString::fromLatin1(build::kAppStoreLink),
+                               QString::fromLatin1(build::kGooglePlayLink));
+        self->buildLists();
+        self->localize();
+    });
+}
+
+void TfCatalog::buildHeader()
+{
+    FHeader->setObjectName(QStringLiteral("cHeader"));
+    FAlphabet->setObjectName(QStringLiteral("cHeaderAlphabet"));
+    FSort->setObjectName(QStringLiteral("cHeaderSort"));
+    FEntry->setObjectName(QStringLiteral("cHeaderEntry"));
+    FSearch->setObjectName(QStringLiteral("cHeaderEntryEdit"));
+    FBack->setObjectName(QStringLiteral("cHeaderEntryBack"));
+    FCounter->setObjectName(QStringLiteral("cHeaderEntryText"));
+    FUpdate->setObjectName(QStringLiteral("cHeaderUpdate"));
+    FLock->setObjectName(QStringLiteral("cButton"));
+
+    FAlphabet->setCheckable(true);
+    FAlphabet->setText(FCaption.Text);
+    FAlphabet->setFont(pixelFont(font(), FCaption.fontSize(false)));
+    connect(FAlphabet, &QAbstractButton::clicked, this, [this]() { setColumnOpen(!FColumnOpen); });
+    FSort->setPicture(catalogicons::sortIcon(catalogicons::TSortArrow::Up, palette::kWhite));
+    FSort->hide();
+    connect(FSort, &QAbstractButton::pressed, this, [this]() {
+        FSort->setPicture(catalogicons::sortIcon(catalogicons::TSortArrow::Flat, palette::kWhite));
+    });
+    connect(FSort, &QAbstractButton::clicked, this, &TfCatalog::toggleSort);
+
+    FSearch->FloatingHeader = false;
+    FSearch->RestColor = TRestColor::MidBlue;
+    FSearch->EscapeProtected = true;
+    FSearch->ParkFocus = true;
+    FSearch->UpdateTheme();
+    FSearch->installEventFilter(this);
+    connect(FSearch, &QLineEdit::textChanged, this, &TfCatalog::searchChanged);
+    FBack->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setLabelColor(FBack, toQColor(palette::kSilver));
+    FBack->setFont(FSearch->font());
+    setLabelColor(FCounter, Qt::white);
+    FCounter->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+    FCounter->setCursor(Qt::PointingHandCursor);
+    FCounter->installEventFilter(this);
+
+    FUpdate->setPicture(catalogicons::updateIcon(palette::kWhite));
+    connect(FUpdate, &QAbstractButton::clicked, this, &TfCatalog::getUpdate);
+    FLock->setPicture(catalogicons::lockIcon(palette::kWhite));
+    connect(FLock, &QAbstractButton::clicked, this, &TfCatalog::lockNow);
+}
+
+void TfCatalog::buildColumn()
+{
+    FMenu->setObjectName(QStringLiteral("cMenu"));
+    static const char* const kIconNames[12] = {"cMenuNameSVG",        "cMenuPositionSVG", "cMenuPhoneSVG",
+                                               "cMenuFaxSVG",         "cMenuMobileSVG",   "cMenuEmailSVG",
+                                               "cMenuSubdivisionSVG", "cMenuLocationSVG", "cMenuDateHiredSVG",
+                                               "cMenuDateBirthSVG",   "cMenuStatusSVG",   "cMenuChangedSVG"};
+    for (int i = 0; i < TFieldPositions::kFieldCount; ++i) {
+        auto* icon = new TFieldIcon(TFieldPositions::kFirstItem + i, FMenu);
+        icon->setObjectName(QString::fromLatin1(kIconNames[i]));
+        icon->move(0, kIconSide * i);
+    }
+    FMenuButton->setObjectName(QStringLiteral("cMenuButton"));
+    FMenuButton->setPicture(catalogicons::settingsIcon(palette::kAccent));
+    FMenuButton->raise();
+    connect(FMenuButton, &QAbstractButton::clicked, this, [this]() {
+        // The settings frame is made at the first unlock; it shows itself.
+        if (TFrame* settings = host().findFrame(TFrameKind::Regulator))
+            settings->runFrame();
+    });
+    FLevelPanel->setObjectName(QStringLiteral("cLevelName"));
+    setBackground(FLevelPanel, toQColor(palette::kDarkBlue));
+    for (int part = 0; part < 3; ++part) {
+        auto* label = new TNameLabel(part, FLevelPanel);
+        label->move(0, 0);
+    }
+}
+
+void TfCatalog::buildFilters()
+{
+    connect(FCaseSwitch, &QAbstractButton::toggled, this, &TfCatalog::filterSwitched);
+    connect(FWordSwitch, &QAbstractButton::toggled, this, &TfCatalog::filterSwitched);
+}
+
+void TfCatalog::buildLists()
+{
+    TFieldListHooks hooks;
+    hooks.ListColor = [this]() { return FRecordContext.Colors.List; };
+    hooks.ListVisible = [this]() { return FList->isVisible(); };
+    hooks.UpdateBase = [this]() { updateBase(); };
+    hooks.UpdateMove = [this](bool aStart) { updateMove(aStart); };
+    hooks.DraggedField = [this](int aItem) {
+        FRecordContext.Drag.DraggedField = aItem;
+        FIconDrag = aItem != 0;
+    };
+    hooks.DraggedNamePart = [this](int aPart) { FRecordContext.Drag.DraggedNamePart = aPart; };
+    hooks.Repaint = [this]() { FList->viewport()->update(); };
+    hooks.NamePanelOpen = [this]() { return FNamePanelOpen; };
+    hooks.CloseNamePanel = [this]() { setNamePanelOpen(false); };
+    hooks.ContextAction = [this](int aItem) { contextAction(aItem); };
+
+    FLevels = new TLevelList(FLevelPanel, hooks);
+    FInputs = new TInputList(FMenu, hooks);
+    FLevels->setInputList(FInputs);
+    FInputs->setLevelList(FLevels);
+    QStringList captions;
+    for (const QString& part : catalogtexts::kNameParts)
+        captions.append(localizeText(part));
+    FLevels->updateList();
+    FLevels->relabel(captions);
+    FLevels->hookAllControls();
+    FInputs->updateList();
+    const bool isOperator = !host().context().shell().OperatorSecret.isEmpty();
+    int records = 0;
+    if (host().context().module().isOpen())
+        if (const TDbResult<qint64> count = host().context().module().getNumber(QStringLiteral("a5")))
+            records = int(count.Value);
+    FInputs->hookAllControls(TPositionsFile(localFile(kPositionsFile), isOperator, records));
+    FSort->setPicture(catalogicons::sortIcon(FInputs->sortDirection() == 1 ? catalogicons::TSortArrow::Down
+                                                                           : catalogicons::TSortArrow::Up,
+                                             palette::kWhite));
+}
+
+void TfCatalog::localize()
+{
+    FAlphabet->setToolTip(localizeText(catalogtexts::kConfigure));
+    FAlphabet->setAccessibleName(FAlphabet->toolTip());
+    FSort->setToolTip(localizeText(catalogtexts::kSort));
+    FSort->setAccessibleName(FSort->toolTip());
+    FBack->setText(localizeText(catalogtexts::kSearch));
+    FSearch->setAccessibleName(FBack->text());
+    FCounter->setAccessibleName(localizeText(catalogtexts::kRecordCounter));
+    const bool isOperator = !host().context().shell().OperatorSecret.isEmpty();
+    const QString updateHint = !isOperator ? catalogtexts::kUpdate
+                               : FUpdate->property("qvChanges").toBool()
+                                   ? catalogtexts::kSynchronize
+                                   : catalogtexts::kSynchronizationNotRequired;
+    FUpdate->setToolTip(localizeText(updateHint));
+    FUpdate->setAccessibleName(FUpdate->toolTip());
+    FLock->setAccessibleName(localizeText(catalogtexts::kLock));
+    FLock->setToolTip(FLocked ? QString() : FLock->accessibleName());
+    FMenuButton->setToolTip(localizeText(catalogtexts::kSettings));
+    FMenuButton->setAccessibleName(FMenuButton->toolTip());
+    FCaseLabel->setText(localizeText(catalogtexts::kCaseSensitive));
+    FWordLabel->setText(localizeText(wordSwitchLabel(FSearch->text())));
+    FCaseSwitch->setAccessibleName(FCaseLabel->text());
+    FWordSwitch->setAccessibleName(FWordLabel->text());
+    for (TFieldIcon* icon : FMenu->findChildren<TFieldIcon*>()) {
+        const int index = icon->item() - TFieldPositions::kFirstItem;
+        icon->setAccessibleName(localizeText(catalogtexts::kFieldHints[index]));
+    }
+    if (FLevels) {
+        QStringList captions;
+        for (const QString& part : catalogtexts::kNameParts)
+            captions.append(localizeText(part));
+        FLevels->relabel(captions);
+    }
+    FView->localize((host().findFrame(TFrameKind::Wizard) != nullptr));
+    layoutFrame();
+    // The searched texts (dates) follow the language: filter again.
+    if (!FSearch->text().isEmpty() && FLoaded)
+        setQuery();
+}
+
+// ---- geometry and colours ----
+
+void TfCatalog::resizeEvent(QResizeEvent* aEvent)
+{
+    TFrame::resizeEvent(aEvent);
+    // A column that is still sliding would end at the old size.
+    finishAnimations(FMenu);
+    finishAnimations(FList);
+    layoutFrame();
+}
+
+void TfCatalog::layoutFrame()
+{
+    const int w = width(), h = height();
+    const THeaderLayout header = headerLayout(w);
+    FHeader->setGeometry(0, 0, w, kHeaderHeight);
+    FAlphabet->setGeometry(0, 0, kButtonWidth, kHeaderHeight);
+    FSort->setGeometry(kButtonWidth, 0, kSortWidth, kHeaderHeight);
+    FEntry->setGeometry(header.SearchLeft, 0, header.SearchWidth, kHeaderHeight);
+    const int counterWidth = std::max(24, FCounter->fontMetrics().horizontalAdvance(FCounter->text()) + 4);
+    FCounter->setGeometry(header.SearchWidth - counterWidth - kCounterGap, 0, counterWidth, kHeaderHeight);
+    FSearch->setGeometry(kCounterGap, 0, header.SearchWidth - counterWidth - 3 * kCounterGap, kHeaderHeight);
+    FBack->setGeometry(FSearch->geometry().adjusted(2, 0, 0, 0));
+    FUpdate->setGeometry(header.UpdateLeft, 0, kButtonWidth, kHeaderHeight);
+    FLock->setGeometry(header.LockLeft, 0, kButtonWidth, kHeaderHeight);
+
+    const int column = FColumnOpen ? kColumnWidth : 0;
+    if (!isAnimating(FMenu))
+        FMenu->setGeometry(0, kHeaderHeight, column, h - kHeaderHeight);
+    FMenuButton->setGeometry(0, FMenu->height() - kIconSide, kIconSide, kIconSide);
+    if (!isAnimating(FList))
+        FList->setGeometry(column, kHeaderHeight, w - column, h - kHeaderHeight);
+    for (QWidget* panel : {FFilterCase, FFilterWord}) {
+        QLabel* label = panel == FFilterCase ? FCaseLabel : FWordLabel;
+        TFilterSwitch* toggle = panel == FFilterCase ? FCaseSwitch : FWordSwitch;
+        panel->resize(header.SearchWidth, kFilterHeight);
+        if (!isAnimating(panel))
+            panel->move(header.SearchLeft, panel->y());
+        label->setGeometry(12, 0, header.SearchWidth - 24 - toggle->width(), kFilterHeight);
+        toggle->move(header.SearchWidth - 12 - toggle->width(), (kFilterHeight - toggle->height()) / 2);
+    }
+    if (!isAnimating(FView))
+        FView->setGeometry(FLocked ? rect() : QRect(header.LockLeft, 0, kButtonWidth, kHeaderHeight));
+}
+
+void TfCatalog::applyTheme()
+{
+    const bool dark = host().darkTheme();
+    TListColors colors;
+    colors.Dark = dark;
+    colors.List = dark ? palette::kDarkBackground : palette::kWhite;
+    colors.Hot = palette::kAccent;
+    colors.Selection = palette::kAccent;
+    FRecordContext.Colors = colors;
+    FList->setColors(colors);
+    setBackground(FMenu, toQColor(blend(colors.Hot, colors.List, 20)));
+    if (FInputs)
+        FInputs->restyle();
+}
+
+void TfCatalog::restyleCounter()
+{
+    const TCounterStyle style = counterStyle(!FSearch->text().isEmpty(), FCaseSwitch->isChecked(),
+                                             FWordSwitch->isChecked(), FOwnRecordMissing);
+    QFont font = FCounter->font();
+    font.setBold(style.Bold);
+    font.setUnderline(style.Underline);
+    FCounter->setFont(font);
+    setLabelColor(FCounter, style.Red ? toQColor(palette::kRed) : QColor(Qt::white));
+    layoutFrame();
+}
+
+// ---- the record list ----
+
+TCatalogueView TfCatalog::currentView() const
+{
+    TCatalogueView view;
+    view.Operator = !host().context().shell().OperatorSecret.isEmpty();
+    if (FInputs)
+        view.Positions = FInputs->positions();
+    else
+        view.Positions = FRecordContext.View.Positions;
+    return view;
+}
+
+TRecordMarkup TfCatalog::compose(int aRow, bool aSelected) const
+{
+    TmDatamodule& module = host().context().module();
+    return composeRecord(module.records(), aRow, module.snapshot(), FCatalogue->snapshotIndex(),
+                         FRecordContext, aSelected);
+}
+
+void TfCatalog::topItemDrawn(int aRow, const QString& aText)
+{
+    setCaption(indexCaption(aText, host().context().module().records(), aRow, FRecordContext));
+}
+
+void TfCatalog::setCaption(const TIndexCaption& aCaption)
+{
+    if (aCaption == FCaption && FAlphabet->text() == aCaption.Text)
+        return;
+    FCaption = aCaption;
+    FAlphabet->setText(aCaption.Text);
+    FAlphabet->setFont(pixelFont(font(), aCaption.fontSize(FColumnOpen)));
+}
+
+QString TfCatalog::pinOf(int aRow) const
+{
+    const TRecordSet& records = host().context().module().records();
+    return aRow >= 0 && aRow < records.rowCount() ? records.text(aRow, u"pc") : QString();
+}
+
+int TfCatalog::rowOfPin(const QString& aPin) const
+{
+    if (aPin.isEmpty())
+        return -1;
+    const TRecordSet& records = host().context().module().records();
+    const int column = records.columnIndex(u"pc");
+    for (int row = 0; row < records.rowCount(); ++row)
+        if (records.value(row, column).toText() == aPin)
+            return row;
+    return -1;
+}
+
+void TfCatalog::setQuery()
+{
+    TAppContext& context = host().context();
+    const TCatalogueView view = currentView();
+    TSearch search;
+    search.Text = FSearch->text();
+    search.CaseSensitive = FCaseSwitch->isChecked();
+    search.WholeWords = FWordSwitch->isChecked();
+    const TDbStatus status = FCatalogue->setQuery(view, search);
+    if (!status) {
+        // The list keeps what it showed.
+        host().showBanner(banner(TBannerKind::Error, status.Message));
+        return;
+    }
+    FRecordContext.View = view;
+    FRecordContext.Search = search;
+    FRecordContext.Today = QDateTime::fromSecsSinceEpoch(context.clock().nowLocalSeconds(), Qt::UTC).date();
+    FList->setLines(view.Positions.shownCount());
+    FList->setCount(FCatalogue->count());
+    FCounter->setText(QString::number(FCatalogue->count()));
+    if (FCatalogue->count() == 0)
+        setCaption(TIndexCaption{});
+    restyleCounter();
+    FList->viewport()->update();
+}
+
+void TfCatalog::updateBase()
+{
+    if (!FLoaded || !host().context().module().isOpen())
+        return;
+    // Where the user is: the selected record, else the top one, and how far
+    // from the top of the view it stands.
+    const int selected = FList->selected();
+    const int anchorRow = selected >= 0 ? selected : FList->firstVisible();
+    const QString pin = FIconDrag && !FRememberedPin.isEmpty() ? FRememberedPin : pinOf(anchorRow);
+    const int offset = anchorRow >= 0 ? FList->rowOffset(anchorRow) : 0;
+    const double proportion = FList->verticalScrollBar()->maximum() > 0
+                                  ? double(FList->scrollPosition()) / FList->verticalScrollBar()->maximum()
+                                  : 0.0;
+    setQuery();
+    const int row = rowOfPin(pin);
+    if (row < 0) {
+        FList->setSelected(-1, false);
+        FList->setScrollPosition(int(proportion * FList->verticalScrollBar()->maximum()));
+        return;
+    }
+    if (selected >= 0)
+        FList->setSelected(row, false);
+    FList->setScrollPosition(row * FList->itemHeight() - offset);
+}
+
+void TfCatalog::updateMove(bool aStart)
+{
+    if (aStart) {
+        FRememberedPin.clear();
+        const int scroll = FList->scrollPosition();
+        const int partial = FList->itemHeight() > 0 ? scroll % FList->itemHeight() : 0;
+        if (partial > 0 && partial < 8)
+            FList->setScrollPosition(scroll - partial);
+        const int selected = FList->selected();
+        if (selected >= 0) {
+            const int offset = FList->rowOffset(selected);
+            if (offset < 0 || offset >= FList->viewport()->height()) {
+                FRememberedPin = pinOf(selected);
+                FList->setSelected(-1, false);
+            }
+        }
+        return;
+    }
+    FIconDrag = false;
+    if (!FRememberedPin.isEmpty()) {
+        const int scroll = FList->scrollPosition();
+        FList->setSelected(rowOfPin(FRememberedPin), false);
+        FList->setScrollPosition(scroll);
+        FRememberedPin.clear();
+    }
+}
+
+// ---- search, filters, sort and the field column ----
+
+void TfCatalog::searchChanged(const QString& aText)
+{
+    const QString kept = searchBoxText(aText);
+    if (kept != aText) {
+        // "§" separates the fields of a searched text: it is never searched.
+        const int caret =
+            FSearch->cursorPosition() - int(aText.left(FSearch->cursorPosition()).count(kFieldSeparator));
+        const QSignalBlocker quiet(FSearch);
+        FSearch->setText(kept);
+        FSearch->setCursorPosition(caret);
+    }
+    FTyped = kept;
+    FWordLabel->setText(localizeText(wordSwitchLabel(kept)));
+    FList->setSelected(-1, false);
+    FList->setScrollPosition(0);
+    FBack->setVisible(kept.isEmpty());
+    FUpdate->setPictureOpacity(kept.isEmpty() ? 255 : kUpdateDimmed);
+    restyleCounter();
+    FTyping.start();
+}
+
+void TfCatalog::searchSettled()
+{
+    if (FSearch->text() == FTyped && FLoaded)
+        setQuery();
+}
+
+bool TfCatalog::searchKey(QKeyEvent* aEvent)
+{
+    TSearchKeyState state;
+    state.Key = aEvent->key();
+    state.Modifiers = aEvent->modifiers() & ~Qt::KeypadModifier;
+    state.HasText = !FSearch->text().isEmpty();
+    state.ColumnOpen = FColumnOpen;
+    state.CaretAtEnd = FSearch->cursorPosition() == FSearch->text().size();
+    state.ListHasItems = FList->count() > 0;
+    switch (catalogrules::searchKey(state)) {
+    case TSearchKey::PassOn: return false;
+    case TSearchKey::Swallow: return true;
+    case TSearchKey::ClearText: FSearch->clear(); return true;
+    case TSearchKey::CloseColumn: setColumnOpen(false); return true;
+    case TSearchKey::FocusList: FList->setFocus(); return true;
+    case TSearchKey::SelectFirst:
+        FList->setFocus();
+        FList->setSelected(0);
+        return true;
+    case TSearchKey::OpenFilters: showFilters(true); return true;
+    case TSearchKey::Refuse: shakeControl(FEntry); return true;
+    }
+    return false;
+}
+
+bool TfCatalog::escapeFirst()
+{
+    // Escape on the lock view refuses, as Enter does; in the search box it
+    // empties the text before it closes anything.
+    if (FLocked) {
+        FView->shake();
+        return true;
+    }
+    if (FSearch->hasFocus() && !FSearch->text().isEmpty()) {
+        FSearch->clear();
+        return true;
+    }
+    return false;
+}
+
+void TfCatalog::showFilters(bool aShow)
+{
+    if (aShow == FFiltersOpen) {
+        if (aShow)
+            FCaseSwitch->setFocus();
+        return;
+    }
+    FFiltersOpen = aShow;
+    const THeaderLayout header = headerLayout(width());
+    if (aShow) {
+        FList->setSelected(-1, false);
+        FWordLabel->setText(localizeText(wordSwitchLabel(FSearch->text())));
+        for (QWidget* panel : {FFilterCase, FFilterWord}) {
+            panel->setGeometry(header.SearchLeft, kHeaderHeight - kFilterHeight, header.SearchWidth,
+                               kFilterHeight);
+            panel->show();
+            panel->raise();
+        }
+        FView->raise();
+        FLock->raise();
+        animateBounds(FFilterCase, true, header.SearchLeft, kHeaderHeight, header.SearchWidth, kFilterHeight,
+                      150);
+        animateBounds(FFilterWord, true, header.SearchLeft, kHeaderHeight + kFilterHeight, header.SearchWidth,
+                      kFilterHeight, 300);
+        FCaseSwitch->setFocus();
+        host().escapes().push(FFilterCase, [this]() {
+            if (!FFiltersOpen)
+                return false;
+            if (escapeFirst())
+                return true;
+            showFilters(false);
+            FSearch->setFocus();
+            return true;
+        });
+        return;
+    }
+    host().escapes().remove(FFilterCase);
+    for (QWidget* panel : {FFilterCase, FFilterWord}) {
+        QPointer<QWidget> guarded(panel);
+        animateBounds(panel, true, header.SearchLeft, kHeaderHeight - 2 * kFilterHeight, header.SearchWidth,
+                      kFilterHeight, panel == FFilterCase ? 300 : 150, 0, TEase::InInverted,
+                      [guarded, this]() {
+                          if (guarded && !FFiltersOpen)
+                              guarded->hide();
+                      });
+    }
+}
+
+void TfCatalog::filterSwitched()
+{
+    if (!FSearch->text().isEmpty() && FLoaded)
+        setQuery();
+    else
+        restyleCounter();
+}
+
+void TfCatalog::toggleSort()
+{
+    if (!FInputs)
+        return;
+    const int selected = FList->selected();
+    if (selected >= 0) {
+        const int offset = FList->rowOffset(selected);
+        if (offset < 0 || offset >= FList->viewport()->height()) {
+            FList->setSelected(-1, false);
+            FList->setScrollPosition(0);
+        }
+    }
+    FInputs->setSortDirection(FInputs->sortDirection() == 1 ? 0 : 1);
+    updateBase();
+    FInputs->savePositions();
+    FSort->setPicture(catalogicons::sortIcon(FInputs->sortDirection() == 1 ? catalogicons::TSortArrow::Down
+                                                                           : catalogicons::TSortArrow::Up,
+                                             palette::kWhite));
+}
+
+void TfCatalog::setColumnOpen(bool aOpen)
+{
+    if (aOpen == FColumnOpen && !isAnimating(FMenu))
+        return;
+    FColumnOpen = aOpen;
+    FAlphabet->setChecked(aOpen);
+    if (!aOpen && FNamePanelOpen)
+        setNamePanelOpen(false);
+    finishAnimations(FMenu);
+    finishAnimations(FList);
+    const int column = aOpen ? kColumnWidth : 0;
+    FMenu->show();
+    FSort->setVisible(aOpen);
+    FAlphabet->setFont(pixelFont(font(), FCaption.fontSize(aOpen)));
+    animateBounds(FMenu, false, 0, kHeaderHeight, column, height() - kHeaderHeight, kSlide);
+    animateBounds(FList, false, column, kHeaderHeight, width() - column, height() - kHeaderHeight, kSlide);
+    if (aOpen)
+        host().escapes().push(FMenu, [this]() {
+            if (!FColumnOpen)
+                return false;
+            if (escapeFirst())
+                return true;
+            setColumnOpen(false);
+            return true;
+        });
+    else
+        host().escapes().remove(FMenu);
+}
+
+void TfCatalog::setNamePanelOpen(bool aOpen)
+{
+    if (aOpen == FNamePanelOpen || !FLevels)
+        return;
+    FNamePanelOpen = aOpen;
+    FRecordContext.Drag.NamePanelOpen = aOpen;
+    FInputs->dimForNamePanel(aOpen);
+    TFieldIcon* employee = FInputs->iconOf(field::kEmployee);
+    if (aOpen) {
+        const int selected = FList->selected();
+        if (selected >= 0
+            && (FList->rowOffset(selected) < 0 || FList->rowOffset(selected) >= FList->viewport()->height()))
+            FList->setSelected(-1, false);
+        const int top = kHeaderHeight + (employee ? employee->y() : 0);
+        FLevelPanel->setGeometry(kColumnWidth, top, 0, kIconSide);
+        FLevelPanel->show();
+        FLevelPanel->raise();
+        animateBounds(FLevelPanel, true, kColumnWidth, top, FLevels->panelWidth(), kIconSide, kSlide);
+        host().escapes().push(FLevelPanel, [this]() {
+            if (!FNamePanelOpen)
+                return false;
+            if (escapeFirst())
+                return true;
+            setNamePanelOpen(false);
+            return true;
+        });
+    } else {
+        host().escapes().remove(FLevelPanel);
+        if (!FSearch->hasFocus())
+            FList->setFocus();
+        QPointer<QWidget> panel(FLevelPanel);
+        animateBounds(FLevelPanel, true, kColumnWidth, FLevelPanel->y(), 0, kIconSide, kSlide, 0,
+                      TEase::InInverted, [panel, this]() {
+                          if (panel && !FNamePanelOpen)
+                              panel->hide();
+                      });
+    }
+    FList->viewport()->update();
+}
+
+void TfCatalog::contextAction(int aItem)
+{
+    // Dates follow the desktop's regional format; this desktop names no
+    // settings page for it, so only the name order has a context action.
+    if (aItem == field::kEmployee)
+        setNamePanelOpen(!FNamePanelOpen);
+}
+
+bool TfCatalog::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aWatched == FSearch && aEvent->type() == QEvent::KeyPress)
+        return searchKey(static_cast<QKeyEvent*>(aEvent));
+    if (aWatched == FCounter && aEvent->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(aEvent)->button() == Qt::LeftButton) {
+            if (FFiltersOpen)
+                FSearch->setFocus();
+            else
+                showFilters(true);
+        }
+        return true;
+    }
+    return TFrame::eventFilter(aWatched, aEvent);
+}
+
+bool TfCatalog::previewKey(QKeyEvent* aEvent)
+{
+    const TFrame* settings = host().findFrame(TFrameKind::Regulator);
+    const bool panelShown = !settings || settings->isVisible() || host().overlay().isVisible();
+    switch (frameKey(aEvent->key(), aEvent->modifiers(), FLocked, panelShown)) {
+    case TFrameKey::None: return false;
+    case TFrameKey::Search:
+        // Ctrl+F brings the focus to the search box; there it opens the filters.
+        if (FSearch->hasFocus())
+            showFilters(true);
+        else
+            FSearch->setFocus();
+        return true;
+    case TFrameKey::Lock: lockNow(); return true;
+    case TFrameKey::Column: setColumnOpen(!FColumnOpen); return true;
+    case TFrameKey::Sort: toggleSort(); return true;
+    case TFrameKey::Update: getUpdate(); return true;
+    }
+    return false;
+}
+
+// ---- locking ----
+
+void TfCatalog::shakeIt()
+{
+    FView->shake();
+    shakeControl(FLock);
+}
+
+void TfCatalog::startReady(std::function<void()> aDone)
+{
+    FView->alignLayout(window()->isMaximized());
+    FView->showPanel(kIntroSlide, std::move(aDone));
 }
 
 void TfCatalog::lockRequested()
 {
-    // Idle time or sleep: lock a shown, open catalogue unless an update runs.
-    if (!isVisible() || FLocked || host().context().shell().UpdateInProgress)
+    // Idle time or sleep: lock a shown, open catalogue unless a flow runs.
+    if (!isVisible() || FLocked || host().context().shell().UpdateInProgress || busy())
         return;
     TfShutter& overlay = host().overlay();
     overlay.setKeepFocus(true);
@@ -41,6 +818,310 @@ void TfCatalog::lockRequested()
         overlay.doFake();
     lockNow();
     overlay.setKeepFocus(false);
+}
+
+void TfCatalog::lockNow()
+{
+    if (FLocked) {
+        // The lock view is up: the press is refused.
+        if (!isAnimating(FView))
+            FView->shake();
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (catalogflows::isCredentialsMessage(clipboard->text()))
+        clipboard->clear();
+    screenLock(false);
+}
+
+void TfCatalog::screenLock(bool aIntro)
+{
+    if (FLocked)
+        return;
+    FLocked = true;
+    host().holdWindowSize(this, true);
+    FSearch->setReadOnly(true);
+    showFilters(false);
+    setNamePanelOpen(false);
+    FLock->setToolTip(QString());
+    FView->hidePanel();
+    setFocusProxy(FView->codeEdit());
+    FView->show();
+    FView->raise();
+    FLock->raise();
+    FView->localize((host().findFrame(TFrameKind::Wizard) != nullptr));
+    QPointer<TfCatalog> self(this);
+    auto panelUp = [self, aIntro]() {
+        if (self && self->FLocked)
+            self->FView->showPanel(aIntro ? kIntroSlide : kSlide);
+    };
+    if (aIntro) {
+        FView->setGeometry(rect());
+        panelUp();
+        return;
+    }
+    FView->setGeometry(FLock->geometry());
+    animateBounds(FView, true, 0, 0, width(), height(), kLockGrow, 0, TEase::InInverted, panelUp);
+}
+
+void TfCatalog::codeChanged(const QString& aCode)
+{
+    if (!FLocked || FUnlocking || FView->codeEdit()->isReadOnly())
+        return;
+    const TKeyStore keys = TKeyStore::forCurrentAccount();
+    if (!keys.serviceRunning() || !keys.openProvider()) {
+        const bool disabled = !keys.serviceRunning();
+        host().showBanner(banner(disabled ? TBannerKind::Error : TBannerKind::Attention,
+                                 disabled ? keyStoreDisabledMessage() : keyStoreRestartMessage()));
+        const QSignalBlocker quiet(FView->codeEdit());
+        FView->codeEdit()->clear();
+        return;
+    }
+    // A wrong code stays in the field without a word.
+    if (catalogflows::codeMatches(TSettingsFile::forCurrentAccount(), aCode))
+        unlock(aCode);
+}
+
+void TfCatalog::unlock(const QString& aCode)
+{
+    FView->setAccepting(false);
+    if (!FLoaded) {
+        firstLoad(aCode);
+        return;
+    }
+    if (!QFile::exists(localFile(kDatabaseFile))) {
+        host().reloadSelf(false, true);
+        return;
+    }
+    setQuery();
+    hideOverlay();
+    FView->slidePanelAway(kSlide);
+    loadTable();
+}
+
+void TfCatalog::showOverlay(const QString& aLabel)
+{
+    TfShutter& overlay = host().overlay();
+    if (!overlay.isVisible())
+        overlay.setVisibility(TOverlayLevel::Dim, kSlide, true, true);
+    overlay.setLabel(aLabel, false, true);
+}
+
+void TfCatalog::hideOverlay()
+{
+    TfShutter& overlay = host().overlay();
+    if (!overlay.isVisible())
+        return;
+    finishAnimations(&overlay);
+    overlay.setVisibility(TOverlayLevel::Hidden, kSlide, false, false);
+}
+
+void TfCatalog::firstLoad(const QString& aCode)
+{
+    FUnlocking = true;
+    showOverlay(catalogtexts::kConnecting);
+    host().openFrame(TFrameKind::Regulator);
+    const TSettingsFile file = TSettingsFile::forCurrentAccount();
+    FTask = TBackgroundTask::run(
+        this, [file, aCode](const TStopFlag&) { return catalogflows::loadSettings(file, aCode); },
+        [this](catalogflows::TSettingsLoad aLoad) {
+            switch (aLoad.Result) {
+            case TSettingsFile::ReadResult::Loaded:
+                host().context().settings() = aLoad.Values;
+                if (aLoad.Values.WebsiteAddress.isEmpty()) {
+                    host().reloadSelf(false, true);
+                    return;
+                }
+                startFlow();
+                return;
+            case TSettingsFile::ReadResult::CleanRestart:
+            case TSettingsFile::ReadResult::Absent: host().reloadSelf(true, true); return;
+            default:
+                // The file changed under us: back to the code.
+                FUnlocking = false;
+                hideOverlay();
+                FView->setAccepting(true);
+                return;
+            }
+        });
+}
+
+void TfCatalog::startFlow()
+{
+    TAppContext& context = host().context();
+    const TExchangeAccount account = catalogflows::exchangeAccount(context, currentSid());
+    const QString marker = context.settings().RoleMarker;
+    TAppContext* shared = &context;
+    FTask = TBackgroundTask::run(
+        this,
+        [shared, account, marker](const TStopFlag&) {
+            TLocalDirectory local = shared->localDirectory();
+            return catalogueStart(local, account, marker);
+        },
+        [this](TStartResult aResult) {
+            TAppContext& now = host().context();
+            switch (aResult.Outcome) {
+            case TStartOutcome::Operator:
+                now.shell().OperatorSecret = makeOperatorSecret(now.settings().WebsiteAddress);
+                host().openFrame(TFrameKind::Employee);
+                setNext();
+                return;
+            case TStartOutcome::Offline:
+            case TStartOutcome::User: setNext(); return;
+            case TStartOutcome::Outdated: {
+                TSettingsValues& values = now.settings();
+                values.WebsiteAddress.clear();
+                values.AccountCode.clear();
+                values.Password.clear();
+                values.RoleMarker.clear();
+                values.StoredLockCode.clear();
+                FUnlocking = false;
+                host().showBanner(banner(TBannerKind::Error, aResult.Message, TRestartCode::Close, true));
+                return;
+            }
+            case TStartOutcome::DelayedExit: delayedExit(); return;
+            }
+        });
+}
+
+void TfCatalog::delayedExit()
+{
+    FTask.cancel();
+    QPointer<TfCatalog> self(this);
+    doLater(delayedExitMs(), [self]() {
+        if (self)
+            self->host().reloadSelf(true, true);
+    });
+}
+
+void TfCatalog::setNext()
+{
+    FUnlocking = false;
+    TAppContext& context = host().context();
+    if (!QFile::exists(context.localDirectory().databasePath())) {
+        host().reloadSelf(true, true);
+        return;
+    }
+    const TDbOpenResult opened = context.localDirectory().open();
+    if (!context.module().isOpen()) {
+        hideOverlay();
+        host().showBanner(banner(TBannerKind::Error, opened.Status.Message));
+        FView->setAccepting(true);
+        return;
+    }
+    FLoaded = true;
+    FOwnRecordMissing =
+        !context.shell().OperatorSecret.isEmpty() && catalogflows::ownRecordMissing(context.module());
+    setQuery();
+    hideOverlay();
+    FView->slidePanelAway(kSlide);
+    loadTable();
+}
+
+void TfCatalog::loadTable()
+{
+    FLocked = false;
+    host().holdWindowSize(this, false);
+    FSearch->setReadOnly(false);
+    FList->show();
+    FLock->setToolTip(localizeText(catalogtexts::kLock));
+    setFocusProxy(FList);
+    // The lock view shrinks into the lock button.
+    QPointer<TfCatalog> self(this);
+    animateBounds(FView, true, FLock->x(), FLock->y(), FLock->width(), FLock->height(), kSlide, 0,
+                  TEase::InInverted, [self]() {
+                      if (self && !self->FLocked)
+                          self->FView->hide();
+                  });
+    const bool first = !FShownOnce;
+    FShownOnce = true;
+    if (!first)
+        return;
+    FSearch->setFocus();
+    if (!host().context().shell().OperatorSecret.isEmpty())
+        setAttention();
+    else
+        setColumnOpen(true);
+}
+
+void TfCatalog::setAttention()
+{
+    const TDbResult<bool> changes = host().context().module().hasUnpublishedChanges();
+    const bool unpublished = changes && changes.Value;
+    FUpdate->setProperty("qvChanges", unpublished);
+    FUpdate->setPicture(catalogicons::updateIcon(palette::kWhite, unpublished ? 0 : 255));
+    FUpdate->setOverlay(unpublished ? catalogicons::syncDot(5) : QString());
+    localize();
+}
+
+// ---- the update button ----
+
+void TfCatalog::getUpdate()
+{
+    if (FLocked)
+        return;
+    if (!FSearch->text().isEmpty()) {
+        FSearch->setFocus();
+        return;
+    }
+    if (FTask.running() || host().overlay().isVisible())
+        return;
+    TAppContext& context = host().context();
+    const bool isOperator = !context.shell().OperatorSecret.isEmpty();
+    if (isOperator) {
+        if (!catalogflows::operatorMayPublish(context.module())) {
+            host().showBanner(banner(TBannerKind::Error, importtext::kAccountNotFound));
+            return;
+        }
+        const TDbResult<bool> changes = context.module().hasUnpublishedChanges();
+        if (changes && !changes.Value)
+            return; // nothing to publish
+    }
+    showOverlay(isOperator ? texts::synchronizing() : texts::updating());
+    context.shell().UpdateInProgress = true;
+    const TExchangeAccount account = catalogflows::exchangeAccount(context, currentSid());
+    TAppContext* shared = &context;
+    FTask = TBackgroundTask::run(
+        this,
+        [shared, account](const TStopFlag&) {
+            TLocalDirectory local = shared->localDirectory();
+            return synchronise(local, account);
+        },
+        [this](TSyncResult aResult) {
+            TAppContext& now = host().context();
+            now.shell().UpdateInProgress = false;
+            const bool reopen =
+                aResult.Outcome == TSyncOutcome::Published || aResult.Outcome == TSyncOutcome::Updated
+                || aResult.Outcome == TSyncOutcome::NoUpdate || aResult.Outcome == TSyncOutcome::Failed;
+            if (reopen && QFile::exists(now.localDirectory().databasePath()))
+                now.localDirectory().open();
+            switch (aResult.Outcome) {
+            case TSyncOutcome::NothingToPublish: setStop(TBannerKind::Plain, QString()); return;
+            case TSyncOutcome::Published:
+            case TSyncOutcome::Updated:
+                updateBase();
+                setStop(TBannerKind::Plain, QString());
+                if (!now.shell().OperatorSecret.isEmpty())
+                    setAttention();
+                return;
+            case TSyncOutcome::NoUpdate: setStop(TBannerKind::Plain, aResult.Message); return;
+            case TSyncOutcome::Failed: setStop(TBannerKind::Error, aResult.Message); return;
+            case TSyncOutcome::Restart: host().reloadSelf(false, true); return;
+            case TSyncOutcome::CleanRestart: host().reloadSelf(true, true); return;
+            }
+        });
+}
+
+void TfCatalog::setStop(TBannerKind aKind, const QString& aText)
+{
+    FTask.cancel();
+    host().context().shell().UpdateInProgress = false;
+    host().overlay().setLabel(QString(), false, false);
+    FUpdate->setDown(false);
+    if (!aText.trimmed().isEmpty())
+        host().showBanner(banner(aKind, aText));
+    else
+        hideOverlay();
 }
 
 } // namespace qv

@@ -1,29 +1,166 @@
 #pragma once
 
-#include "shell/TPlaceholderFrame.h"
+#include "catalogue/CatalogueList.h"
+#include "catalogue/RecordMarkup.h"
+#include "platform/BackgroundTask.h"
+#include "shell/TFrame.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class QLabel;
 
 namespace qv {
 
-// The catalogue and its lock screen. Not built yet: it shows its name and
-// whether it is locked, starts locked, and locks when the window asks.
-class TfCatalog : public TPlaceholderFrame, public ILockScreen, public IStartFrame {
+class TFieldIcon;
+class TFilterSwitch;
+class THeaderButton;
+class TInputList;
+class TLevelList;
+class TLockView;
+class TRecordList;
+class TUEdit;
+
+// The catalogue: the header with the search box, the record counter and
+// the update and lock buttons; the field column with its icons; the record
+// list; the filter and name-order panels; and the lock view that covers it
+// all while the program is locked. It opens locked; the first right code
+// reads the settings, asks the server what changed and shows the list.
+class TfCatalog : public TFrame, public ILockScreen, public IStartFrame, public IKeyPreview {
     Q_OBJECT
 public:
     TfCatalog(IFrameHost& aHost, QWidget* aParent);
+    ~TfCatalog() override;
 
     void runFrame() override;
+    void localize() override;
+
+    // ILockScreen.
     bool lockScreenShown() const override { return FLocked; }
-    void shakeIt() override {}
+    void shakeIt() override;
+    // IStartFrame: the first lock of the run slides its code panel in.
+    void startReady(std::function<void()> aDone) override;
+    // IKeyPreview: Ctrl+F search, L lock, M field column, S sort, U update.
+    bool previewKey(QKeyEvent* aEvent) override;
+
     // Presses the lock button.
     void lockNow();
+    // The record query with the current view and search; the list keeps
+    // its previous rows when it fails.
+    void setQuery();
+    // The query again, keeping the selected (or top) record where it stood.
+    void updateBase();
+    // The update button: download for a user, synchronisation for the operator.
+    void getUpdate();
+    // True while a flow of the frame runs (unlocking, loading, updating).
+    bool busy() const { return FTask.running(); }
+    bool loaded() const { return FLoaded; }
+
+    // Controls, for the window's tests and the screenshot option.
+    const TCatalogueList& catalogue() const { return *FCatalogue; }
+    TRecordList* list() const { return FList; }
+    TLockView* lockView() const { return FView; }
+    TUEdit* searchEdit() const { return FSearch; }
+    QLabel* counter() const { return FCounter; }
+    TInputList* inputList() const { return FInputs; }
+    TLevelList* levelList() const { return FLevels; }
+    QWidget* searchBox() const { return FEntry; }
+    THeaderButton* updateButton() const { return FUpdate; }
+    THeaderButton* lockButton() const { return FLock; }
+    QWidget* fieldColumn() const { return FMenu; }
+    bool columnOpen() const { return FColumnOpen; }
+    void setColumnOpen(bool aOpen);
+    bool namePanelOpen() const { return FNamePanelOpen; }
+    void setNamePanelOpen(bool aOpen);
 
 protected:
-    QString caption() const override;
+    void resizeEvent(QResizeEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
-    void lockRequested();
+    void buildHeader();
+    void buildColumn();
+    void buildFilters();
+    void buildLists();
+    void layoutFrame();
+    void applyTheme();
+    void restyleCounter();
 
+    TCatalogueView currentView() const;
+    TRecordMarkup compose(int aRow, bool aSelected) const;
+    void topItemDrawn(int aRow, const QString& aText);
+    void setCaption(const TIndexCaption& aCaption);
+    QString pinOf(int aRow) const;
+    int rowOfPin(const QString& aPin) const;
+
+    void searchChanged(const QString& aText);
+    void searchSettled();
+    bool searchKey(QKeyEvent* aEvent);
+    // What Escape does before an open panel of the frame closes; true when used.
+    bool escapeFirst();
+    void showFilters(bool aShow);
+    void filterSwitched();
+    void toggleSort();
+    void contextAction(int aItem);
+    void updateMove(bool aStart);
+
+    void lockRequested();
+    void screenLock(bool aIntro);
+    void codeChanged(const QString& aCode);
+    void unlock(const QString& aCode);
+    void firstLoad(const QString& aCode);
+    void startFlow();
+    void setNext();
+    void loadTable();
+    void setStop(TBannerKind aKind, const QString& aText);
+    void delayedExit();
+    void setAttention();
+    void showOverlay(const QString& aLabel);
+    void hideOverlay();
+
+    // Header.
+    QWidget* FHeader;
+    THeaderButton* FAlphabet;
+    THeaderButton* FSort;
+    QWidget* FEntry;
+    TUEdit* FSearch;
+    QLabel* FBack;
+    QLabel* FCounter;
+    THeaderButton* FUpdate;
+    THeaderButton* FLock;
+    // Field column, list and panels.
+    QWidget* FMenu;
+    THeaderButton* FMenuButton;
+    TRecordList* FList;
+    QWidget* FLevelPanel;
+    QWidget* FFilterCase;
+    QWidget* FFilterWord;
+    TFilterSwitch* FCaseSwitch;
+    TFilterSwitch* FWordSwitch;
+    QLabel* FCaseLabel;
+    QLabel* FWordLabel;
+    TLockView* FView;
+    TInputList* FInputs = nullptr;
+    TLevelList* FLevels = nullptr;
+
+    std::unique_ptr<TCatalogueList> FCatalogue;
+    TRecordContext FRecordContext;
+    TIndexCaption FCaption;
+    TBackgroundTask FTask;
+    QTimer FTyping;
+    QString FTyped;         // the search text the typing timer waits for
+    QString FRememberedPin; // kept through an icon drag
+    QString FExpectedSheet; // the clear-all confirmation's sheet name
     bool FLocked = true;
+    bool FLoaded = false;    // the directory was loaded in this run
+    bool FShownOnce = false; // the list was shown after loading
+    bool FUnlocking = false;
+    bool FColumnOpen = false;
+    bool FNamePanelOpen = false;
+    bool FFiltersOpen = false;
+    bool FOwnRecordMissing = false;
+    bool FIconDrag = false;
 };
 
 } // namespace qv

@@ -215,6 +215,15 @@ int TNewLabel::getHeight(const QString& aText, int aWidth) const
     return layout(splitLines(text), aWidth, nullptr);
 }
 
+void TNewLabel::drawTo(QPainter* aPainter, const QPoint& aOrigin) const
+{
+    aPainter->save();
+    aPainter->translate(aOrigin);
+    aPainter->setRenderHint(QPainter::TextAntialiasing);
+    layout(FText, width(), aPainter);
+    aPainter->restore();
+}
+
 void TNewLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -37,6 +37,11 @@ public:
     // The internal leading of aFont when aLeading, else its character height.
     static int getTotal(const QFont& aFont, bool aLeading);
 
+    // Paints the text onto another surface with its top left corner at
+    // aOrigin, laid out in this label's size: an owner-drawn list draws all
+    // its items with one hidden label.
+    void drawTo(QPainter* aPainter, const QPoint& aOrigin) const;
+
 protected:
     void paintEvent(QPaintEvent* aEvent) override;
 

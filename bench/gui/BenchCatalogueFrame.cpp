@@ -1,0 +1,275 @@
+// The catalogue frame on the offscreen platform, each figure beside an
+// anchor measured in the same run:
+// - one full viewport of the record list painted at 1920 × 1080 from a
+//   directory of 100 000 sample people, at scroll positions all over the
+//   list, beside the same visible texts drawn as plain text;
+// - unlock → list shown with 10 000 people (animations excluded): the first
+//   unlock of a run (it reads the settings, whose account check is a
+//   cost-12 bcrypt comparison, and asks the unreachable server) and a later
+//   one, beside that bcrypt comparison alone;
+// - resident memory with 100 000 people loaded and shown, beside the
+//   process before the directory was loaded.
+#include "Frames.h"
+#include "catalogue/CatalogueList.h"
+#include "catalogue/SampleDirectory.h"
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "catalogue/TfCatalog.h"
+#include "database/Datamodule.h"
+#include "exchange/WebClient.h"
+#include "platform/AccountIdentity.h"
+#include "security/BCrypt.h"
+#include "services/SampleProfile.h"
+#include "shell/TUEdit.h"
+#include "shell/TfQuorvista.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QString kPassword = QStringLiteral("benchmark-password-0123456789");
+const QString kCode = QStringLiteral("2580");
+
+double median(std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    return aValues.empty() ? 0.0 : aValues[aValues.size() / 2];
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+bool waitFor(const std::function<bool()>& aDone, int aTimeout = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!aDone()) {
+        if (clock.elapsed() > aTimeout)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return true;
+}
+
+qv::TCatalogueView userView()
+{
+    qv::TCatalogueView view;
+    for (qv::TFieldPositions::TField& field : view.Positions.Fields)
+        field.Shown = qv::TFieldPositions::defaultShownItems(false, 0).contains(field.Item);
+    return view;
+}
+
+// Writes the sample directory of aPeople into aFolder/quorvista.d. Run in
+// a child process, so that the memory figure below holds only what the
+// catalogue loads and shows.
+int writeDirectory(const QString& aFolder, int aPeople)
+{
+    qv::TmDatamodule module;
+    qv::TSampleOptions options;
+    options.People = aPeople;
+    options.Language = QStringLiteral("ru");
+    const QString website = qv::sampleWebsite(options.Language);
+    const bool written =
+        module.createDatabase(aFolder + QStringLiteral("/quorvista.d"), kPassword,
+                              {QStringLiteral("benchmark012"), website, QStringLiteral("1.0.0.0")})
+        && qv::writeSampleDirectory(module, qv::samplePeople(options), options, website);
+    return written ? 0 : 1;
+}
+
+void paintViewport()
+{
+    QTemporaryDir folder;
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--write-directory"), folder.path(), QStringLiteral("100000")})
+        != 0) {
+        std::fprintf(stderr, "could not build the sample directory\n");
+        std::exit(1);
+    }
+    const double before = residentMegabytes();
+    qv::TmDatamodule module;
+    if (!module.openDatabase(folder.filePath(QStringLiteral("quorvista.d")), kPassword)) {
+        std::fprintf(stderr, "could not open the sample directory\n");
+        std::exit(1);
+    }
+    const double opened = residentMegabytes();
+    qv::TCatalogueList catalogue(module);
+    qv::TRecordContext context;
+    context.View = userView();
+    context.Today = QDate::currentDate();
+    context.Locale = catalogue.locale();
+    if (!catalogue.setQuery(context.View, {})) {
+        std::fprintf(stderr, "the record query failed\n");
+        std::exit(1);
+    }
+
+    qv::TRecordList list;
+    list.resize(1920, 1080);
+    list.setLines(context.View.Positions.shownCount());
+    list.setComposer([&](int aRow, bool aSelected) {
+        return qv::composeRecord(module.records(), aRow, module.snapshot(), catalogue.snapshotIndex(),
+                                 context, aSelected);
+    });
+    list.setCount(catalogue.count());
+    list.setSelected(17, false);
+    QImage image(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+
+    std::mt19937 random(20240229);
+    const int maximum = list.count() * list.itemHeight();
+    const int paints = 400;
+    std::vector<int> positions;
+    for (int i = 0; i < paints; ++i)
+        positions.push_back(int(random() % unsigned(maximum)));
+
+    // Warm the font caches once.
+    {
+        QPainter painter(&image);
+        list.paintItems(painter, image.size());
+    }
+    std::vector<double> listTimes, plainTimes;
+    std::vector<QStringList> shownTexts;
+    for (const int position : positions) {
+        list.setScrollPosition(position);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QPainter painter(&image);
+            list.paintItems(painter, image.size());
+        }
+        listTimes.push_back(clock.nsecsElapsed() / 1e6);
+
+        // The anchor: the same records' field texts as plain lines.
+        QStringList texts;
+        const int first = list.firstVisible();
+        for (int row = first; row < list.count() && (row - first) * list.itemHeight() < image.height();
+             ++row) {
+            QString text;
+            for (const char16_t* column : {u"fn", u"ln", u"pn", u"sn", u"fm", u"fw"})
+                text += module.records().text(row, column) + QLatin1Char('\n');
+            texts.append(text);
+        }
+        QFont font = list.font();
+        font.setPixelSize(list.fontHeight());
+        clock.restart();
+        {
+            QPainter painter(&image);
+            painter.fillRect(image.rect(), Qt::white);
+            painter.setFont(font);
+            int y = -(list.scrollPosition() % list.itemHeight());
+            for (const QString& text : texts) {
+                painter.drawText(QRect(12, y, image.width() - 24, list.itemHeight()), Qt::AlignTop, text);
+                y += list.itemHeight();
+            }
+        }
+        plainTimes.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::printf("viewport 1920x1080, 100000 records, %d scroll positions:\n", paints);
+    std::printf("  record list paint      median %.3f ms, worst %.3f ms (goal <= 4 ms)\n", median(listTimes),
+                *std::max_element(listTimes.begin(), listTimes.end()));
+    std::printf("  anchor: plain drawText median %.3f ms, worst %.3f ms\n", median(plainTimes),
+                *std::max_element(plainTimes.begin(), plainTimes.end()));
+    std::printf("resident memory with 100000 records loaded and shown: %.1f MB (goal <= 150 MB);"
+                " anchor: %.1f MB before loading, %.1f MB with the database open\n",
+                residentMegabytes(), before, opened);
+}
+
+void unlockToList()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    qv::TSampleProfileRequest request;
+    request.DataHome = home.path();
+    request.Options.People = 10000;
+    request.LockCode = kCode;
+    const qv::TSampleProfileResult profile = qv::writeSampleProfile(request);
+    if (!profile.Ok) {
+        std::fprintf(stderr, "sample profile: %s\n", qPrintable(profile.Message));
+        std::exit(1);
+    }
+    // The demonstration server refuses at once: the start goes offline.
+    qv::TWebClientOptions refused;
+    refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
+    qv::setWebClientOptions(refused);
+
+    qv::registerFrames();
+    qv::TfQuorvista window({}, false);
+    window.show();
+    qv::TfCatalog* catalog = nullptr;
+    if (!waitFor(
+            [&] { return (catalog = qobject_cast<qv::TfCatalog*>(window.frame(qv::TFrameKind::Catalog))); })
+        || !waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); })) {
+        std::fprintf(stderr, "the lock view did not come\n");
+        std::exit(1);
+    }
+    auto unlockOnce = [&]() {
+        qv::TUEdit* edit = catalog->lockView()->codeEdit();
+        edit->insert(kCode.left(kCode.size() - 1));
+        QElapsedTimer clock;
+        clock.start();
+        edit->insert(kCode.right(1));
+        if (!waitFor([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); })) {
+            std::fprintf(stderr, "the list did not come\n");
+            std::exit(1);
+        }
+        // The list is shown once its first viewport has been painted.
+        catalog->list()->viewport()->repaint();
+        return clock.nsecsElapsed() / 1e6;
+    };
+    const double first = unlockOnce();
+    std::vector<double> later;
+    for (int i = 0; i < 7; ++i) {
+        catalog->lockNow();
+        waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); });
+        later.push_back(unlockOnce());
+    }
+    const QString hash = qv::TBCrypt::GenerateHash(qv::currentSid(), 12);
+    QElapsedTimer clock;
+    clock.start();
+    const bool same = qv::TBCrypt::CompareHash(qv::currentSid(), hash);
+    const double bcrypt = clock.nsecsElapsed() / 1e6;
+    std::printf("unlock -> list shown, 10000 records (animations excluded):\n");
+    std::printf("  first unlock of a run  %.1f ms (settings read + offline start + list)\n", first);
+    std::printf("  later unlock           median %.1f ms (goal <= 100 ms)\n", median(later));
+    std::printf("  anchor: one bcrypt cost-12 comparison %.1f ms%s\n", bcrypt, same ? "" : " (mismatch!)");
+    qv::setWebClientOptions(std::nullopt);
+    window.close();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--write-directory") == 0) {
+        QCoreApplication core(argc, argv);
+        return writeDirectory(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qv::initWebClient();
+    paintViewport();
+    unlockToList();
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <QAbstractButton>
+#include <QSvgRenderer>
+
+namespace qv {
+
+// A flat button of the catalogue's header and field column: an SVG picture
+// or a caption, a lighter shade while hovered and a darker one while held.
+// Space and Enter press it like a click.
+class THeaderButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit THeaderButton(QWidget* aParent = nullptr);
+
+    void setPicture(const QString& aSvg);
+    const QString& picture() const { return FSvg; }
+    // A second picture over the first (the red dot of the update button).
+    void setOverlay(const QString& aSvg);
+    void setBackColor(TColor aColor, bool aTransparent);
+    // The picture's opacity (0 … 255).
+    void setPictureOpacity(int aOpacity);
+
+protected:
+    void paintEvent(QPaintEvent* aEvent) override;
+    void keyPressEvent(QKeyEvent* aEvent) override;
+
+private:
+    QString FSvg;
+    QSvgRenderer FPicture;
+    QSvgRenderer FOverlay;
+    TColor FBack = 0;
+    bool FTransparent = true;
+    int FOpacity = 255;
+};
+
+// The switch of a filter panel: an off track, an on track and a hot shade.
+class TFilterSwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TFilterSwitch(QWidget* aParent = nullptr);
+    QSize sizeHint() const override { return {40, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent* aEvent) override;
+    void keyPressEvent(QKeyEvent* aEvent) override;
+};
+
+} // namespace qv

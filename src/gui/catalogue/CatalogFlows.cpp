@@ -1,0 +1,67 @@
+#include "catalogue/CatalogFlows.h"
+
+#include "database/Datamodule.h"
+#include "platform/ShellState.h"
+#include "services/AppContext.h"
+
+#include <optional>
+#include <utility>
+
+namespace qv::catalogflows {
+
+namespace {
+
+// Counts of all records and of the operator's own; nullopt on failure.
+std::optional<std::pair<qint64, qint64>> recordCounts(TmDatamodule& aModule)
+{
+    const TDbResult<TRecordSet> counts = aModule.connection().query(
+        QStringLiteral("SELECT COUNT(*) AS n, COALESCE(SUM(ty = 2), 0) AS own FROM u"));
+    if (!counts || counts.Value.rowCount() != 1)
+        return std::nullopt;
+    return std::make_pair(counts.Value.value(0, u"n").toInteger(), counts.Value.value(0, u"own").toInteger());
+}
+
+} // namespace
+
+bool codeMatches(const TSettingsFile& aFile, const QString& aCode)
+{
+    TSettingsValues scratch;
+    return !aCode.isEmpty() && aFile.read(false, aCode, scratch) == TSettingsFile::ReadResult::CodeAccepted;
+}
+
+TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode)
+{
+    TSettingsLoad load;
+    load.Result = aFile.read(true, aCode, load.Values);
+    return load;
+}
+
+TExchangeAccount exchangeAccount(const TAppContext& aContext, const QString& aSid)
+{
+    TExchangeAccount account;
+    account.Sid = aSid;
+    account.AccountCode = aContext.settings().AccountCode;
+    account.Password = aContext.settings().Password;
+    account.OperatorSecret = aContext.shell().OperatorSecret;
+    return account;
+}
+
+bool operatorMayPublish(TmDatamodule& aModule)
+{
+    const auto counts = recordCounts(aModule);
+    return counts && (counts->first == 0 || counts->second > 0);
+}
+
+bool ownRecordMissing(TmDatamodule& aModule)
+{
+    const auto counts = recordCounts(aModule);
+    return counts && counts->first > 0 && counts->second == 0;
+}
+
+bool isCredentialsMessage(const QString& aText)
+{
+    return aText.contains(QLatin1String("Quorvista")) && aText.contains(QStringLiteral("🔴"))
+           && aText.contains(QStringLiteral("🟡")) && aText.contains(QStringLiteral("🟢"));
+}
+
+} // namespace qv::catalogflows

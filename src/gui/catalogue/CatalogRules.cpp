@@ -1,0 +1,89 @@
+#include "catalogue/CatalogRules.h"
+
+#include "catalogue/CatalogTexts.h"
+#include "catalogue/SearchRules.h"
+
+#include <cmath>
+
+namespace qv::catalogrules {
+
+namespace {
+
+int proportion(int aWidth, int aDesign)
+{
+    return int(std::lround(double(aWidth) * aDesign / kDesignWidth));
+}
+
+} // namespace
+
+THeaderLayout headerLayout(int aWidth)
+{
+    THeaderLayout layout;
+    layout.SearchLeft = proportion(aWidth, 288);
+    layout.SearchWidth = aWidth - proportion(aWidth, 576);
+    const int searchRight = layout.SearchLeft + layout.SearchWidth;
+    const int gap = aWidth - searchRight - 2 * kButtonWidth;
+    layout.UpdateLeft = searchRight + gap / 2; // integer division rounds towards zero
+    layout.LockLeft = layout.UpdateLeft + kButtonWidth;
+    return layout;
+}
+
+TCounterStyle counterStyle(bool aSearchText, bool aCaseSwitch, bool aWordSwitch, bool aOwnRecordMissing)
+{
+    return {aSearchText, aCaseSwitch || aWordSwitch, aOwnRecordMissing};
+}
+
+int lockPanelHeight(bool aMaximized)
+{
+    return aMaximized ? 100 : 93;
+}
+
+TSearchKey searchKey(const TSearchKeyState& aState)
+{
+    const bool ctrl = aState.Modifiers & Qt::ControlModifier;
+    if (ctrl) {
+        switch (aState.Key) {
+        case Qt::Key_F: return TSearchKey::OpenFilters;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+        case Qt::Key_Minus:
+        case Qt::Key_0:
+        case Qt::Key_B: return TSearchKey::Refuse;
+        default: return TSearchKey::PassOn;
+        }
+    }
+    switch (aState.Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TSearchKey::Swallow;
+    case Qt::Key_Escape:
+        if (aState.HasText)
+            return TSearchKey::ClearText;
+        return aState.ColumnOpen ? TSearchKey::CloseColumn : TSearchKey::FocusList;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown: return aState.ListHasItems ? TSearchKey::SelectFirst : TSearchKey::PassOn;
+    case Qt::Key_End:
+        return aState.ListHasItems && aState.CaretAtEnd ? TSearchKey::SelectFirst : TSearchKey::PassOn;
+    default: return TSearchKey::PassOn;
+    }
+}
+
+TFrameKey frameKey(int aKey, Qt::KeyboardModifiers aModifiers, bool aLocked, bool aPanelShown)
+{
+    if (aLocked || aPanelShown || !(aModifiers & Qt::ControlModifier) || (aModifiers & Qt::AltModifier))
+        return TFrameKey::None;
+    switch (aKey) {
+    case Qt::Key_F: return TFrameKey::Search;
+    case Qt::Key_L: return TFrameKey::Lock;
+    case Qt::Key_M: return TFrameKey::Column;
+    case Qt::Key_S: return TFrameKey::Sort;
+    case Qt::Key_U: return TFrameKey::Update;
+    default: return TFrameKey::None;
+    }
+}
+
+const QString& wordSwitchLabel(const QString& aSearchText)
+{
+    return searchWordCount(aSearchText) >= 2 ? catalogtexts::kExactWordsOnly : catalogtexts::kExactWordMatch;
+}
+
+} // namespace qv::catalogrules

@@ -1,0 +1,310 @@
+#include "Frames.h"
+#include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogRules.h"
+#include "catalogue/TFieldLists.h"
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "catalogue/TfCatalog.h"
+#include "database/Datamodule.h"
+#include "exchange/WebClient.h"
+#include "files/DataFolder.h"
+#include "platform/CancelableTask.h"
+#include "platform/Clock.h"
+#include "platform/ShellState.h"
+#include "services/AppContext.h"
+#include "services/SampleProfile.h"
+#include "shell/TUEdit.h"
+#include "shell/TfMessage.h"
+#include "shell/TfQuorvista.h"
+
+#include "EventWait.h"
+#include "TempDataFolder.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qv;
+using qv::test::spin;
+using qv::test::waitUntil;
+
+namespace {
+
+const QString kCode = QStringLiteral("2580");
+constexpr int kPeople = 30;
+constexpr int kFlowTimeout = 20000; // the first unlock reads the settings (bcrypt) and asks the server
+
+// Records a user sees: blocked ones (ty 0) never reach a user's list.
+int userRecords()
+{
+    const TDbResult<TRecordSet> counted =
+        dataModule().connection().query(QStringLiteral("SELECT COUNT(*) AS n FROM u WHERE ty IN (1, 2)"));
+    return counted ? int(counted.Value.value(0, u"n").toInteger()) : -1;
+}
+
+QString positionsLine()
+{
+    QFile file(localFile(kPositionsFile));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void typeInto(TUEdit* aEdit, const QString& aText)
+{
+    for (const QChar each : aText)
+        aEdit->insert(QString(each));
+}
+
+void mouse(QWidget* aTarget, QEvent::Type aType, const QPoint& aLocal, const QPoint& aTravel = {})
+{
+    const QPointF local(aLocal + aTravel);
+    const QPointF global(aTarget->mapToGlobal(aLocal) + aTravel);
+    const Qt::MouseButtons held = aType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(aType, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(aTarget, &event);
+}
+
+void drag(QWidget* aTarget, const QPoint& aPress, const QPoint& aTravel)
+{
+    mouse(aTarget, QEvent::MouseButtonPress, aPress);
+    mouse(aTarget, QEvent::MouseMove, aPress, QPoint(aTravel.x() / 2, aTravel.y() / 2));
+    mouse(aTarget, QEvent::MouseMove, aPress, aTravel);
+    mouse(aTarget, QEvent::MouseButtonRelease, aPress, aTravel);
+}
+
+} // namespace
+
+// A user's sample profile under a temporary data home; the server of its
+// demonstration address refuses connections at once, so the catalogue
+// starts offline with its local directory.
+class CatalogFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerFrames();
+        TSampleProfileRequest request;
+        request.DataHome = FFolder.dataHome();
+        request.Options.People = kPeople;
+        request.LockCode = kCode;
+        const TSampleProfileResult profile = writeSampleProfile(request);
+        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        TWebClientOptions refused;
+        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
+        setWebClientOptions(refused);
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        dataModule().close();
+        settingsValues() = TSettingsValues{};
+        releaseDoLater();
+        shellState() = TShellState{};
+        setWebClientOptions(std::nullopt);
+    }
+
+    // The window on aContext, shown, with the lock view waiting for the code.
+    TfCatalog* start(TAppContext& aContext = TAppContext::process())
+    {
+        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, aContext);
+        FMain->show();
+        if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
+            return nullptr;
+        auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
+        if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
+            return nullptr;
+        return catalog;
+    }
+
+    bool unlock(TfCatalog* aCatalog)
+    {
+        typeInto(aCatalog->lockView()->codeEdit(), kCode);
+        return waitUntil([&] { return !aCatalog->lockScreenShown() && aCatalog->list()->isVisible(); },
+                         kFlowTimeout);
+    }
+
+    // A context of the test's own: its clock and shell state.
+    TAppContext& ownContext()
+    {
+        TAppContext::TParts parts;
+        parts.Time = &FClock;
+        parts.Shell = &FShell;
+        FContext = std::make_unique<TAppContext>(parts);
+        return *FContext;
+    }
+
+    test::TempDataFolder FFolder;
+    FixedClock FClock{1'700'000'000};
+    TShellState FShell;
+    std::unique_ptr<TAppContext> FContext;
+    std::unique_ptr<TfQuorvista> FMain; // goes first
+};
+
+TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
+{
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    EXPECT_TRUE(catalog->lockScreenShown());
+    EXPECT_TRUE(FMain->sizeFrozen()); // the lock view holds the window's size
+    TUEdit* code = catalog->lockView()->codeEdit();
+
+    // A wrong code is simply left in the field: no message, still locked.
+    typeInto(code, QStringLiteral("2581"));
+    spin(300);
+    EXPECT_TRUE(catalog->lockScreenShown());
+    EXPECT_EQ(code->text(), QStringLiteral("2581"));
+    EXPECT_FALSE(code->isReadOnly());
+    EXPECT_TRUE(FMain->banner() == nullptr || !FMain->banner()->isVisible());
+
+    // The right code opens at its last character, without Enter.
+    code->clear();
+    typeInto(code, kCode.left(3));
+    spin(100);
+    EXPECT_FALSE(code->isReadOnly());
+    typeInto(code, kCode.right(1));
+    EXPECT_TRUE(code->isReadOnly()); // taken at once
+    ASSERT_TRUE(
+        waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); }, kFlowTimeout));
+    const int shown = userRecords();
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(shown, kPeople);
+    EXPECT_EQ(catalog->list()->count(), shown);
+    EXPECT_EQ(catalog->counter()->text(), QString::number(shown));
+    EXPECT_TRUE(waitUntil([&] { return !FMain->sizeFrozen(); })); // once the overlay has gone
+    EXPECT_TRUE(catalog->loaded());
+
+    // The search waits for the typing to pause, then filters.
+    const QString last = dataModule().records().text(0, u"ln");
+    catalog->searchEdit()->setText(last);
+    EXPECT_EQ(catalog->list()->count(), shown); // not yet: the typing may go on
+    ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() < shown; }, 2000));
+    EXPECT_GE(catalog->list()->count(), 1);
+    EXPECT_TRUE(catalog->counter()->font().bold());
+    catalog->searchEdit()->setText(QStringLiteral("zz§") + QStringLiteral("qq"));
+    EXPECT_EQ(catalog->searchEdit()->text(), QStringLiteral("zzqq")); // "§" never stays
+    // Escape empties the search box before it closes the open field column.
+    ASSERT_TRUE(catalog->columnOpen());
+    catalog->searchEdit()->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(FMain->formKeyDown(&escape));
+    EXPECT_TRUE(catalog->searchEdit()->text().isEmpty());
+    EXPECT_TRUE(catalog->columnOpen());
+    ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() == shown; }, 2000));
+    EXPECT_TRUE(FMain->formKeyDown(&escape));
+    EXPECT_FALSE(catalog->columnOpen());
+
+    // Locking again, then the code again: the list comes back without a flow.
+    catalog->lockNow();
+    EXPECT_TRUE(catalog->lockScreenShown());
+    ASSERT_TRUE(waitUntil([&] { return !code->isReadOnly(); }, 5000));
+    EXPECT_TRUE(code->text().isEmpty());
+    typeInto(code, kCode);
+    ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 2000));
+    EXPECT_EQ(catalog->list()->count(), shown);
+}
+
+TEST_F(CatalogFrame, IdleLocksAfter45SecondsButNotWhileAFlowRuns)
+{
+    FixedClock& fixed = FClock;
+    TShellState& shell = FShell;
+    TfCatalog* catalog = start(ownContext());
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(unlock(catalog));
+
+    // Busy (an update or import runs): 46 seconds idle do not lock.
+    shell.UpdateInProgress = true;
+    fixed.set(1'700'000'046);
+    ASSERT_EQ(FMain->idleSeconds(), 46);
+    FMain->checkIdle();
+    EXPECT_FALSE(catalog->lockScreenShown());
+
+    // Not busy: 45 seconds are not yet too long, 46 are.
+    shell.UpdateInProgress = false;
+    const QPointF inside(10, 10);
+    QMouseEvent move(QEvent::MouseMove, inside, FMain->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(FMain.get(), &move);
+    fixed.set(1'700'000'091);
+    FMain->checkIdle();
+    EXPECT_FALSE(catalog->lockScreenShown());
+    fixed.set(1'700'000'092);
+    FMain->checkIdle();
+    EXPECT_TRUE(catalog->lockScreenShown());
+    EXPECT_TRUE(FMain->sizeFrozen());
+}
+
+TEST_F(CatalogFrame, HeaderLaysItselfOutAtEveryWidth)
+{
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(unlock(catalog));
+    for (const int width : {958, 1024, 1366, 1920}) {
+        catalog->resize(width, 639);
+        const catalogrules::THeaderLayout header = catalogrules::headerLayout(width);
+        EXPECT_EQ(catalog->searchBox()->geometry(), QRect(header.SearchLeft, 0, header.SearchWidth, 32))
+            << "width " << width;
+        EXPECT_EQ(catalog->updateButton()->x(), header.UpdateLeft) << "width " << width;
+        EXPECT_EQ(catalog->lockButton()->x(), header.LockLeft) << "width " << width;
+        EXPECT_EQ(catalog->list()->width() + catalog->list()->x(), width);
+    }
+    catalog->resize(958, 639);
+    EXPECT_EQ(catalog->searchBox()->geometry(), QRect(288, 0, 382, 32));
+}
+
+TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFile)
+{
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    // The first start wrote the user's defaults.
+    EXPECT_EQ(positionsLine(),
+              QStringLiteral("101110211031104010511060107110801090110011101120") + QStringLiteral("0012"));
+    ASSERT_TRUE(unlock(catalog));
+    TInputList* icons = catalog->inputList();
+    ASSERT_NE(icons, nullptr);
+    const QString firstBefore = dataModule().records().text(0, u"pc");
+
+    // Employee dragged below Position: they swap while the pointer moves.
+    TFieldIcon* employee = icons->icon(0);
+    ASSERT_EQ(employee->item(), 101);
+    drag(employee, QPoint(24, 24), QPoint(0, 60));
+    EXPECT_EQ(icons->icon(0)->item(), 102);
+    EXPECT_EQ(icons->icon(1)->item(), 101);
+    EXPECT_EQ(employee->y(), 48); // snapped into its new place
+    EXPECT_TRUE(positionsLine().startsWith(QStringLiteral("10211011")));
+    EXPECT_EQ(positionsLine().size(), 52);
+    // The list now sorts by position first, the name after it.
+    EXPECT_TRUE(catalog->catalogue().lastQuery().contains(QStringLiteral("ORDER BY LSORT(pn), LSORT(fn)")))
+        << qPrintable(catalog->catalogue().lastQuery());
+
+    // A press outside the grab square neither drags nor toggles.
+    TFieldIcon* fax = icons->iconOf(104);
+    const int faxTop = fax->y();
+    drag(fax, QPoint(10, 10), QPoint(0, 100));
+    EXPECT_EQ(fax->y(), faxTop);
+    EXPECT_FALSE(fax->shown());
+    // A click on it shows the field: one more line per record.
+    const int height = catalog->list()->itemHeight();
+    drag(fax, QPoint(24, 24), QPoint(0, 0));
+    EXPECT_TRUE(fax->shown());
+    EXPECT_TRUE(positionsLine().contains(QStringLiteral("1041")));
+    EXPECT_GT(catalog->list()->itemHeight(), height);
+
+    // "Last name" dragged to the left end: the file ends in 201.
+    TLevelList* names = catalog->levelList();
+    QWidget* lastName = names->getItem(2);
+    ASSERT_EQ(static_cast<TNameLabel*>(lastName)->part(), 2);
+    drag(lastName, QPoint(5, 10), QPoint(-500, 0));
+    EXPECT_TRUE(positionsLine().endsWith(QStringLiteral("201")));
+    EXPECT_EQ(positionsLine().size(), 52);
+
+    // The keyboard does what the mouse does: Ctrl+Up moves Employee back on top.
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
+    QCoreApplication::sendEvent(employee, &up);
+    EXPECT_EQ(icons->icon(0)->item(), 101);
+    EXPECT_TRUE(positionsLine().startsWith(QStringLiteral("10111021")));
+    EXPECT_FALSE(firstBefore.isEmpty());
+}

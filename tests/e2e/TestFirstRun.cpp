@@ -613,8 +613,12 @@ TEST_F(UserFirstRun, FromAnEmptyProfileToTheCatalogueWithThePublishedDirectory)
     EXPECT_EQ(people.Value.text(0, u"fn"), QStringLiteral("Olga"));
     EXPECT_EQ(people.Value.text(1, u"fn"), QStringLiteral("Alice"));
     EXPECT_EQ(blocked.Value.rowCount(), 1);
+    // The settings file is the catalogue's first load's to write; the
+    // catalogue may already have laid down its field positions.
     EXPECT_FALSE(QFile::exists(localFile(kSettingsFile)));
-    EXPECT_EQ(dataFolderEntries(), QStringList{QString::fromLatin1(kDatabaseFile)});
+    QStringList entries = dataFolderEntries();
+    entries.removeAll(QString::fromLatin1(kPositionsFile));
+    EXPECT_EQ(entries, QStringList{QString::fromLatin1(kDatabaseFile)});
 }
 
 TEST_F(UserFirstRun, EveryFailedSignInLeavesTheDataFolderEmpty)

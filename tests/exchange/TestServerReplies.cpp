@@ -234,7 +234,9 @@ TEST_F(ServerReplies, StoredNamesNeverComeFromTheClient)
     // The three files and the lock that makes their replacement one step.
     QStringList expected{names->Base, names->Info, names->List, names->Base + QStringLiteral(".lock")};
     expected.sort();
-    EXPECT_EQ(server->storedFiles(), expected);
+    QStringList stored = server->storedFiles(); // the folder's order is not a sort order
+    stored.sort();
+    EXPECT_EQ(stored, expected);
     // Each accepted file has its backup copy under the backup folder.
     QStringList backups;
     for (QDirIterator it(server->scriptFolder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {

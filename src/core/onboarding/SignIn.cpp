@@ -103,13 +103,13 @@ TSignInResult signIn(TLocalDirectory& aLocal, const QString& aSid, const QString
                      const QString& aPassword)
 {
     const TWebClient client(aLocal.websiteAddress(), aSid);
-    const QString reachable = QLocale().toLower(client.reachability());
+    const QString reachable = QLocale().toLower(client.reachability().text());
     if (reachable != QLatin1String("ok"))
         return {false, reachable, false};
 
     const TDownloadBufferScope scope;
     QByteArray& buffer = downloadBuffer();
-    const QString result = client.download(aPin, aPassword, QStringLiteral("-1"), buffer);
+    const QString result = client.download(aPin, aPassword, QStringLiteral("-1"), buffer).text();
     if (result != QLatin1String("200")) {
         if (isSignInReply(result))
             return {false, downloadReplyMessage(result, TDownloadContext::SignIn), false};

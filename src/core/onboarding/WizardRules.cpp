@@ -48,12 +48,12 @@ TRoleDecision roleOfStatus(const QString& aReply)
 TRoleDecision checkWebsite(const QString& aWebsiteAddress, const QString& aSid, const TStopFlag& aStop)
 {
     const TWebClient client(aWebsiteAddress, aSid);
-    const QString reachable = QLocale().toLower(client.reachability());
+    const QString reachable = QLocale().toLower(client.reachability().text());
     if (reachable != QLatin1String("ok"))
         return {TChosenRole::Refused, reachable};
     if (aStop.stopRequested())
         return {TChosenRole::Refused, {}};
-    return roleOfStatus(client.status());
+    return roleOfStatus(client.status().text());
 }
 
 } // namespace qv

@@ -1083,9 +1083,9 @@ void TfCatalog::getUpdate()
     TAppContext* shared = &context;
     FTask = TBackgroundTask::run(
         this,
-        [shared, account](const TStopFlag&) {
+        [shared, account](const TStopFlag& aStop) {
             TLocalDirectory local = shared->localDirectory();
-            return synchronise(local, account);
+            return synchronise(local, account, {}, aStop);
         },
         [this](TSyncResult aResult) {
             TAppContext& now = host().context();
@@ -1108,6 +1108,7 @@ void TfCatalog::getUpdate()
             case TSyncOutcome::Failed: setStop(TBannerKind::Error, aResult.Message); return;
             case TSyncOutcome::Restart: host().reloadSelf(false, true); return;
             case TSyncOutcome::CleanRestart: host().reloadSelf(true, true); return;
+            case TSyncOutcome::Stopped: return; // the window is going
             }
         });
 }

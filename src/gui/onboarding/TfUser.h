@@ -20,6 +20,8 @@ class TfUser : public TFrame, public IFirstRunFrame {
     Q_OBJECT
 public:
     TfUser(IFrameHost& aHost, QWidget* aParent);
+    // A sign-in still running is asked to stop: nothing is applied after the frame went.
+    ~TfUser() override { UITask.cancel(); }
 
     void runFrame() override;
     void localize() override;

@@ -23,6 +23,8 @@ class TfWizard : public TFrame, public IStartFrame {
     Q_OBJECT
 public:
     TfWizard(IFrameHost& aHost, QWidget* aParent);
+    // A check still running is asked to stop.
+    ~TfWizard() override { WITask.cancel(); }
 
     // Shows the agreement over the dimmed window.
     void runFrame() override;

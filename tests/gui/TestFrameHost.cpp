@@ -25,14 +25,6 @@ using qv::test::waitUntil;
 
 namespace {
 
-void touch(const QString& aName)
-{
-    ASSERT_TRUE(ensureDataFolder());
-    QFile file(localFile(aName));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
 bool pressEscape(TfQuorvista& aMain)
 {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -99,8 +91,8 @@ TEST_F(FrameHost, FramesAreMadeThroughTheRegistryAndTalkToTheirHostOnly)
 
 TEST_F(FrameHost, EscapeClosesTheNewestEntryThenTheOverlayAndNeverTheCatalogue)
 {
-    touch(QStringLiteral("quorvista.d"));
-    touch(QStringLiteral("quorvista.q"));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.d")));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
     TfQuorvista main({}, false);
     main.show();
     ASSERT_TRUE(waitUntil([&] { return main.lockScreen() != nullptr; }));
@@ -179,8 +171,8 @@ TEST_F(FrameHost, IdleTimeAsksForALockOnlyOutsideTheFirstRun)
     wizard.prepareForSleep(true);
     EXPECT_EQ(probe->FLockRequests, 0);
 
-    touch(QStringLiteral("quorvista.d"));
-    touch(QStringLiteral("quorvista.q"));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.d")));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
     TfQuorvista catalogue({}, false);
     catalogue.show();
     ASSERT_TRUE(waitUntil([&] { return catalogue.lockScreen() != nullptr; }));

@@ -19,18 +19,6 @@
 using namespace qv;
 using qv::test::waitUntil;
 
-namespace {
-
-void touch(const QString& aName)
-{
-    ASSERT_TRUE(ensureDataFolder());
-    QFile file(localFile(aName));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
-} // namespace
-
 class ShellStart : public ::testing::Test {
 protected:
     void TearDown() override
@@ -44,8 +32,8 @@ protected:
 
 TEST_F(ShellStart, LeftoversGiveTheWizardAndAreDeleted)
 {
-    touch(QStringLiteral("quorvista.q"));
-    touch(QStringLiteral("quorvista.p"));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.p")));
     TfQuorvista main({}, false);
     EXPECT_NE(main.frame(TFrameKind::Wizard), nullptr);
     EXPECT_EQ(main.frame(TFrameKind::Catalog), nullptr);
@@ -65,8 +53,8 @@ TEST_F(ShellStart, LeftoversGiveTheWizardAndAreDeleted)
 
 TEST_F(ShellStart, DatabaseAndSettingsGiveTheLockedCatalogue)
 {
-    touch(QStringLiteral("quorvista.d"));
-    touch(QStringLiteral("quorvista.q"));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.d")));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
     TfQuorvista main({}, false);
     main.show();
     ASSERT_TRUE(waitUntil([&] { return main.lockScreen() != nullptr; }));
@@ -126,8 +114,8 @@ TEST_F(ShellStart, IdleTimeRunsOnTheClockAndAnyInputRestartsIt)
     parts.Time = &fixed;
     parts.Shell = &shell;
     TAppContext context(parts);
-    touch(QStringLiteral("quorvista.d"));
-    touch(QStringLiteral("quorvista.q"));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.d")));
+    ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
     TfQuorvista main({}, false, context);
     main.show();
     ASSERT_TRUE(waitUntil([&] { return main.lockScreen() != nullptr; }));

@@ -1,5 +1,9 @@
 #include "TempDataFolder.h"
 
+#include "files/DataFolder.h"
+
+#include <QFile>
+
 #include <QDir>
 
 namespace qv::test {
@@ -22,6 +26,14 @@ TempDataFolder::~TempDataFolder()
 QString TempDataFolder::dataHome() const
 {
     return FDir.path() + QStringLiteral("/.local/share");
+}
+
+bool writeLocalFile(const QString& aName, const QByteArray& aBytes)
+{
+    if (!ensureDataFolder())
+        return false;
+    QFile file(localFile(aName));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(aBytes) == aBytes.size();
 }
 
 } // namespace qv::test

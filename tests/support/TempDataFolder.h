@@ -24,4 +24,8 @@ private:
     bool FHadHome = false, FHadDataHome = false;
 };
 
+// Writes aBytes as the file aName of the program's data folder (made when
+// missing); false when it cannot be written.
+bool writeLocalFile(const QString& aName, const QByteArray& aBytes = QByteArrayLiteral("x"));
+
 } // namespace qv::test

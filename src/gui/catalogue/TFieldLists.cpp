@@ -19,6 +19,21 @@ namespace qv {
 
 namespace {
 
+// After a line of either list changed: the record list follows at once when
+// it is shown and nothing is being dragged, and during a drag only when the
+// order or a visibility really changed.
+void updateListAfterLine(const TFieldListHooks& aHooks, bool aMoving, bool aChanged, bool aFlagsChanged)
+{
+    if (!aHooks.UpdateBase)
+        return;
+    if (!aMoving) {
+        if (aHooks.ListVisible && aHooks.ListVisible())
+            aHooks.UpdateBase();
+    } else if (aChanged || aFlagsChanged) {
+        aHooks.UpdateBase();
+    }
+}
+
 constexpr int kIcon = catalogrules::kIconSide;
 constexpr int kGrabFrom = 14;
 constexpr int kGrabTo = 34;
@@ -264,14 +279,7 @@ bool TInputList::sameFlags(const QList<QWidget*>& aBefore) const
 
 void TInputList::lineUpdated(bool aChanged, bool aFlagsChanged)
 {
-    if (!FHooks.UpdateBase)
-        return;
-    if (!moving()) {
-        if (FHooks.ListVisible && FHooks.ListVisible())
-            FHooks.UpdateBase();
-    } else if (aChanged || aFlagsChanged) {
-        FHooks.UpdateBase();
-    }
+    updateListAfterLine(FHooks, moving(), aChanged, aFlagsChanged);
 }
 
 void TInputList::dimForNamePanel(bool aDim)
@@ -601,14 +609,7 @@ void TLevelList::step(TNameLabel* aLabel, int aDirection)
 
 void TLevelList::lineUpdated(bool aChanged, bool aFlagsChanged)
 {
-    if (!FHooks.UpdateBase)
-        return;
-    if (!moving()) {
-        if (FHooks.ListVisible && FHooks.ListVisible())
-            FHooks.UpdateBase();
-    } else if (aChanged || aFlagsChanged) {
-        FHooks.UpdateBase();
-    }
+    updateListAfterLine(FHooks, moving(), aChanged, aFlagsChanged);
 }
 
 bool TLevelList::eventFilter(QObject* aWatched, QEvent* aEvent)

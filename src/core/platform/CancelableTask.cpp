@@ -7,6 +7,8 @@ namespace qv {
 TCancelableTask::TCancelableTask(QObject* aParent) : QObject(aParent)
 {
     FTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a delay is a lower bound here.
+    FTimer.setTimerType(Qt::PreciseTimer);
     connect(&FTimer, &QTimer::timeout, this, &TCancelableTask::fire);
 }
 

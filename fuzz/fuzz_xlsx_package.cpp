@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 
 namespace {
 
-// The status and the sheets as one text.
+// The status and the sheets as one text, each cell's text by its length and hash.
 QString readingOf(const QByteArray& aBytes, bool aTagByTag)
 {
     QByteArray bytes = aBytes;
@@ -23,6 +24,7 @@ QString readingOf(const QByteArray& aBytes, bool aTagByTag)
     limits.MaxInflatedBytes = 4 << 20; // small limits keep every run fast
     limits.MaxCells = 1 << 16;
     limits.MaxSharedStrings = 1 << 16;
+    limits.MaxGridRows = 1 << 20; // one sheet of full height: rows cost memory and time even empty
     limits.TagByTagCells = aTagByTag;
     qv::TXWorkBook book;
     QString text = QString::number(qv::loadWorkbook(book, &device, limits));
@@ -32,12 +34,15 @@ QString readingOf(const QByteArray& aBytes, bool aTagByTag)
         for (int row = 0; row < sheet->RowCount() && row < 1000; ++row)
             for (int col = 0; col < sheet->ColCount() && col < 64; ++col)
                 if (const qv::TXCell* cell = sheet->findCell(col, row))
-                    text += QStringLiteral("\n%1,%2 %3%4 ")
+                    // The length and a hash of each text: a long text used by every cell
+                    // would make this reading much larger than the workbook.
+                    text += QStringLiteral("\n%1,%2 %3%4 %5 %6")
                                 .arg(col)
                                 .arg(row)
                                 .arg(int(cell->CellType))
                                 .arg(cell->IsMerged ? 1 : 0)
-                            + cell->Data();
+                                .arg(cell->Data().size())
+                                .arg(qHash(cell->Data()));
     }
     return text;
 }

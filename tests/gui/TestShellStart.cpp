@@ -3,6 +3,7 @@
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
+#include "security/KeyStore.h"
 #include "services/AppContext.h"
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
@@ -59,6 +60,8 @@ TEST_F(ShellStart, DatabaseAndSettingsGiveTheLockedCatalogue)
     main.show();
     ASSERT_TRUE(waitUntil([&] { return main.lockScreen() != nullptr; }));
     EXPECT_TRUE(main.lockScreen()->lockScreenShown());
+    // The machine-bound key was made at start, so a lock code can be kept.
+    EXPECT_FALSE(TKeyStore::forCurrentAccount().encrypt(QStringLiteral("2580")).isEmpty());
     EXPECT_EQ(main.frame(TFrameKind::Wizard), nullptr);
     EXPECT_TRUE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
     EXPECT_TRUE(main.sizeFrozen()); // the lock screen freezes the size

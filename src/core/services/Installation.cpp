@@ -1,5 +1,7 @@
 #include "services/Installation.h"
 
+#include "security/KeyStore.h"
+
 namespace qv {
 
 void runSilentInstall()
@@ -10,8 +12,9 @@ void runRemoval(bool, bool)
 {
 }
 
-void ensureMachineKey()
+bool ensureMachineKey()
 {
+    return TKeyStore::forCurrentAccount().prepareKey(false);
 }
 
 } // namespace qv

@@ -1,11 +1,9 @@
-#include "files/ZipDevice.h"
+#include "CraftedPackages.h"
 #include "import/XLSXPackage.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
-
-#include <minizip/zip.h>
 
 #include <string>
 #include <utility>
@@ -15,49 +13,15 @@ using namespace qv;
 
 namespace {
 
-using TEntries = std::vector<std::pair<const char*, std::string>>;
-
-QByteArray zipOf(const TEntries& aEntries)
-{
-    QByteArray archive;
-    QBuffer buffer(&archive);
-    buffer.open(QIODevice::ReadWrite);
-    zlib_filefunc64_def functions = zipDeviceFunctions(&buffer);
-    zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    EXPECT_NE(zip, nullptr);
-    for (const auto& [name, data] : aEntries) {
-        zip_fileinfo info{};
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        EXPECT_EQ(zipWriteInFileInZip(zip, data.data(), unsigned(data.size())), ZIP_OK);
-        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    return archive;
-}
+using qv::test::sheetEntries;
+using qv::test::zipOf;
 
 // A package of one worksheet whose sheetData holds aRows, with three shared strings.
 QByteArray packageWith(const std::string& aRows)
 {
-    const std::string main = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    return zipOf({
-        {"[Content_Types].xml",
-         "<Types><Override PartName=\"/xl/workbook.xml\" ContentType=\"" + main + "sheet.main+xml\"/>"
-             + "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + main + "worksheet+xml\"/>"
-             + "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + main + "sharedStrings+xml\"/></Types>"},
-        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rels
-                            + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships><Relationship Id=\"rId1\" Type=\"" + rels
-             + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rels
-             + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<workbook><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/sharedStrings.xml", "<sst count=\"3\"><si><t>zero</t></si><si><t/></si><si><t>two &amp; x</t></si></sst>"},
-        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + aRows + "</sheetData><mergeCells>"
-                                         + "<mergeCell ref=\"B2:C3\"/></mergeCells></worksheet>"},
-    });
+    return zipOf(sheetEntries("<worksheet><sheetData>" + aRows
+                                  + "</sheetData><mergeCells><mergeCell ref=\"B2:C3\"/></mergeCells></worksheet>",
+                              "two &amp; x"));
 }
 
 // Everything the reading gives: the status and every sheet cell by cell.

@@ -31,7 +31,7 @@ QByteArray zipOf(const TZipEntries& aEntries, bool aStored)
     return archive;
 }
 
-TZipEntries sheetEntries(const std::string& aWorksheet)
+TZipEntries sheetEntries(const std::string& aWorksheet, const std::string& aThird)
 {
     const std::string main = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -47,7 +47,8 @@ TZipEntries sheetEntries(const std::string& aWorksheet)
              + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rels
              + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<workbook><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/sharedStrings.xml", "<sst count=\"3\"><si><t>zero</t></si><si><t/></si><si><t>two</t></si></sst>"},
+        {"xl/sharedStrings.xml",
+         "<sst count=\"3\"><si><t>zero</t></si><si><t/></si><si><t>" + aThird + "</t></si></sst>"},
         {"xl/worksheets/sheet1.xml", aWorksheet},
     };
 }

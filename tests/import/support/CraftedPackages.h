@@ -14,8 +14,9 @@ using TZipEntries = std::vector<std::pair<std::string, std::string>>;
 QByteArray zipOf(const TZipEntries& aEntries, bool aStored = false);
 
 // The parts of a package of one worksheet "S" (xl/worksheets/sheet1.xml)
-// holding aWorksheet as its whole XML, with three shared strings.
-TZipEntries sheetEntries(const std::string& aWorksheet);
+// holding aWorksheet as its whole XML, with three shared strings ("zero",
+// empty and aThird).
+TZipEntries sheetEntries(const std::string& aWorksheet, const std::string& aThird = "two");
 inline QByteArray sheetPackage(const std::string& aWorksheet)
 {
     return zipOf(sheetEntries(aWorksheet));

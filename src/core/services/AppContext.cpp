@@ -63,11 +63,6 @@ QString TAppContext::dataFolder() const
     return FParts.DataFolder.isEmpty() ? qv::dataFolder() : FParts.DataFolder;
 }
 
-TWebClientOptions TAppContext::webOptions() const
-{
-    return webClientOptions();
-}
-
 bool TAppContext::saveSettings() const
 {
     if (FParts.SaveSettings)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "exchange/LocalDirectory.h"
-#include "exchange/WebClient.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,8 +18,9 @@ struct TShellState;
 
 // Everything process-wide that the program's flows and frames work with: the
 // clock, the random source, the settings values and how they are saved, the
-// data module and the data folder, the download buffer, the web options, the
-// shell state and the import state. The program runs on the process context;
+// data module and the data folder, the download buffer, the shell state and
+// the import state. (The web options stay with the web client, which every
+// request reads them from.) The program runs on the process context;
 // a test builds its own from its own objects instead of resetting globals.
 class TAppContext {
 public:
@@ -55,8 +55,6 @@ public:
     TShellState& shell() const;
     TImportState& importState() const;
     QString dataFolder() const;
-    // The web options of every request made for this context.
-    TWebClientOptions webOptions() const;
     // Persists the settings values: the given way, or, with the process's
     // settings values, the program's settings file.
     bool saveSettings() const;

@@ -158,6 +158,12 @@ void TfCatalog::runFrame()
     FSearch->setReadOnly(true);
     setFocusProxy(FView->codeEdit());
     connect(FView, &TLockView::codeChanged, this, &TfCatalog::codeChanged);
+    // While the lock view shows, a typed code moves the name banner away and
+    // an empty field brings it back.
+    connect(FView->codeEdit(), &QLineEdit::textChanged, this, [this](const QString& aText) {
+        if (FLocked)
+            host().replaceName(!aText.isEmpty());
+    });
     host().holdWindowSize(this, true);
     show();
     layoutFrame();
@@ -850,6 +856,7 @@ void TfCatalog::screenLock(bool aIntro)
     FView->raise();
     FLock->raise();
     FView->localize((host().findFrame(TFrameKind::Wizard) != nullptr));
+    host().replaceName(!FView->codeEdit()->text().isEmpty());
     QPointer<TfCatalog> self(this);
     auto panelUp = [self, aIntro]() {
         if (self && self->FLocked)
@@ -1021,6 +1028,8 @@ void TfCatalog::setNext()
 void TfCatalog::loadTable()
 {
     FLocked = false;
+    // The list reaches the left edge: the name banner makes way.
+    host().replaceName(true);
     host().holdWindowSize(this, false);
     FSearch->setReadOnly(false);
     FList->show();

@@ -48,6 +48,9 @@ public:
     virtual void reloadSelf(bool aClean, bool aReload) = 0;
     // The emblem's flight and the name banner's intro of the first start.
     virtual void playIntro() = 0;
+    // The name banner along the left edge slides out (aAway) or back in; a
+    // frame whose content reaches that edge moves it out of the way.
+    virtual void replaceName(bool aAway) = 0;
 
     // What the window tells every frame, and the Escape entries.
     virtual TShellEvents& events() const = 0;

@@ -158,6 +158,11 @@ void TfQuorvista::playIntro()
     FHost->playIntro();
 }
 
+void TfQuorvista::replaceName(bool aAway)
+{
+    FChrome->replaceName(aAway);
+}
+
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
 {
     FSizeHolders.removeIf([aHolder](const QPointer<const QObject>& aEach) { return !aEach || aEach == aHolder; });

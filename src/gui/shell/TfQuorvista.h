@@ -60,6 +60,7 @@ public:
     void closeFrame(TFrameKind aKind) override;
     void reloadSelf(bool aClean, bool aReload) override;
     void playIntro() override;
+    void replaceName(bool aAway) override;
     TShellEvents& events() const override { return *FEvents; }
     TEscapeStack& escapes() override { return FEscapes; }
     TAppContext& context() const override { return FContext; }

@@ -21,6 +21,7 @@ constexpr int kCloseWidth = 48;
 constexpr int kCloseHeight = 32;
 constexpr int kCloseIconSize = 10;
 constexpr int kEmblemFlight = 500;
+constexpr int kNameSlide = 300;
 
 // The close icon: a white diagonal cross on a wider, faint one.
 const QString kCloseIcon = QStringLiteral(
@@ -92,6 +93,7 @@ void TWindowChrome::setImageName()
 
 void TWindowChrome::loadIntro(bool aShowClose, std::function<void()> aDone)
 {
+    FNameAway = false;
     if (aShowClose)
         showCloseButton(kIntroSlide);
     setImageName();
@@ -100,6 +102,22 @@ void TWindowChrome::loadIntro(bool aShowClose, std::function<void()> aDone)
     FNameBanner->raise();
     animateBounds(FNameBanner, true, -2, FNameBanner->y(), FNameBanner->width(), FNameBanner->height(),
                   kIntroSlide, 0, TEase::InInverted, std::move(aDone));
+}
+
+void TWindowChrome::replaceName(bool aAway)
+{
+    if (!FNameBanner || aAway == FNameAway)
+        return;
+    FNameAway = aAway;
+    if (aAway) {
+        animateBounds(FNameBanner, true, -FNameBanner->width(), FNameBanner->y(), FNameBanner->width(),
+                      FNameBanner->height(), kNameSlide);
+        return;
+    }
+    FNameBanner->move(-FNameBanner->width(), (viewHeight() - FNameBanner->height()) / 2);
+    FNameBanner->show();
+    FNameBanner->raise();
+    animateBounds(FNameBanner, true, -2, FNameBanner->y(), FNameBanner->width(), FNameBanner->height(), kNameSlide);
 }
 
 void TWindowChrome::playEmblem(std::function<void()> aIntro)

@@ -36,6 +36,9 @@ public:
     // Slides the name banner in (and, with aShowClose, the close button's
     // icon down); aDone runs when the banner is in place.
     void loadIntro(bool aShowClose, std::function<void()> aDone);
+    // Slides the name banner out to the left (aAway) or back in, in 300 ms;
+    // nothing when it is already going that way.
+    void replaceName(bool aAway);
     // Stands in for the emblem's first flight: the first dot to arrive
     // starts aIntro.
     void playEmblem(std::function<void()> aIntro);
@@ -62,6 +65,7 @@ private:
     TCaptionView* tView;
     TCaptionButton* tViewButton;
     TNameBanner* FNameBanner = nullptr;
+    bool FNameAway = false;
 };
 
 } // namespace qv

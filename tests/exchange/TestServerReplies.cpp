@@ -234,9 +234,7 @@ TEST_F(ServerReplies, StoredNamesNeverComeFromTheClient)
     // The three files and the lock that makes their replacement one step.
     QStringList expected{names->Base, names->Info, names->List, names->Base + QStringLiteral(".lock")};
     expected.sort();
-    QStringList stored = server->storedFiles(); // the folder's order is not a sort order
-    stored.sort();
-    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(server->storedFiles(), expected);
     // Each accepted file has its backup copy under the backup folder.
     QStringList backups;
     for (QDirIterator it(server->scriptFolder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {

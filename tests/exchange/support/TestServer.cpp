@@ -335,6 +335,8 @@ QStringList TTestServer::storedFiles() const
 {
     QStringList names = QDir(scriptFolder()).entryList(QDir::Files | QDir::Hidden);
     names.removeAll(QStringLiteral("index.php"));
+    // The folder's own order ignores case; callers compare against sorted lists.
+    names.sort();
     return names;
 }
 

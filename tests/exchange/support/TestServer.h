@@ -44,7 +44,7 @@ public:
     // Removes the stored files and backups but keeps index.php.
     bool clearStoredFiles();
     // Files the script stored in its folder (without index.php), by name.
-    QStringList storedFiles() const;
+    QStringList storedFiles() const; // sorted
     // Writes or removes robots.txt in the document root.
     bool setRobots(const QByteArray& aContent);
     bool removeRobots();

@@ -170,6 +170,51 @@ TEST_F(MarkupTest, UnpublishedChangesAgainstTheSnapshot)
     EXPECT_EQ(compose(4, context(viewOf({101}))).FontColor, palette::kBlack);
 }
 
+// The marks of a record do not depend on which other records are listed,
+// on the order, or on whether the snapshot copy kept the record's row: a
+// record changed and changed back is as published.
+TEST_F(MarkupTest, ChangeMarksHoldInEveryListOfOneDirectory)
+{
+    exec(QStringLiteral("UPDATE u SET pn = 'Changed' WHERE pc = 1"));
+    exec(QStringLiteral("UPDATE u SET pn = 'Back' WHERE pc = 3"));
+    exec(QStringLiteral("UPDATE u SET pn = (SELECT pn FROM x WHERE fn = 'Olga') WHERE pc = 3"));
+    add({QStringLiteral("Nina"), {}, QStringLiteral("New"), 4});
+
+    const struct {
+        qint64 pin;
+        bool changed; // the position is marked
+        bool red;     // the whole record is red (added)
+    } expected[] = {{1, true, false}, {2, false, false}, {3, false, false}, {4, false, true}};
+
+    TCatalogueList list(FModule, testLocale());
+    const auto check = [&](const TCatalogueView& aView, const QString& aSearch, const char* aWhat) {
+        TSearch search;
+        search.Text = aSearch;
+        ASSERT_TRUE(list.setQuery(aView, search).ok()) << aWhat;
+        const TRecordSet& records = FModule.records();
+        for (const auto& e : expected) {
+            for (int row = 0; row < records.rowCount(); ++row) {
+                if (records.value(row, u"pc").toInteger() != e.pin)
+                    continue;
+                const TRecordMarkup made = composeRecord(records, row, FModule.snapshot(),
+                                                         list.snapshotIndex(), context(aView), false);
+                EXPECT_EQ(made.Text.contains(kRed), e.changed)
+                    << aWhat << " " << e.pin << " " << made.Text.toStdString();
+                EXPECT_EQ(made.FontColor == palette::kRed, e.red) << aWhat << " " << e.pin;
+            }
+        }
+    };
+    const TCatalogueView byName = viewOf({101, 102, 112}, true);
+    const TCatalogueView bySurname = viewOf({101, 102, 112}, true, 0, {2, 0, 1});
+    check(byName, {}, "whole list");
+    // The copy holds just the published row that a record differs from.
+    EXPECT_EQ(FModule.snapshot().rowCount(), 1);
+    EXPECT_EQ(FModule.snapshot().text(0, u"pn"), QStringLiteral("Engineer"));
+    check(byName, QStringLiteral("a"), "searched");
+    check(bySurname, {}, "other order");
+    check(bySurname, QStringLiteral("o"), "other order, searched");
+}
+
 TEST_F(MarkupTest, DraggingDimsTheOtherLines)
 {
     TRecordContext fieldDrag = context(viewOf({101, 110, 102}));

@@ -1,13 +1,13 @@
 #include "catalogue/CatalogueList.h"
 
 #include "database/Statements.h"
+#include "platform/Memory.h"
 
 namespace qv {
 
 TCatalogueList::TCatalogueList(TmDatamodule& aModule, TDisplayLocale aLocale)
     : FModule(aModule), FLocale(std::move(aLocale))
-{
-}
+{}
 
 void TCatalogueList::invalidate()
 {
@@ -15,6 +15,7 @@ void TCatalogueList::invalidate()
     FStamp.clear();
     FSnapshotStamp.clear();
     FSorted.clear();
+    FSortedSnapshot = {};
     FKinds.clear();
     FHaveHaystacks = FHaveLowerHaystacks = false;
     FHaystacks.clear();
@@ -48,6 +49,8 @@ TDbStatus TCatalogueList::loadSorted(const QString& aSql)
     FSorted = std::move(sorted);
     FSql = aSql;
     FStamp = after.Value;
+    // The snapshot is matched with these rows: read it again with them.
+    FSnapshotStamp.clear();
     FKinds.assign(size_t(FSorted.rowCount()), 1);
     const int kindColumn = FSorted.columnIndex(u"ty");
     for (int row = 0; row < FSorted.rowCount(); ++row) {
@@ -89,11 +92,12 @@ TDbStatus TCatalogueList::setQuery(const TCatalogueView& aView, const TSearch& a
         return status;
 
     // The snapshot first: when it fails, the list is left as it was. Table x
-    // is read again only when the database changed since the last copy.
+    // is read again only with new sorted rows.
     const bool snapshotCurrent = !FSnapshotStamp.isEmpty() && FSnapshotStamp == FStamp;
     TRecordSet snapshot;
     if (!snapshotCurrent) {
-        if (const TDbStatus status = FModule.connection().queryInto(snapshot, sql::forTable(sql::kSelectAll, 'x'));
+        if (const TDbStatus status =
+                FModule.connection().queryInto(snapshot, sql::forTable(sql::kSelectAll, 'x'));
             !status)
             return status;
     }
@@ -123,14 +127,24 @@ TDbStatus TCatalogueList::setQuery(const TCatalogueView& aView, const TSearch& a
     }
     }
 
-    if (int(kept.size()) == FSorted.rowCount())
-        FModule.records() = FSorted;
-    else
-        FModule.records().assignRows(FSorted, kept);
     if (!snapshotCurrent) {
+        FSortedSnapshot = TSnapshotIndex(FSorted, snapshot);
         FModule.snapshot() = std::move(snapshot);
-        FSnapshotIndex = TSnapshotIndex(FModule.snapshot());
         FSnapshotStamp = FStamp;
+    }
+    // Both sets share the sorted rows' storage: the list holds row numbers.
+    if (int(kept.size()) == FSorted.rowCount()) {
+        FModule.records() = FSorted;
+        FSnapshotIndex = FSortedSnapshot;
+    } else {
+        FModule.records().assignRows(FSorted, kept);
+        FSnapshotIndex = FSortedSnapshot.listed(kept);
+    }
+    if (!snapshotCurrent) {
+        // The rows are held here now; the page cache would hold the directory
+        // a second time, and what the copies freed goes back to the system.
+        FModule.connection().releaseMemory();
+        releaseFreedMemory();
     }
     return TDbStatus::success();
 }

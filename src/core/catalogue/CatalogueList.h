@@ -37,7 +37,7 @@ public:
 
     // Number of records in the list after the last successful call.
     int count() const { return FModule.records().rowCount(); }
-    // Where each record stands in the snapshot (built with each new copy).
+    // Where each record of the list stands in the snapshot.
     const TSnapshotIndex& snapshotIndex() const { return FSnapshotIndex; }
     // The statement of the last call.
     const QString& lastQuery() const { return FSql; }
@@ -49,12 +49,13 @@ private:
     TmDatamodule& FModule;
     TDisplayLocale FLocale;
 
-    QString FSql;            // the statement of the kept rows
-    QString FStamp;          // the database's data stamp when they were read
-    QString FSnapshotStamp;  // the stamp of the snapshot copy in the module
-    TSnapshotIndex FSnapshotIndex;
-    TRecordSet FSorted;      // every row the statement gives, in its order
-    std::vector<int> FKinds; // ty of each kept row
+    QString FSql;                   // the statement of the kept rows
+    QString FStamp;                 // the database's data stamp when they were read
+    QString FSnapshotStamp;         // the stamp of the snapshot copy in the module
+    TSnapshotIndex FSnapshotIndex;  // of the list's rows
+    TSnapshotIndex FSortedSnapshot; // of the sorted rows
+    TRecordSet FSorted;             // every row the statement gives, in its order
+    std::vector<int> FKinds;        // ty of each kept row
 
     // Searched texts of the kept rows for one view (as is and lower case).
     TCatalogueView FHaystackView;

@@ -3,6 +3,7 @@
 #include "catalogue/SearchHits.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
@@ -33,12 +34,23 @@ QString collapseBlanks(const QString& aText)
     return text.trimmed();
 }
 
+// The snapshot's value of aColumn for the record in aRow: a record matched
+// as the same has the snapshot's values, and none where the snapshot has no
+// such column.
+TDbValue snapshotValue(const TRecordSet& aRecords, int aRow, const TRecordSet& aSnapshot, int aSnapshotRow,
+                       QStringView aColumn)
+{
+    if (aSnapshotRow == TSnapshotIndex::kSame)
+        return aSnapshot.hasColumn(aColumn) ? aRecords.value(aRow, aColumn) : TDbValue();
+    return aSnapshot.value(aSnapshotRow, aColumn);
+}
+
 // What one composition works with, computed once per item.
 struct TComposer {
     const TRecordSet& Records;
     int Row;
     const TRecordSet& Snapshot;
-    int SnapshotRow;      // -1: not in the snapshot
+    int SnapshotRow;      // or TSnapshotIndex::kAbsent / kSame
     const TRecordContext& Context;
     bool Selected;
     bool ChangesShown;
@@ -46,6 +58,10 @@ struct TComposer {
     QString BaseTag, DimTag, AccentTag;
 
     QString text(QStringView aColumn) const { return Records.text(Row, aColumn); }
+    TDbValue before(QStringView aColumn) const
+    {
+        return snapshotValue(Records, Row, Snapshot, SnapshotRow, aColumn);
+    }
     bool isNull(QStringView aColumn) const { return Records.isNull(Row, aColumn); }
 
     // Marks a part red when it differs from the snapshot's value of aColumn
@@ -53,10 +69,9 @@ struct TComposer {
     template <typename Shown>
     QString changed(QStringView aColumn, const QString& aPart, Shown aShown) const
     {
-        if (!ChangesShown || SnapshotRow < 0)
+        if (!ChangesShown || SnapshotRow == TSnapshotIndex::kAbsent)
             return aPart;
-        const QString before = aShown(Snapshot.value(SnapshotRow, aColumn));
-        return before == aPart ? aPart : wrap(colorTag(markup::kChanged), aPart);
+        return aShown(before(aColumn)) == aPart ? aPart : wrap(colorTag(markup::kChanged), aPart);
     }
     QString plain(QStringView aColumn) const
     {
@@ -179,18 +194,11 @@ QString stripColorTags(const QString& aText)
     return text;
 }
 
-TSnapshotIndex::TSnapshotIndex(const TRecordSet& aSnapshot)
-{
-    const int columns[4] = {columnOf(aSnapshot, "fn"), columnOf(aSnapshot, "ln"), columnOf(aSnapshot, "hd"),
-                            columnOf(aSnapshot, "bd")};
-    FRows.reserve(aSnapshot.rowCount());
-    for (int row = 0; row < aSnapshot.rowCount(); ++row)
-        FRows.insert(keyOf(aSnapshot, row, columns), row);
-}
+namespace {
 
-QString TSnapshotIndex::keyOf(const TRecordSet& aSet, int aRow, const int* aColumns)
+// The four texts cannot hold U+0001, so joined with it they stay apart.
+QString identityKey(const TRecordSet& aSet, int aRow, const int* aColumns)
 {
-    // The four texts cannot hold U+0001, so joined with it they stay apart.
     QString key;
     for (int i = 0; i < 4; ++i) {
         if (i)
@@ -200,13 +208,70 @@ QString TSnapshotIndex::keyOf(const TRecordSet& aSet, int aRow, const int* aColu
     return key;
 }
 
-int TSnapshotIndex::find(const TRecordSet& aRecords, int aRow) const
+void identityColumns(const TRecordSet& aSet, int* aColumns)
 {
-    if (FRows.isEmpty())
-        return -1;
-    const int columns[4] = {columnOf(aRecords, "fn"), columnOf(aRecords, "ln"), columnOf(aRecords, "hd"),
-                            columnOf(aRecords, "bd")};
-    return FRows.value(keyOf(aRecords, aRow, columns), -1);
+    const char* const names[4] = {"fn", "ln", "hd", "bd"};
+    for (int i = 0; i < 4; ++i)
+        aColumns[i] = columnOf(aSet, names[i]);
+}
+
+} // namespace
+
+TSnapshotIndex::TSnapshotIndex(const TRecordSet& aRecords, TRecordSet& aSnapshot)
+{
+    FRows.assign(size_t(aRecords.rowCount()), kAbsent);
+    if (aSnapshot.isEmpty()) {
+        aSnapshot.detach();
+        return;
+    }
+    int columns[4];
+    identityColumns(aSnapshot, columns);
+    QHash<QString, int> byIdentity;
+    byIdentity.reserve(aSnapshot.rowCount());
+    for (int row = 0; row < aSnapshot.rowCount(); ++row)
+        byIdentity.insert(identityKey(aSnapshot, row, columns), row);
+
+    // The records' column of each snapshot column (-1: the records have none).
+    std::vector<int> recordColumns;
+    for (const QString& name : aSnapshot.columns())
+        recordColumns.push_back(aRecords.columnIndex(name));
+    identityColumns(aRecords, columns);
+
+    std::vector<int> kept; // snapshot rows some record differs from
+    std::vector<int> keptAt(size_t(aSnapshot.rowCount()), -1);
+    for (int row = 0; row < aRecords.rowCount(); ++row) {
+        const int found = byIdentity.value(identityKey(aRecords, row, columns), -1);
+        if (found < 0)
+            continue;
+        bool same = true;
+        for (int column = 0; same && column < aSnapshot.columnCount(); ++column)
+            same = aSnapshot.sameValue(found, column, aRecords, row, recordColumns[size_t(column)]);
+        if (same) {
+            FRows[size_t(row)] = kSame;
+            continue;
+        }
+        if (keptAt[size_t(found)] < 0) {
+            keptAt[size_t(found)] = int(kept.size());
+            kept.push_back(found);
+        }
+        FRows[size_t(row)] = keptAt[size_t(found)];
+    }
+    aSnapshot.assignRows(aSnapshot, kept);
+    aSnapshot.detach();
+}
+
+TSnapshotIndex TSnapshotIndex::listed(const std::vector<int>& aRows) const
+{
+    TSnapshotIndex made;
+    made.FRows.reserve(aRows.size());
+    for (const int row : aRows)
+        made.FRows.push_back(find(row));
+    return made;
+}
+
+int TSnapshotIndex::find(int aRow) const
+{
+    return aRow >= 0 && size_t(aRow) < FRows.size() ? FRows[size_t(aRow)] : kAbsent;
 }
 
 TRecordMarkup composeRecord(const TRecordSet& aRecords, int aRow, const TRecordSet& aSnapshot,
@@ -214,14 +279,14 @@ TRecordMarkup composeRecord(const TRecordSet& aRecords, int aRow, const TRecordS
 {
     const TCatalogueView& view = aContext.View;
     const TListColors& colors = aContext.Colors;
-    const int snapshotRow = aIndex.find(aRecords, aRow);
+    const int snapshotRow = aIndex.find(aRow);
     const bool changesShown = view.shows(field::kChanged);
 
     bool red = false;
     if (changesShown) {
-        red = snapshotRow < 0;
+        red = snapshotRow == TSnapshotIndex::kAbsent;
         if (view.Operator && !red)
-            red = aRecords.value(aRow, u"pa") != aSnapshot.value(snapshotRow, u"pa");
+            red = aRecords.value(aRow, u"pa") != snapshotValue(aRecords, aRow, aSnapshot, snapshotRow, u"pa");
     }
     const TColor base = red ? markup::kChanged : themeColor(colors, aSelected);
     const TColor accent = !aSelected ? markup::kAccent

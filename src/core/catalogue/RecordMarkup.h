@@ -7,41 +7,52 @@
 #include "platform/Colors.h"
 
 #include <QDate>
-#include <QHash>
 #include <QString>
+
+#include <vector>
 
 namespace qv {
 
-// Finds a record's row in the snapshot copy of table x by the person
-// identity (fn, ln, hd, bd). Built once per copy; a lookup is one hash probe.
+// Where each record of a list stands in the snapshot copy of table x (the
+// directory as last published), matched by the person identity (fn, ln, hd,
+// bd; of equal identities in the snapshot the last one counts).
+//
+// Most records are as they were published, so the copy keeps only the rows
+// some record differs from: a record equal to its snapshot row in every
+// value the snapshot has is kSame and needs no row of its own.
 class TSnapshotIndex {
 public:
-    TSnapshotIndex() = default;
-    explicit TSnapshotIndex(const TRecordSet& aSnapshot);
+    static constexpr int kAbsent = -1; // not in the snapshot: added since the last publication
+    static constexpr int kSame = -2;   // in the snapshot with the same values
 
-    // The snapshot row of row aRow of aRecords; -1 when the person is not in
-    // the snapshot (added since the last publication).
-    int find(const TRecordSet& aRecords, int aRow) const;
+    TSnapshotIndex() = default;
+    // Matches every row of aRecords and reduces aSnapshot to the rows that
+    // matched a record differing from them.
+    TSnapshotIndex(const TRecordSet& aRecords, TRecordSet& aSnapshot);
+    // The matches of a list made of the rows aRows of those records.
+    TSnapshotIndex listed(const std::vector<int>& aRows) const;
+
+    // The snapshot row of the record in row aRow, kAbsent or kSame.
+    int find(int aRow) const;
 
 private:
-    static QString keyOf(const TRecordSet& aSet, int aRow, const int* aColumns);
-    QHash<QString, int> FRows;
+    std::vector<int> FRows;
 };
 
 // The colours the list draws with, from the theme.
 struct TListColors {
-    TColor List = palette::kWhite;        // background of the list
-    TColor Hot = palette::kAccent;        // hot (hovered) colour
-    TColor Selection = palette::kAccent;  // selected item's background
-    bool Dark = false;                    // dark theme
-    bool WhiteSelection = false;          // white text on the selected item
+    TColor List = palette::kWhite;       // background of the list
+    TColor Hot = palette::kAccent;       // hot (hovered) colour
+    TColor Selection = palette::kAccent; // selected item's background
+    bool Dark = false;                   // dark theme
+    bool WhiteSelection = false;         // white text on the selected item
 };
 
 // Drag states of the field column and the name-order panel.
 struct TDragState {
-    int DraggedField = 0;        // item number of a shown field being dragged, 0 none
-    bool NamePanelOpen = false;  // the name-order panel is open
-    int DraggedNamePart = -1;    // 0 first, 1 middle, 2 last name while a label is dragged
+    int DraggedField = 0;       // item number of a shown field being dragged, 0 none
+    bool NamePanelOpen = false; // the name-order panel is open
+    int DraggedNamePart = -1;   // 0 first, 1 middle, 2 last name while a label is dragged
 };
 
 // Everything one composition reads besides the record itself.
@@ -50,7 +61,7 @@ struct TRecordContext {
     TSearch Search;
     TListColors Colors;
     TDragState Drag;
-    QDate Today;            // month and day of anniversaries and birthdays
+    QDate Today; // month and day of anniversaries and birthdays
     TDisplayLocale Locale = TDisplayLocale::system();
 };
 
@@ -62,8 +73,8 @@ struct TRecordMarkup {
 
 // Fixed colours of the record markup.
 namespace markup {
-inline constexpr TColor kChanged = palette::kRed;           // unpublished change, new record
-inline constexpr TColor kAnniversary = 0x00C800C8;          // magenta: birthday, work anniversary
+inline constexpr TColor kChanged = palette::kRed;  // unpublished change, new record
+inline constexpr TColor kAnniversary = 0x00C800C8; // magenta: birthday, work anniversary
 inline constexpr TColor kAccent = palette::kAccent;
 } // namespace markup
 

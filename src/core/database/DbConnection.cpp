@@ -320,6 +320,12 @@ TDbStatus TDbConnection::check()
     return TDbStatus::success();
 }
 
+void TDbConnection::releaseMemory()
+{
+    if (FDb)
+        sqlite3_db_release_memory(FDb);
+}
+
 void TDbConnection::close()
 {
     if (FDb) {

@@ -88,6 +88,9 @@ public:
     TDbStatus rekey(const QString& aNewPassword);
     // Reads every page and checks the structure; fails on a damaged file.
     TDbStatus check();
+    // Frees the pages the connection keeps in its cache; the next statement
+    // reads what it needs again from the file.
+    void releaseMemory();
     void close();
 
     bool isOpen() const { return FDb != nullptr; }

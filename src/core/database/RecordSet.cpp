@@ -3,6 +3,7 @@
 #include "text/Utf8Decode.h"
 
 #include <bit>
+#include <memory>
 
 namespace qv {
 
@@ -19,7 +20,53 @@ const TRecordSet::Cell* TRecordSet::cell(int aRow, int aColumn) const
 {
     if (aRow < 0 || aRow >= FRowCount || aColumn < 0 || aColumn >= FColumns.size())
         return nullptr;
-    return &FCells[size_t(aRow) * size_t(FColumns.size()) + size_t(aColumn)];
+    const size_t row = FListed ? size_t(FRows[size_t(aRow)]) : size_t(aRow);
+    return &FStore->Cells[row * size_t(FColumns.size()) + size_t(aColumn)];
+}
+
+TRecordSet::TStore& TRecordSet::own()
+{
+    if (!FStore) {
+        FStore = std::make_shared<TStore>();
+        return *FStore;
+    }
+    if (!FListed) {
+        if (FStore.use_count() > 1)
+            FStore = std::make_shared<TStore>(*FStore);
+        return *FStore;
+    }
+    // A listing set takes its own copy of just the rows it lists.
+    const TStore& from = *FStore;
+    const size_t width = size_t(FColumns.size());
+    auto made = std::make_shared<TStore>();
+    size_t textSize = 0;
+    for (const int row : FRows) {
+        const Cell* first = &from.Cells[size_t(row) * width];
+        for (size_t column = 0; column < width; ++column)
+            if (first[column].Kind == TDbValue::Kind::Text)
+                textSize += size_t(first[column].Length);
+    }
+    made->Cells.reserve(FRows.size() * width);
+    made->Text.reserve(textSize);
+    for (const int row : FRows) {
+        const Cell* first = &from.Cells[size_t(row) * width];
+        for (size_t column = 0; column < width; ++column) {
+            Cell copied = first[column];
+            if (copied.Kind == TDbValue::Kind::Text) {
+                const char16_t* text = from.Text.data() + copied.Data;
+                copied.Data = qint64(made->Text.size());
+                made->Text.insert(made->Text.end(), text, text + copied.Length);
+            } else if (copied.Kind == TDbValue::Kind::Blob) {
+                made->Blobs.append(from.Blobs.at(copied.Data));
+                copied.Data = made->Blobs.size() - 1;
+            }
+            made->Cells.push_back(copied);
+        }
+    }
+    FStore = std::move(made);
+    FListed = false;
+    FRows = {};
+    return *FStore;
 }
 
 TDbValue TRecordSet::value(int aRow, int aColumn) const
@@ -28,16 +75,12 @@ TDbValue TRecordSet::value(int aRow, int aColumn) const
     if (!found)
         return {};
     switch (found->Kind) {
-    case TDbValue::Kind::Null:
-        return {};
-    case TDbValue::Kind::Integer:
-        return TDbValue(found->Data);
-    case TDbValue::Kind::Real:
-        return TDbValue(std::bit_cast<double>(found->Data));
+    case TDbValue::Kind::Null: return {};
+    case TDbValue::Kind::Integer: return TDbValue(found->Data);
+    case TDbValue::Kind::Real: return TDbValue(std::bit_cast<double>(found->Data));
     case TDbValue::Kind::Text:
-        return TDbValue(textView(aRow, aColumn).toString());
-    case TDbValue::Kind::Blob:
-        return TDbValue::blob(FBlobs.at(found->Data));
+        return TDbValue(QStringView(FStore->Text.data() + found->Data, found->Length).toString());
+    case TDbValue::Kind::Blob: return TDbValue::blob(FStore->Blobs.at(found->Data));
     }
     return {};
 }
@@ -47,7 +90,7 @@ QStringView TRecordSet::textView(int aRow, int aColumn) const
     const Cell* found = cell(aRow, aColumn);
     if (!found || found->Kind != TDbValue::Kind::Text)
         return {};
-    return QStringView(FText.data() + found->Data, found->Length);
+    return QStringView(FStore->Text.data() + found->Data, found->Length);
 }
 
 bool TRecordSet::isNull(int aRow, QStringView aName) const
@@ -56,30 +99,44 @@ bool TRecordSet::isNull(int aRow, QStringView aName) const
     return !found || found->Kind == TDbValue::Kind::Null;
 }
 
-TRecordSet::Cell TRecordSet::makeCell(const TDbValue& aValue)
+bool TRecordSet::sameValue(int aRow, int aColumn, const TRecordSet& aOther, int aOtherRow,
+                           int aOtherColumn) const
+{
+    const Cell* mine = cell(aRow, aColumn);
+    const Cell* other = aOther.cell(aOtherRow, aOtherColumn);
+    const TDbValue::Kind kind = mine ? mine->Kind : TDbValue::Kind::Null;
+    if (kind != (other ? other->Kind : TDbValue::Kind::Null))
+        return false;
+    switch (kind) {
+    case TDbValue::Kind::Null: return true;
+    case TDbValue::Kind::Integer:
+    case TDbValue::Kind::Real: // the same bits: NaN equals itself, 0.0 differs from -0.0
+        return mine->Data == other->Data;
+    case TDbValue::Kind::Text: return textView(aRow, aColumn) == aOther.textView(aOtherRow, aOtherColumn);
+    case TDbValue::Kind::Blob: return FStore->Blobs.at(mine->Data) == aOther.FStore->Blobs.at(other->Data);
+    }
+    return false;
+}
+
+TRecordSet::Cell TRecordSet::makeCell(TStore& aStore, const TDbValue& aValue)
 {
     Cell made;
     made.Kind = aValue.kind();
     switch (made.Kind) {
-    case TDbValue::Kind::Null:
-        break;
-    case TDbValue::Kind::Integer:
-        made.Data = aValue.toInteger();
-        break;
-    case TDbValue::Kind::Real:
-        made.Data = std::bit_cast<qint64>(aValue.toReal());
-        break;
+    case TDbValue::Kind::Null: break;
+    case TDbValue::Kind::Integer: made.Data = aValue.toInteger(); break;
+    case TDbValue::Kind::Real: made.Data = std::bit_cast<qint64>(aValue.toReal()); break;
     case TDbValue::Kind::Text: {
         const QString text = aValue.toText();
-        made.Data = qint64(FText.size());
+        made.Data = qint64(aStore.Text.size());
         made.Length = qint32(text.size());
-        FText.insert(FText.end(), text.utf16(), text.utf16() + text.size());
+        aStore.Text.insert(aStore.Text.end(), text.utf16(), text.utf16() + text.size());
         break;
     }
     case TDbValue::Kind::Blob:
-        made.Data = FBlobs.size();
+        made.Data = aStore.Blobs.size();
         made.Length = qint32(aValue.toBytes().size());
-        FBlobs.append(aValue.toBytes());
+        aStore.Blobs.append(aValue.toBytes());
         break;
     }
     return made;
@@ -90,8 +147,10 @@ bool TRecordSet::setValue(int aRow, QStringView aName, const TDbValue& aValue)
     const int column = columnIndex(aName);
     if (!cell(aRow, column))
         return false;
+    TStore& store = own();
     // The old text stays in the buffer unused; edits are few.
-    FCells[size_t(aRow) * size_t(FColumns.size()) + size_t(column)] = makeCell(aValue);
+    const Cell made = makeCell(store, aValue);
+    store.Cells[size_t(aRow) * size_t(FColumns.size()) + size_t(column)] = made;
     return true;
 }
 
@@ -99,7 +158,7 @@ void TRecordSet::appendCell(const Cell& aCell)
 {
     if (FColumns.isEmpty())
         return;
-    FCells.push_back(aCell);
+    own().Cells.push_back(aCell);
     if (++FPendingCells == FColumns.size()) {
         FPendingCells = 0;
         ++FRowCount;
@@ -114,18 +173,23 @@ void TRecordSet::appendRow(const QList<TDbValue>& aRow)
 
 void TRecordSet::appendValue(const TDbValue& aValue)
 {
-    appendCell(makeCell(aValue));
+    if (FColumns.isEmpty())
+        return;
+    appendCell(makeCell(own(), aValue));
 }
 
 void TRecordSet::appendUtf8(const char* aText, qsizetype aSize)
 {
+    if (FColumns.isEmpty())
+        return;
+    TStore& store = own();
     Cell made;
     made.Kind = TDbValue::Kind::Text;
-    made.Data = qint64(FText.size());
+    made.Data = qint64(store.Text.size());
     // UTF-16 never needs more units than UTF-8 has bytes.
-    FText.resize(FText.size() + size_t(aSize));
-    made.Length = qint32(decodeUtf8Lenient(aText, aSize, FText.data() + made.Data));
-    FText.resize(size_t(made.Data + made.Length));
+    store.Text.resize(store.Text.size() + size_t(aSize));
+    made.Length = qint32(decodeUtf8Lenient(aText, aSize, store.Text.data() + made.Data));
+    store.Text.resize(size_t(made.Data + made.Length));
     appendCell(made);
 }
 
@@ -133,59 +197,49 @@ void TRecordSet::removeRow(int aRow)
 {
     if (aRow < 0 || aRow >= FRowCount)
         return;
-    const auto first = FCells.begin() + qsizetype(aRow) * FColumns.size();
-    FCells.erase(first, first + FColumns.size());
+    if (FListed) {
+        FRows.erase(FRows.begin() + aRow);
+    } else {
+        TStore& store = own();
+        const auto first = store.Cells.begin() + qsizetype(aRow) * FColumns.size();
+        store.Cells.erase(first, first + FColumns.size());
+    }
     --FRowCount;
 }
 
 void TRecordSet::assignRows(const TRecordSet& aFrom, const std::vector<int>& aRows)
 {
-    if (&aFrom == this) {
-        TRecordSet copy = aFrom;
-        assignRows(copy, aRows);
-        return;
-    }
-    reset(aFrom.FColumns);
-    const size_t width = size_t(FColumns.size());
-    size_t textSize = 0;
-    for (const int row : aRows) {
-        if (row < 0 || row >= aFrom.FRowCount)
-            continue;
-        const Cell* first = &aFrom.FCells[size_t(row) * width];
-        for (size_t column = 0; column < width; ++column)
-            if (first[column].Kind == TDbValue::Kind::Text)
-                textSize += size_t(first[column].Length);
-    }
-    FCells.reserve(aRows.size() * width);
-    FText.reserve(textSize);
-    for (const int row : aRows) {
-        if (row < 0 || row >= aFrom.FRowCount)
-            continue;
-        const Cell* first = &aFrom.FCells[size_t(row) * width];
-        for (size_t column = 0; column < width; ++column) {
-            Cell copied = first[column];
-            if (copied.Kind == TDbValue::Kind::Text) {
-                const char16_t* text = aFrom.FText.data() + copied.Data;
-                copied.Data = qint64(FText.size());
-                FText.insert(FText.end(), text, text + copied.Length);
-            } else if (copied.Kind == TDbValue::Kind::Blob) {
-                FBlobs.append(aFrom.FBlobs.at(copied.Data));
-                copied.Data = FBlobs.size() - 1;
-            }
-            FCells.push_back(copied);
-        }
-        ++FRowCount;
-    }
+    std::vector<int> rows;
+    rows.reserve(aRows.size());
+    for (const int row : aRows)
+        if (row >= 0 && row < aFrom.FRowCount)
+            rows.push_back(aFrom.FListed ? aFrom.FRows[size_t(row)] : row);
+    // Taken before anything of this set changes: aFrom may be this set.
+    std::shared_ptr<TStore> store = aFrom.FStore;
+    QStringList columns = aFrom.FColumns;
+    FColumns = std::move(columns);
+    FStore = std::move(store);
+    FListed = true;
+    FRows = std::move(rows);
+    FRowCount = int(FRows.size());
+    FPendingCells = 0;
 }
 
 void TRecordSet::reset(QStringList aColumns)
 {
     FColumns = std::move(aColumns);
-    FCells.clear();
-    FText.clear();
-    FBlobs.clear();
+    FListed = false;
+    FRows = {};
     FRowCount = 0;
     FPendingCells = 0;
+    if (FStore && FStore.use_count() == 1) {
+        // Keeps the buffers' memory for the next copy of about the same size.
+        FStore->Cells.clear();
+        FStore->Text.clear();
+        FStore->Blobs.clear();
+    } else {
+        FStore.reset();
+    }
 }
 
 } // namespace qv

@@ -17,7 +17,10 @@ namespace qv {
 // stay in memory; what must persist goes through the writing statements.
 //
 // All texts of the set live in one buffer, so a copy of many thousand rows
-// costs a few allocations instead of one per value.
+// costs a few allocations instead of one per value. Copies share that
+// storage until one of them changes, and a set made of some rows of another
+// (assignRows) only lists those rows: a directory of 100 000 people is held
+// once however many lists, filters and copies look at it.
 class TRecordSet {
 public:
     TRecordSet() = default;
@@ -41,6 +44,10 @@ public:
     // the set changes.
     QStringView textView(int aRow, int aColumn) const;
     bool isNull(int aRow, QStringView aName) const;
+    // True when the value in aRow, aColumn and the one of aOther in aOtherRow,
+    // aOtherColumn are of one kind with equal contents; a row or column that
+    // does not exist holds NULL.
+    bool sameValue(int aRow, int aColumn, const TRecordSet& aOther, int aOtherRow, int aOtherColumn) const;
 
     // Changes one value in memory; false for a row or column that does not exist.
     bool setValue(int aRow, QStringView aName, const TDbValue& aValue);
@@ -54,9 +61,12 @@ public:
     void appendNull() { appendCell({}); }
     void removeRow(int aRow);
     // Replaces the contents with the listed rows of aFrom, in the order
-    // listed (same columns). Only the texts of those rows are copied, so
-    // keeping a few rows of a large set is cheap.
+    // listed (same columns); rows that do not exist are left out. Nothing is
+    // copied: the set lists those rows of aFrom's storage until it changes.
     void assignRows(const TRecordSet& aFrom, const std::vector<int>& aRows);
+    // Gives the set storage of its own that holds just its rows, so that
+    // the large set it lists rows of can be let go.
+    void detach() { own(); }
     // Removes every row and column.
     void clear() { reset({}); }
     // Empties the set for new rows with these columns, keeping its memory
@@ -66,38 +76,39 @@ public:
 private:
     // Kept small: a catalogue copy holds hundreds of thousands of cells.
     struct Cell {
-        qint64 Data = 0;      // the integer, the real's bits, or the text's offset
-        qint32 Length = 0;    // of a text or blob (SQLite values stay below 2^31 bytes)
+        qint64 Data = 0;   // the integer, the real's bits, or the text's offset
+        qint32 Length = 0; // of a text or blob (SQLite values stay below 2^31 bytes)
         TDbValue::Kind Kind = TDbValue::Kind::Null;
     };
-
-    const Cell* cell(int aRow, int aColumn) const;
-    Cell makeCell(const TDbValue& aValue);
-    void appendCell(const Cell& aCell);
-
-    QStringList FColumns;
-    std::vector<Cell> FCells;  // row after row
     // Growing it leaves the new room uninitialised: the decoder fills it.
-    template <typename T>
-    struct TUninitialised : std::allocator<T> {
-        template <typename U>
-        struct rebind {
+    template <typename T> struct TUninitialised : std::allocator<T> {
+        template <typename U> struct rebind {
             using other = TUninitialised<U>;
         };
-        template <typename U>
-        void construct(U* aPlace) noexcept
-        {
-            ::new (static_cast<void*>(aPlace)) U;
-        }
-        template <typename U, typename... Args>
-        void construct(U* aPlace, Args&&... aArgs)
+        template <typename U> void construct(U* aPlace) noexcept { ::new (static_cast<void*>(aPlace)) U; }
+        template <typename U, typename... Args> void construct(U* aPlace, Args&&... aArgs)
         {
             ::new (static_cast<void*>(aPlace)) U(std::forward<Args>(aArgs)...);
         }
     };
+    // The values themselves; shared by copies, never changed while shared.
+    struct TStore {
+        std::vector<Cell> Cells;                              // row after row
+        std::vector<char16_t, TUninitialised<char16_t>> Text; // every text, one after another
+        QList<QByteArray> Blobs;
+    };
 
-    std::vector<char16_t, TUninitialised<char16_t>> FText; // every text, one after another
-    QList<QByteArray> FBlobs;
+    const Cell* cell(int aRow, int aColumn) const;
+    // The storage, made this set's own before a change (only the listed rows
+    // are copied when the set lists rows of another).
+    TStore& own();
+    Cell makeCell(TStore& aStore, const TDbValue& aValue);
+    void appendCell(const Cell& aCell);
+
+    QStringList FColumns;
+    std::shared_ptr<TStore> FStore;
+    bool FListed = false;   // rows come from FRows, not one after another
+    std::vector<int> FRows; // the storage rows of a listing set, in its order
     int FRowCount = 0;
     qsizetype FPendingCells = 0; // values of the row being added
 };

@@ -255,6 +255,38 @@ TEST_F(CatalogFrame, HeaderLaysItselfOutAtEveryWidth)
     EXPECT_EQ(catalog->searchBox()->geometry(), QRect(288, 0, 382, 32));
 }
 
+// The header bar is the window's caption: dragging it moves the window and
+// a double click maximises it or gives it its size back; the search box in
+// the bar keeps its own clicks.
+TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
+{
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(unlock(catalog));
+    QWidget* header = catalog->findChild<QWidget*>(QStringLiteral("cHeader"));
+    ASSERT_NE(header, nullptr);
+    const QPoint grip(catalog->searchBox()->x() - 20, 10);
+    ASSERT_EQ(header->childAt(grip), nullptr);
+
+    const QPoint before = FMain->pos();
+    // (One move: the events' screen points are taken before the window moves.)
+    mouse(header, QEvent::MouseButtonPress, grip);
+    mouse(header, QEvent::MouseMove, grip, QPoint(40, 26));
+    mouse(header, QEvent::MouseButtonRelease, grip, QPoint(40, 26));
+    EXPECT_EQ(FMain->pos(), before + QPoint(40, 26));
+    // The lock view holds the window's size until it has slid away.
+    ASSERT_TRUE(waitUntil([&] { return FMain->minimumSize() != FMain->maximumSize(); }));
+
+    mouse(header, QEvent::MouseButtonDblClick, grip);
+    EXPECT_TRUE(waitUntil([&] { return FMain->isMaximized(); }));
+    mouse(header, QEvent::MouseButtonDblClick, grip);
+    EXPECT_TRUE(waitUntil([&] { return !FMain->isMaximized(); }));
+
+    mouse(catalog->searchEdit(), QEvent::MouseButtonDblClick, QPoint(20, 10));
+    spin(100);
+    EXPECT_FALSE(FMain->isMaximized());
+}
+
 TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFile)
 {
     TfCatalog* catalog = start();

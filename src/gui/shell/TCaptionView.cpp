@@ -64,4 +64,19 @@ void TCaptionView::mouseReleaseEvent(QMouseEvent*)
     FManualMove = false;
 }
 
+void TCaptionView::mouseDoubleClickEvent(QMouseEvent* aEvent)
+{
+    if (aEvent->button() != Qt::LeftButton)
+        return;
+    FManualMove = false;
+    QWidget* main = window();
+    // A window held at its size (a lock screen, the agreement) stays as it is.
+    if (main->minimumSize() == main->maximumSize())
+        return;
+    if (main->isMaximized())
+        main->showNormal();
+    else
+        main->showMaximized();
+}
+
 } // namespace qv

@@ -19,6 +19,9 @@ protected:
     void mousePressEvent(QMouseEvent* aEvent) override;
     void mouseMoveEvent(QMouseEvent* aEvent) override;
     void mouseReleaseEvent(QMouseEvent* aEvent) override;
+    // A double click on the caption (or on a frame's bar that passes it
+    // on) maximises the window or gives it its size back.
+    void mouseDoubleClickEvent(QMouseEvent* aEvent) override;
 
 private:
     Qt::Edges edgesAt(const QPoint& aPosition) const;

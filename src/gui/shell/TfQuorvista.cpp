@@ -470,9 +470,9 @@ void TfQuorvista::formDestroy()
         QFile::remove(report);
     const TShellState& state = FContext.shell();
     if (isDemoUser(state, FContext.settings().WebsiteAddress))
-        runRemoval(true, true);
+        removeDemoProfile(FContext);
     else if (state.ShutdownMode == TShutdownMode::Clean)
-        runRemoval(false, false);
+        runRemoval(FContext, false, false);
     QDir().rmdir(dataFolder()); // only when empty
     if (state.RestartRequested) {
         if (FGuard)

@@ -205,9 +205,9 @@ TEST_P(ExitRemoval, RemovesExactlyWhatTheWayOfEndingSays)
 {
     const TExitCase& c = GetParam();
     const TInstallPaths paths = TInstallPaths::current();
-    if (c.Installed)
-        ASSERT_TRUE(
-            installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf().ok());
+    if (c.Installed) {
+        ASSERT_TRUE(installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf().ok());
+    }
     writeProfile();
 
     const TRemovalResult result =

@@ -4,6 +4,7 @@
 #include "shell/TInstanceGuard.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <cstdio>
@@ -13,6 +14,7 @@ namespace qv {
 namespace {
 
 constexpr int kCloseWaitStep = 10; // ms between two looks at the running copy
+constexpr int kCloseRepeat = 1000; // ms after which a refused close is asked again
 
 void printLines(std::FILE* aStream, const QString& aText)
 {
@@ -43,9 +45,18 @@ int uninstallCommand()
     if (running.otherRunning()) {
         printLines(stdout,
                    QStringLiteral("Quorvista is running: asking it to close and waiting until it has"));
+        // A copy that was busy (an intro still sliding in) refuses the first
+        // request; asking again now and then closes it once it can.
+        QElapsedTimer asked;
         running.send("close");
-        while (running.otherRunning())
+        asked.start();
+        while (running.otherRunning()) {
             QThread::msleep(kCloseWaitStep);
+            if (asked.hasExpired(kCloseRepeat)) {
+                running.send("close");
+                asked.restart();
+            }
+        }
         // What the closing copy wrote on its way out goes too.
         // The data folder is looked at anew; what failed elsewhere stays told.
         const QString folder = QDir::toNativeSeparators(installation.paths().DataFolder);

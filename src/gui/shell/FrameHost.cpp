@@ -4,9 +4,9 @@
 #include "platform/Colors.h"
 #include "security/KeyStore.h"
 #include "services/Installation.h"
-#include "shell/IFrameHost.h"
 #include "shell/ColorConvert.h"
 #include "shell/FrameRegistry.h"
+#include "shell/IFrameHost.h"
 #include "shell/TCaptionView.h"
 #include "shell/TFrame.h"
 #include "shell/WindowChrome.h"
@@ -20,8 +20,7 @@ constexpr int kCaptionDelay = 300;
 
 TFrameHost::TFrameHost(QWidget* aWindow, TWindowChrome& aChrome, IFrameHost& aHost)
     : QObject(aWindow), FWindow(aWindow), FChrome(aChrome), FHost(aHost)
-{
-}
+{}
 
 TFrame* TFrameHost::open(TFrameKind aKind)
 {

@@ -16,6 +16,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # looking at the program without a desktop
   xvfb xauth
+  # packaging and its checks
+  dpkg-dev fakeroot desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "shell/FrameRegistry.h"
 #include "shell/IFrameHost.h"
 #include "shell/TCaptionView.h"
+#include "shell/TEmblem.h"
 #include "shell/TFrame.h"
 #include "shell/WindowChrome.h"
 
@@ -165,6 +166,7 @@ void TFrameHost::windowShown()
     }
     FMachineKey = ensureMachineKey();
     FChrome.setViewColor(toQColor(palette::kDarkBlue));
+    FChrome.setImageLogo();
 }
 
 void TFrameHost::loadCaption()
@@ -232,6 +234,7 @@ void TFrameHost::loadIntro()
 
 void TFrameHost::playIntro()
 {
+    FChrome.emblem()->setOnboarding(onboarding());
     QPointer<TFrameHost> self(this);
     FChrome.playEmblem([self]() {
         if (self)

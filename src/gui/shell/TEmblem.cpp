@@ -87,6 +87,14 @@ void TEmblemDot::stopMove()
     }
 }
 
+void TEmblemDot::finishMove()
+{
+    if (QVariantAnimation* fade = FFade.data())
+        fade->setCurrentTime(fade->duration());
+    if (QVariantAnimation* motion = FMotion.data())
+        motion->setCurrentTime(motion->duration());
+}
+
 bool TEmblemDot::moving() const
 {
     return FMotion && FMotion->state() == QAbstractAnimation::Running;
@@ -170,6 +178,12 @@ QList<TEmblemDot*> TEmblem::dots() const
         if (dot)
             alive.append(dot.data());
     return alive;
+}
+
+void TEmblem::finishMoves()
+{
+    for (TEmblemDot* dot : dots())
+        dot->finishMove();
 }
 
 void TEmblem::setImageLogo(bool aIntro, int aViewHeight, std::function<void()> aArrived)

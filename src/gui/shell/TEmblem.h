@@ -42,6 +42,8 @@ public:
     void moveTo(QPoint aTarget, int aAlpha, int aDuration, QEasingCurve::Type aEase,
                 std::function<void()> aDone = {});
     void stopMove();
+    // Brings a move under way to its end at once (its completion runs).
+    void finishMove();
     bool moving() const;
     // Fades alone.
     void fadeTo(int aAlpha, int aDuration);
@@ -98,6 +100,8 @@ public:
     void setOnboarding(bool aOnboarding) { FOnboarding = aOnboarding; }
 
     QList<TEmblemDot*> dots() const;
+    // Brings every move under way to its end (a window going away, tests).
+    void finishMoves();
     // Looks at the clock and moves every drifting dot; the timer calls it.
     void driftTick();
     bool drifting() const;

@@ -1,3 +1,4 @@
+#include "BuildSettings.h"
 #include "files/DataFolder.h"
 #include "files/DesktopEntry.h"
 #include "platform/AccountIdentity.h"
@@ -206,7 +207,8 @@ TEST_P(ExitRemoval, RemovesExactlyWhatTheWayOfEndingSays)
     const TExitCase& c = GetParam();
     const TInstallPaths paths = TInstallPaths::current();
     if (c.Installed) {
-        ASSERT_TRUE(installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf().ok());
+        ASSERT_TRUE(
+            installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf().ok());
     }
     writeProfile();
 
@@ -256,6 +258,22 @@ TEST_F(InstallationTest, TheDemoExitOfTheProcessContextRemovesTheProfile)
     EXPECT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(dataFolder()));
     EXPECT_FALSE(QFile::exists(TKeyStore::forCurrentAccount().keyFile()));
+}
+
+TEST_F(InstallationTest, AfterOnboardingOnlyADemoUserStaysUninstalled)
+{
+    const QString demo = QStringLiteral("https://en.") + QString::fromUtf8(build::kDemoDomain);
+    const QString own = QStringLiteral("https://intranet.example.org");
+    struct {
+        bool Operator;
+        QString Website;
+        bool Installed;
+    } cases[] = {{false, demo, false}, {true, demo, true}, {false, own, true}, {true, own, true}};
+    for (const auto& c : cases) {
+        test::TempDataFolder folder;
+        EXPECT_EQ(installAfterOnboarding(c.Operator, c.Website), c.Installed) << c.Website.toStdString();
+        EXPECT_EQ(TInstallation::current().installed(), c.Installed) << c.Website.toStdString();
+    }
 }
 
 TEST_F(InstallationTest, NothingOutsideTheProgramsFilesIsTouched)

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/SafeRead.h"
 #include "platform/SafeWrite.h"
+#include "platform/ShellState.h"
 #include "platform/VersionInfo.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
@@ -444,6 +445,13 @@ TRemovalResult TInstallation::removeSelf(bool aKeepInstalled, bool aFull) const
 void runSilentInstall()
 {
     TInstallation::current().installSelf();
+}
+
+bool installAfterOnboarding(bool aOperator, const QString& aWebsiteAddress)
+{
+    if (!aOperator && isDemoAddress(aWebsiteAddress))
+        return false;
+    return TInstallation::current().installSelf().ok();
 }
 
 TRemovalResult runRemoval(TAppContext& aContext, bool aKeepIfInstalled, bool aFull)

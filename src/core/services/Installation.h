@@ -126,6 +126,11 @@ private:
 // reports nothing to the user.
 void runSilentInstall();
 
+// The first start after onboarding: the operator's program is installed for
+// the account, a user's too unless the website is a demonstration site (a
+// demo session leaves nothing behind). False when nothing was installed.
+bool installAfterOnboarding(bool aOperator, const QString& aWebsiteAddress);
+
 // Removal as the main window ends: aKeepIfInstalled keeps an installed
 // program, aFull removes the profile (else backups and the machine-bound key
 // only). The context's database is closed first.

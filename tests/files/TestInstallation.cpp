@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,38 @@ TEST_F(InstallationTest, TheDemoExitOfTheProcessContextRemovesTheProfile)
     EXPECT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(dataFolder()));
     EXPECT_FALSE(QFile::exists(TKeyStore::forCurrentAccount().keyFile()));
+}
+
+TEST_F(InstallationTest, ASystemWideInstallationIsLeftToThePackageManager)
+{
+    // The layout a package gives: bin/quorvista beside share/applications.
+    QTemporaryDir system;
+    ASSERT_TRUE(writeAll(system.filePath(QStringLiteral("usr/bin/quorvista")), "packaged"));
+    ASSERT_TRUE(writeAll(system.filePath(QStringLiteral("usr/share/applications/quorvista.desktop")),
+                         "[Desktop Entry]\n"));
+    const QSet<QString> before = listTree(root());
+    const TInstallation packaged =
+        installation(system.filePath(QStringLiteral("usr/bin/quorvista")), QStringLiteral("2.0.0.0"));
+    EXPECT_TRUE(packaged.packaged());
+    const TInstallResult result = packaged.installSelf();
+    EXPECT_EQ(result.Outcome, TInstallOutcome::Packaged);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(listTree(root()), before) << "nothing is copied or registered for the account";
+
+    // Removal still takes the account's profile.
+    writeProfile();
+    EXPECT_TRUE(packaged.removeSelf(false, true).ok());
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+    EXPECT_FALSE(QFile::exists(TKeyStore::forCurrentAccount().keyFile()));
+
+    // The same layout inside the home folder is a download like any other.
+    ASSERT_TRUE(writeAll(root() + QStringLiteral("/opt/usr/bin/quorvista"), "unpacked"));
+    ASSERT_TRUE(writeAll(root() + QStringLiteral("/opt/usr/share/applications/quorvista.desktop"),
+                         "[Desktop Entry]\n"));
+    const TInstallation unpacked =
+        installation(root() + QStringLiteral("/opt/usr/bin/quorvista"), QStringLiteral("2.0.0.0"));
+    EXPECT_FALSE(unpacked.packaged());
+    EXPECT_EQ(unpacked.installSelf().Outcome, TInstallOutcome::Installed);
 }
 
 TEST_F(InstallationTest, AfterOnboardingOnlyADemoUserStaysUninstalled)

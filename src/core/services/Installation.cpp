@@ -218,10 +218,15 @@ std::optional<TInstalledEntry> TInstallation::installedEntry() const
 
 bool TInstallation::packaged() const
 {
+    // A prefix with the program's own menu entry, outside the account's
+    // folders: a system-wide installation (a package, or an unpacked tree
+    // under /opt), which the account neither copies nor updates.
     const QFileInfo executable(FPaths.Executable);
-    const QDir prefix(executable.absolutePath() + QStringLiteral("/.."));
-    return QFile::exists(prefix.filePath(QStringLiteral("share/applications/") + kEntryName))
-           && !QFileInfo(executable.absolutePath()).isWritable();
+    const QString prefix = QDir::cleanPath(executable.absolutePath() + QStringLiteral("/.."));
+    const QString path = executable.absoluteFilePath();
+    const QString home = QDir::cleanPath(QDir::homePath()) + QLatin1Char('/');
+    return QFileInfo(prefix + QStringLiteral("/share/applications/") + kEntryName).isFile()
+           && !path.startsWith(home) && !path.startsWith(FPaths.DataFolder + QLatin1Char('/'));
 }
 
 QString TInstallation::lockFile() const

@@ -88,9 +88,9 @@ public:
     // program did not write does not count).
     std::optional<TInstalledEntry> installedEntry() const;
     bool installed() const { return installedEntry().has_value(); }
-    // The running copy was installed by the system's package manager: its
-    // prefix holds the program's menu entry and the account cannot write to
-    // it. Such a copy is updated by the package manager, never copied.
+    // The running copy is installed for the whole system (by the package
+    // manager): its prefix outside the account's home holds the program's
+    // menu entry. Such a copy is updated by the package manager, never copied.
     bool packaged() const;
 
     // Installs or updates for the account. Two runs at the same time take

@@ -54,9 +54,9 @@ public:
     // The emblem's dots: into the grid, or up and out of sight (aLocked) as
     // the directory opens; back to their start below the view (aForcibly
     // also those resting in place); whether they can be dragged.
-    virtual void updateLogo(bool aIntro, bool aLocked) { (void)aIntro, (void)aLocked; }
-    virtual void alignLogo(bool aForcibly) { (void)aForcibly; }
-    virtual void setImageEnabled(bool aState) { (void)aState; }
+    virtual void updateLogo(bool /*aIntro*/, bool /*aLocked*/) {}
+    virtual void alignLogo(bool /*aForcibly*/) {}
+    virtual void setImageEnabled(bool /*aState*/) {}
 
     // What the window tells every frame, and the Escape entries.
     virtual TShellEvents& events() const = 0;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -139,6 +140,48 @@ TEST_F(InstallCommands, AnUnwritableDataFolderGetsAClearMessage)
     EXPECT_EQ(finish(*uninstall, &says), 0);
     EXPECT_TRUE(says.contains(QLatin1String("kept"))) << says.toStdString();
     EXPECT_EQ(readAll(dataFolder()), "not a folder");
+}
+
+TEST_F(InstallCommands, AReadOnlyDataFolderIsToldAndLosesNothing)
+{
+    // The superuser writes into read-only folders: as root the program runs
+    // as the unprivileged "nobody" in a scratch account that belongs to it.
+    QString program = InstallCommands::program();
+    QStringList prefix;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "runs as root and setpriv (util-linux) is missing";
+        prefix = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                  QStringLiteral("--clear-groups"), program};
+        program = setpriv;
+    }
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    QFile settings(dataFolder() + QStringLiteral("/quorvista.q"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("settings");
+    settings.close();
+    if (!prefix.isEmpty()) {
+        QProcess chown;
+        chown.start(QStringLiteral("chown"),
+                    {QStringLiteral("-R"), QStringLiteral("65534:65534"), FRoot.path()});
+        ASSERT_TRUE(chown.waitForFinished() && chown.exitCode() == 0);
+    }
+    ASSERT_TRUE(QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QString says;
+    auto install = start(program, prefix + QStringList{QStringLiteral("/s")});
+    EXPECT_EQ(finish(*install, &says), 1) << says.toStdString();
+    EXPECT_TRUE(says.contains(QLatin1String("cannot copy the program"))) << says.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(entryFile()));
+    EXPECT_FALSE(QFileInfo::exists(target()));
+
+    auto uninstall = start(program, prefix + QStringList{QStringLiteral("/uninstall")});
+    EXPECT_EQ(finish(*uninstall, &says), 1) << says.toStdString();
+    EXPECT_TRUE(says.contains(QLatin1String("cannot remove"))) << says.toStdString();
+    EXPECT_EQ(readAll(dataFolder() + QStringLiteral("/quorvista.q")), "settings");
+    QFile::setPermissions(dataFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libsqlcipher-dev libicu-dev libssl-dev libcurl4-openssl-dev
   libminizip-dev zlib1g-dev
   # tests and benchmarks
@@ -16,6 +16,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # looking at the program without a desktop
   xvfb xauth
+  # packaging and its checks
+  dpkg-dev fakeroot desktop-file-utils appstream lintian
 )
 
 missing=()

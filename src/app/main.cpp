@@ -1,5 +1,6 @@
 #include "BuildSettings.h"
 #include "Frames.h"
+#include "InstallCommands.h"
 #include "exchange/WebClient.h"
 #include "files/StartDecision.h"
 #include "shell/TInstanceGuard.h"
@@ -51,10 +52,34 @@ void centreOnScreen(QWidget& aWindow)
     }
 }
 
+// The command line without the program name and the developer options, read
+// before any application object exists.
+QStringList plainArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    takeOption(arguments, QStringLiteral("--screenshot"));
+    while (!takeOption(arguments, QStringLiteral("--input")).isNull()) {
+    }
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Installing and removing need no window and no display: they run
+    // before the desktop program would start.
+    const qv::TStartCommand command = qv::startCommand(plainArguments(argc, argv));
+    if (command == qv::TStartCommand::Install || command == qv::TStartCommand::Uninstall) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvista"));
+        if (!hasOwnName())
+            return 0;
+        return command == qv::TStartCommand::Install ? qv::installCommand() : qv::uninstallCommand();
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvista"));
     QApplication::setApplicationVersion(QString::fromLatin1(qv::build::kVersion));
@@ -69,18 +94,6 @@ int main(int argc, char* argv[])
     if (!hasOwnName())
         return 0;
 
-    switch (qv::startCommand(arguments)) {
-    case qv::TStartCommand::Install:
-    case qv::TStartCommand::Uninstall:
-        // Installation and removal for the account are not built yet: say so
-        // rather than end as if they had been done.
-        std::fprintf(stderr, "quorvista: installing and removing the program (\"/s\", \"/uninstall\") "
-                             "is not available yet\n");
-        return 2;
-    case qv::TStartCommand::Run:
-    case qv::TStartCommand::Maintenance:
-        break;
-    }
     qv::TInstanceGuard guard;
     if (!guard.acquire()) {
         guard.send("raise");

@@ -12,6 +12,7 @@
 #include "EventWait.h"
 #include "TempDataFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 
@@ -73,6 +74,39 @@ TEST_F(ShellStart, DatabaseAndSettingsGiveTheLockedCatalogue)
     main.reloadSelf(true, false);
     EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
     EXPECT_FALSE(main.isVisible());
+}
+
+TEST_F(ShellStart, AnUnusableKeyStoreIsToldOnceTheCatalogueIsShown)
+{
+    // A store that cannot be used ends the program when the message goes; a
+    // key that cannot be loaded asks for a restart.
+    struct {
+        const char* Name;
+        std::function<void()> Break;
+        TBannerKind Kind;
+        int Restart;
+        QString Text;
+    } cases[] = {
+        {"store folder is a file",
+         [] { test::writeLocalFile(QStringLiteral("../quorvista-keys")); }, TBannerKind::Error,
+         int(TRestartCode::Close), keyStoreDisabledMessage()},
+        {"key is a folder",
+         [] { QDir().mkpath(TKeyStore::defaultFolder() + QStringLiteral("/Quorvista.pem")); },
+         TBannerKind::Attention, int(TRestartCode::Restart), keyStoreRestartMessage()},
+    };
+    for (const auto& each : cases) {
+        test::TempDataFolder folder;
+        ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.d")));
+        ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
+        each.Break();
+        TfQuorvista main({}, false);
+        main.show();
+        ASSERT_TRUE(waitUntil([&] { return main.banner() && main.banner()->isVisible(); }, 10000)) << each.Name;
+        EXPECT_EQ(main.banner()->kind(), each.Kind) << each.Name;
+        EXPECT_EQ(main.banner()->restartCode(), each.Restart) << each.Name;
+        EXPECT_EQ(main.banner()->givenText(), each.Text) << each.Name;
+        shellState() = TShellState{};
+    }
 }
 
 TEST_F(ShellStart, AnArgumentOpensMaintenanceWithAFixedSize)

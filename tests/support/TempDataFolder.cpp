@@ -10,17 +10,23 @@ namespace qv::test {
 
 TempDataFolder::TempDataFolder()
     : FOldHome(qgetenv("HOME")), FOldDataHome(qgetenv("XDG_DATA_HOME")),
-      FHadHome(qEnvironmentVariableIsSet("HOME")), FHadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+      FOldConfigHome(qgetenv("XDG_CONFIG_HOME")), FHadHome(qEnvironmentVariableIsSet("HOME")),
+      FHadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
+      FHadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
 {
     QDir().mkpath(dataHome());
     qputenv("HOME", root().toUtf8());
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    // The desktop folder is named in the configuration home: a test's
+    // launcher must never land on the real desktop.
+    qputenv("XDG_CONFIG_HOME", (root() + QStringLiteral("/.config")).toUtf8());
 }
 
 TempDataFolder::~TempDataFolder()
 {
     if (FHadHome) qputenv("HOME", FOldHome); else qunsetenv("HOME");
     if (FHadDataHome) qputenv("XDG_DATA_HOME", FOldDataHome); else qunsetenv("XDG_DATA_HOME");
+    if (FHadConfigHome) qputenv("XDG_CONFIG_HOME", FOldConfigHome); else qunsetenv("XDG_CONFIG_HOME");
 }
 
 QString TempDataFolder::dataHome() const

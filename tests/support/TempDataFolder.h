@@ -6,7 +6,7 @@
 
 namespace qv::test {
 
-// Points HOME, XDG_DATA_HOME and TMPDIR at a fresh temporary folder for the
+// Points HOME, XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the
 // lifetime of the object, so a test never touches the real user's files.
 class TempDataFolder {
 public:
@@ -20,8 +20,8 @@ public:
 
 private:
     QTemporaryDir FDir;
-    QByteArray FOldHome, FOldDataHome;
-    bool FHadHome = false, FHadDataHome = false;
+    QByteArray FOldHome, FOldDataHome, FOldConfigHome;
+    bool FHadHome = false, FHadDataHome = false, FHadConfigHome = false;
 };
 
 // Writes aBytes as the file aName of the program's data folder (made when

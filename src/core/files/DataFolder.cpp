@@ -4,12 +4,17 @@
 
 namespace qv {
 
-QString dataFolder()
+QString dataHome()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base + QStringLiteral("/Quorvista"));
+    return QDir::cleanPath(base);
+}
+
+QString dataFolder()
+{
+    return QDir::cleanPath(dataHome() + QStringLiteral("/Quorvista"));
 }
 
 QString localFile(const QString& aName)

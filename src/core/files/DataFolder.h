@@ -8,6 +8,8 @@ namespace qv {
 // when XDG_DATA_HOME is unset). Read from the environment on every call, so
 // tests can point it at a temporary folder.
 QString dataFolder();
+// The base it lives in: $XDG_DATA_HOME, else ~/.local/share.
+QString dataHome();
 
 // The local files of the data folder.
 inline constexpr const char* kDatabaseFile = "quorvista.d";  // the directory database

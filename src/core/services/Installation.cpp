@@ -1,20 +1,484 @@
 #include "services/Installation.h"
 
+#include "BuildSettings.h"
+#include "database/Datamodule.h"
+#include "files/DataFolder.h"
+#include "files/DesktopEntry.h"
+#include "platform/AccountIdentity.h"
+#include "platform/Clock.h"
+#include "platform/SafeRead.h"
+#include "platform/SafeWrite.h"
+#include "platform/ShellState.h"
+#include "platform/VersionInfo.h"
 #include "security/KeyStore.h"
+#include "services/AppContext.h"
+#include "services/ProductIcon.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <unistd.h>
 
 namespace qv {
 
+namespace {
+
+const QString kEntryName = QStringLiteral("quorvista.desktop");
+const QString kIconName = QStringLiteral("quorvista.svg");
+// Keys of our own in the entries: the version marks an entry as the one that
+// records the installation, the launcher mark the desktop launcher.
+const QString kVersionKey = QStringLiteral("X-Quorvista-Version");
+const QString kLauncherKey = QStringLiteral("X-Quorvista-Launcher");
+const QString kUninstallAction = QStringLiteral("Desktop Action Uninstall");
+// A menu entry is small; anything far larger is not one of ours.
+constexpr qint64 kEntryMaxBytes = 64 << 10;
+// How long a second installation waits for the first before giving up.
+constexpr int kInstallLockWait = 60000;
+
+QString withReason(const QString& aWhat, const QString& aPath, const QString& aReason = {})
+{
+    QString line = aWhat + QStringLiteral(" ") + QDir::toNativeSeparators(aPath);
+    if (!aReason.isEmpty())
+        line += QStringLiteral(": ") + aReason;
+    return line;
+}
+
+std::optional<TDesktopEntry> readEntry(const QString& aPath)
+{
+    const std::optional<QByteArray> text = readRegularFile(aPath, kEntryMaxBytes);
+    if (!text)
+        return std::nullopt;
+    return TDesktopEntry::fromText(*text);
+}
+
+// The first argument of an entry's command, when it can be read.
+QString entryExecutable(const TDesktopEntry& aEntry)
+{
+    const std::optional<QString> exec = aEntry.value(kDesktopEntryGroup, QStringLiteral("Exec"));
+    if (!exec)
+        return {};
+    const std::optional<QStringList> arguments = splitExec(*exec);
+    return arguments && !arguments->isEmpty() ? arguments->first() : QString();
+}
+
+// Removes a file or, for a folder of the program, the folder with all it
+// holds. A link is removed itself and never followed, so nothing outside the
+// program's folder is touched through it.
+bool removeEntry(const QString& aPath, QString* aReason)
+{
+    const QFileInfo info(aPath);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    bool removed = false;
+    if (info.isSymLink() || !info.isDir()) {
+        QFile file(aPath);
+        removed = file.remove();
+        if (!removed && aReason)
+            *aReason = file.errorString();
+    } else {
+        removed = QDir(aPath).removeRecursively();
+        if (!removed && aReason)
+            *aReason = QStringLiteral("some of its files could not be removed");
+    }
+    return removed;
+}
+
+// The account's numeric id tells the install lock of two accounts apart when
+// they share a temporary folder.
+QString uidText()
+{
+    return QString::number(::getuid());
+}
+
+QString executablePath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+} // namespace
+
+QString desktopFolder()
+{
+    const QString home = QDir::homePath();
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = home + QStringLiteral("/.config");
+    QString desktop = home + QStringLiteral("/Desktop");
+    // user-dirs.dirs is a shell fragment, read here as data and never run:
+    // XDG_DESKTOP_DIR="$HOME/…" or an absolute path.
+    if (const std::optional<QByteArray> dirs =
+            readRegularFile(config + QStringLiteral("/user-dirs.dirs"), kEntryMaxBytes)) {
+        for (const QByteArray& raw : dirs->split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (!line.startsWith(QLatin1String("XDG_DESKTOP_DIR=")))
+                continue;
+            QString value = line.mid(int(qstrlen("XDG_DESKTOP_DIR=")));
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            if (value == QLatin1String("$HOME") || value.startsWith(QLatin1String("$HOME/")))
+                desktop = home + value.mid(5);
+            else if (QDir::isAbsolutePath(value))
+                desktop = value;
+        }
+    }
+    desktop = QDir::cleanPath(desktop);
+    return desktop == QDir::cleanPath(home) ? QString() : desktop;
+}
+
+TInstallPaths TInstallPaths::current()
+{
+    TInstallPaths paths;
+    paths.DataFolder = dataFolder();
+    paths.Applications = dataHome() + QStringLiteral("/applications");
+    paths.Desktop = desktopFolder();
+    paths.KeyFolder = TKeyStore::defaultFolder();
+    paths.Executable = executablePath();
+    paths.Version = getVersion();
+    return paths;
+}
+
+QString TInstallPaths::target() const
+{
+    return DataFolder + QLatin1Char('/') + getFileInfo(2);
+}
+
+QString TInstallPaths::iconFile() const
+{
+    return DataFolder + QLatin1Char('/') + kIconName;
+}
+
+QString TInstallPaths::entryFile() const
+{
+    return Applications + QLatin1Char('/') + kEntryName;
+}
+
+QString TInstallPaths::shortcutFile() const
+{
+    return Desktop.isEmpty() ? QString() : Desktop + QLatin1Char('/') + kEntryName;
+}
+
+QString TRemovalResult::message() const
+{
+    QStringList lines = Failures;
+    if (!Kept.isEmpty())
+        lines.append(QStringLiteral("kept files that are not the program's: ")
+                     + Kept.join(QStringLiteral(", ")));
+    return lines.join(QLatin1Char('\n'));
+}
+
+TInstallation::TInstallation(TInstallPaths aPaths) : FPaths(std::move(aPaths)) {}
+
+TInstallation TInstallation::current()
+{
+    return TInstallation(TInstallPaths::current());
+}
+
+bool TInstallation::isProgramFile(const QString& aName)
+{
+    static const QStringList files = {
+        QString::fromLatin1(kDatabaseFile),
+        QString::fromLatin1(kDatabaseFile) + QStringLiteral("-journal"),
+        QString::fromLatin1(kSettingsFile),
+        QString::fromLatin1(kLanguageFile),
+        QString::fromLatin1(kPositionsFile),
+        getFileInfo(2),
+        kIconName,
+    };
+    if (files.contains(aName))
+        return true;
+    // The backups, and backups set aside after a change of the lock code.
+    const QString backup = QString::fromLatin1(kBackupFolder);
+    if (aName == backup || aName.startsWith(backup + QLatin1Char(' ')))
+        return true;
+    // A temporary that an all-or-nothing write left behind when it was cut off.
+    if (aName.startsWith(QLatin1Char('.')) && aName.endsWith(QLatin1String(".tmp"))) {
+        for (const QString& file : files)
+            if (aName.startsWith(QLatin1Char('.') + file + QLatin1Char('.')))
+                return true;
+    }
+    return false;
+}
+
+std::optional<TInstalledEntry> TInstallation::installedEntry() const
+{
+    const std::optional<TDesktopEntry> entry = readEntry(FPaths.entryFile());
+    if (!entry)
+        return std::nullopt;
+    const std::optional<QString> version = entry->value(kDesktopEntryGroup, kVersionKey);
+    if (!version)
+        return std::nullopt;
+    return TInstalledEntry{*version, entryExecutable(*entry)};
+}
+
+bool TInstallation::packaged() const
+{
+    // A prefix with the program's own menu entry, outside the account's
+    // folders: a system-wide installation (a package, or an unpacked tree
+    // under /opt), which the account neither copies nor updates.
+    const QFileInfo executable(FPaths.Executable);
+    const QString prefix = QDir::cleanPath(executable.absolutePath() + QStringLiteral("/.."));
+    const QString path = executable.absoluteFilePath();
+    const QString home = QDir::cleanPath(QDir::homePath()) + QLatin1Char('/');
+    return QFileInfo(prefix + QStringLiteral("/share/applications/") + kEntryName).isFile()
+           && !path.startsWith(home) && !path.startsWith(FPaths.DataFolder + QLatin1Char('/'));
+}
+
+QString TInstallation::lockFile() const
+{
+    return QDir::tempPath() + QStringLiteral("/quorvista-install-") + uidText() + QStringLiteral(".lock");
+}
+
+QByteArray TInstallation::entryText() const
+{
+    const QString target = FPaths.target();
+    const QString exec = quoteExecArgument(target).value_or(QString());
+    const QFileInfo installed(target);
+    TDesktopEntry entry;
+    const QString group = kDesktopEntryGroup;
+    entry.set(group, QStringLiteral("Type"), QStringLiteral("Application"));
+    entry.set(group, QStringLiteral("Version"), QStringLiteral("1.4"));
+    entry.set(group, QStringLiteral("Name"), QStringLiteral("Quorvista"));
+    entry.set(group, QStringLiteral("GenericName"), QStringLiteral("Employee Directory"));
+    entry.set(group, QStringLiteral("Comment"), QStringLiteral("Your organisation's employee directory"));
+    entry.set(group, QStringLiteral("Exec"), exec);
+    entry.set(group, QStringLiteral("TryExec"), target);
+    entry.set(group, QStringLiteral("Icon"), FPaths.iconFile());
+    entry.set(group, QStringLiteral("Terminal"), QStringLiteral("false"));
+    entry.set(group, QStringLiteral("Categories"), QStringLiteral("Office;ContactManagement;"));
+    entry.set(group, QStringLiteral("StartupWMClass"), QStringLiteral("quorvista"));
+    entry.set(group, QStringLiteral("Actions"), QStringLiteral("Uninstall;"));
+    // What the system's list of installed programs would show.
+    entry.set(group, kVersionKey, FPaths.Version);
+    entry.set(group, QStringLiteral("X-Quorvista-InstallDate"),
+              QDateTime::fromSecsSinceEpoch(clock().nowLocalSeconds(), Qt::UTC)
+                  .toString(QStringLiteral("yyyyMMdd")));
+    entry.set(group, QStringLiteral("X-Quorvista-EstimatedSize"), QString::number(installed.size() / 1024));
+    entry.set(group, QStringLiteral("X-Quorvista-InstallLocation"), FPaths.DataFolder + QLatin1Char('/'));
+    entry.set(group, QStringLiteral("X-Quorvista-Publisher"), getFileInfo(1));
+    entry.set(group, QStringLiteral("X-Quorvista-Support"), QString::fromUtf8(build::kSupportEmail));
+    entry.set(group, QStringLiteral("X-Quorvista-HelpLink"), QString::fromUtf8(build::kSourceRepository));
+    entry.set(group, QStringLiteral("X-Quorvista-UpdateInfo"), QString::fromUtf8(build::kVendorSite));
+    entry.set(kUninstallAction, QStringLiteral("Name"), QStringLiteral("Remove Quorvista"));
+    entry.set(kUninstallAction, QStringLiteral("Exec"), exec + QStringLiteral(" /uninstall"));
+    return entry.toText();
+}
+
+QByteArray TInstallation::shortcutText() const
+{
+    TDesktopEntry entry;
+    const QString group = kDesktopEntryGroup;
+    entry.set(group, QStringLiteral("Type"), QStringLiteral("Application"));
+    entry.set(group, QStringLiteral("Version"), QStringLiteral("1.4"));
+    entry.set(group, QStringLiteral("Name"), QStringLiteral("Quorvista"));
+    entry.set(group, QStringLiteral("Exec"), quoteExecArgument(FPaths.target()).value_or(QString()));
+    entry.set(group, QStringLiteral("Icon"), FPaths.iconFile());
+    entry.set(group, QStringLiteral("Terminal"), QStringLiteral("false"));
+    entry.set(group, kLauncherKey, QStringLiteral("true"));
+    return entry.toText();
+}
+
+TInstallResult TInstallation::installSelf() const
+{
+    if (packaged())
+        return {
+            TInstallOutcome::Packaged,
+            QStringLiteral("Quorvista was installed by the system's package manager, which also updates it")};
+    const QString target = FPaths.target();
+    if (!quoteExecArgument(target))
+        return {
+            TInstallOutcome::Failed,
+            withReason(QStringLiteral("cannot install into"), FPaths.DataFolder,
+                       QStringLiteral("the path holds a control character, which no menu entry can name"))};
+
+    // A second copy started at the same moment waits here, then finds the
+    // version it would install already registered.
+    QLockFile lock(lockFile());
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kInstallLockWait))
+        return {TInstallOutcome::Failed,
+                QStringLiteral("another installation of Quorvista is still running")};
+
+    if (!QDir().mkpath(FPaths.DataFolder))
+        return {TInstallOutcome::Failed,
+                withReason(QStringLiteral("cannot create the folder"), FPaths.DataFolder)};
+
+    // An entry that records an equal or newer version of this very
+    // installation leaves everything as it is; one that was edited to start
+    // something else is written anew.
+    if (const std::optional<TInstalledEntry> entry = installedEntry())
+        if (entry->Executable == target && compareVersions(entry->Version, FPaths.Version) != -1
+            && QFileInfo(target).isFile())
+            return {TInstallOutcome::UpToDate,
+                    QStringLiteral("Quorvista %1 is installed already").arg(entry->Version)};
+
+    const bool first = !QFileInfo::exists(target) && !QFileInfo(target).isSymLink();
+    TInstallOutcome outcome = TInstallOutcome::Registered;
+    if (first || FPaths.Executable != target) {
+        // The copy replaces the installed file in one step (a running copy
+        // keeps its own, now unnamed, file); a link or other non-file planted
+        // at the target is refused, not written through.
+        const TWriteResult copied = copyFileSafely(FPaths.Executable, target);
+        if (!copied)
+            return {TInstallOutcome::Failed,
+                    withReason(QStringLiteral("cannot copy the program to"), target, copied.Error)};
+        outcome = first ? TInstallOutcome::Installed : TInstallOutcome::Updated;
+    }
+    // Writable for the next update and runnable, whatever the umask said.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                      | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    // The icon is the program's own picture; a failure leaves the entries
+    // without one, which the menu can live with.
+    writeFileSafely(FPaths.iconFile(), productIconSvg().toUtf8());
+
+    if (!QDir().mkpath(FPaths.Applications))
+        return {TInstallOutcome::Failed,
+                withReason(QStringLiteral("cannot create the folder"), FPaths.Applications)};
+    const TWriteResult written = writeFileSafely(FPaths.entryFile(), entryText());
+    if (!written)
+        return {TInstallOutcome::Failed,
+                withReason(QStringLiteral("cannot write the menu entry"), FPaths.entryFile(), written.Error)};
+    if (outcome == TInstallOutcome::Installed)
+        createShortcuts();
+
+    switch (outcome) {
+    case TInstallOutcome::Installed:
+        return {outcome, QStringLiteral("Quorvista %1 is installed in %2")
+                             .arg(FPaths.Version, QDir::toNativeSeparators(FPaths.DataFolder))};
+    case TInstallOutcome::Updated:
+        return {outcome, QStringLiteral("Quorvista is updated to %1").arg(FPaths.Version)};
+    default: return {outcome, QStringLiteral("Quorvista %1 is registered").arg(FPaths.Version)};
+    }
+}
+
+bool TInstallation::createShortcuts() const
+{
+    const QString shortcut = FPaths.shortcutFile();
+    // A missing desktop folder is not made: the launcher is skipped and the
+    // menu entry serves alone.
+    if (shortcut.isEmpty() || !QFileInfo(FPaths.Desktop).isDir())
+        return false;
+    if (!writeFileSafely(shortcut, shortcutText()))
+        return false;
+    // Desktops start launchers only when they are marked as runnable.
+    QFile::setPermissions(shortcut, QFile::permissions(shortcut) | QFileDevice::ExeOwner);
+    return true;
+}
+
+void TInstallation::removeShortcuts() const
+{
+    const QString shortcut = FPaths.shortcutFile();
+    if (shortcut.isEmpty())
+        return;
+    // A launcher of the same name that the program did not put there stays.
+    const std::optional<TDesktopEntry> entry = readEntry(shortcut);
+    if (entry && entry->value(kDesktopEntryGroup, kLauncherKey))
+        QFile::remove(shortcut);
+}
+
+TRemovalResult TInstallation::removeProgramFolder() const
+{
+    TRemovalResult result;
+    const QFileInfo folder(FPaths.DataFolder);
+    if (!folder.exists())
+        return result;
+    if (folder.isSymLink() || !folder.isDir()) {
+        result.Kept.append(QDir::toNativeSeparators(FPaths.DataFolder));
+        return result;
+    }
+    const QDir dir(FPaths.DataFolder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& each : entries) {
+        if (!isProgramFile(each.fileName())) {
+            result.Kept.append(QDir::toNativeSeparators(each.filePath()));
+            continue;
+        }
+        QString reason;
+        if (!removeEntry(each.filePath(), &reason))
+            result.Failures.append(withReason(QStringLiteral("cannot remove"), each.filePath(), reason));
+    }
+    if (result.Kept.isEmpty() && result.Failures.isEmpty() && !QDir().rmdir(FPaths.DataFolder))
+        result.Failures.append(withReason(QStringLiteral("cannot remove the folder"), FPaths.DataFolder));
+    return result;
+}
+
+TRemovalResult TInstallation::removeSelf(bool aKeepInstalled, bool aFull) const
+{
+    TRemovalResult result;
+    if (FCloseDatabase)
+        FCloseDatabase();
+    QString reason;
+    const QString backup = FPaths.DataFolder + QLatin1Char('/') + QString::fromLatin1(kBackupFolder);
+    if (!removeEntry(backup, &reason))
+        result.Failures.append(withReason(QStringLiteral("cannot remove"), backup, reason));
+
+    const TKeyStore keys(FPaths.KeyFolder, currentAccount());
+    if (QFileInfo::exists(keys.keyFile()) && !keys.deleteKey())
+        result.Failures.append(withReason(QStringLiteral("cannot remove the key"), keys.keyFile()));
+    QDir().rmdir(FPaths.KeyFolder); // the store's own folder, only when empty
+
+    if (!aFull)
+        return result;
+    const QString settings = FPaths.DataFolder + QLatin1Char('/') + QString::fromLatin1(kSettingsFile);
+    if (!removeEntry(settings, &reason))
+        result.Failures.append(withReason(QStringLiteral("cannot remove"), settings, reason));
+    const bool wasInstalled = installed();
+    if (aKeepInstalled && wasInstalled) {
+        result.KeptInstalled = true;
+        return result;
+    }
+    const TRemovalResult folder = removeProgramFolder();
+    result.Failures += folder.Failures;
+    result.Kept += folder.Kept;
+    if (wasInstalled) {
+        if (!removeEntry(FPaths.entryFile(), &reason))
+            result.Failures.append(withReason(QStringLiteral("cannot remove"), FPaths.entryFile(), reason));
+        removeShortcuts();
+        // The menu folder goes only when the program's entry was all it held.
+        QDir().rmdir(FPaths.Applications);
+    }
+    return result;
+}
+
 void runSilentInstall()
 {
+    TInstallation::current().installSelf();
 }
 
-void runRemoval(bool, bool)
+bool installAfterOnboarding(bool aOperator, const QString& aWebsiteAddress)
 {
+    if (!aOperator && isDemoAddress(aWebsiteAddress))
+        return false;
+    return TInstallation::current().installSelf().ok();
 }
 
-bool ensureMachineKey()
+TRemovalResult runRemoval(TAppContext& aContext, bool aKeepIfInstalled, bool aFull)
 {
-    return TKeyStore::forCurrentAccount().prepareKey(false);
+    TInstallPaths paths = TInstallPaths::current();
+    paths.DataFolder = aContext.dataFolder();
+    TInstallation installation(paths);
+    installation.setCloseDatabase([&aContext]() { aContext.module().close(); });
+    return installation.removeSelf(aKeepIfInstalled, aFull);
+}
+
+TRemovalResult removeDemoProfile(TAppContext& aContext)
+{
+    return runRemoval(aContext, true, true);
+}
+
+TMachineKey ensureMachineKey()
+{
+    const TKeyStore keys = TKeyStore::forCurrentAccount();
+    if (!keys.serviceRunning())
+        return TMachineKey::StoreDisabled;
+    return keys.prepareKey(false) ? TMachineKey::Ready : TMachineKey::RestartNeeded;
 }
 
 } // namespace qv

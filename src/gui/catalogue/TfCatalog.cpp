@@ -846,6 +846,12 @@ void TfCatalog::screenLock(bool aIntro)
         return;
     FLocked = true;
     host().holdWindowSize(this, true);
+    if (!aIntro) {
+        // The dots that left come back from below into the grid.
+        host().alignLogo(true);
+        host().updateLogo(false, false);
+    }
+    host().setImageEnabled(true);
     FSearch->setReadOnly(true);
     showFilters(false);
     setNamePanelOpen(false);
@@ -1028,8 +1034,11 @@ void TfCatalog::setNext()
 void TfCatalog::loadTable()
 {
     FLocked = false;
-    // The list reaches the left edge: the name banner makes way.
+    // The list reaches the left edge: the name banner makes way, and the
+    // emblem's dots leave upwards.
     host().replaceName(true);
+    host().setImageEnabled(false);
+    host().updateLogo(false, true);
     host().holdWindowSize(this, false);
     FSearch->setReadOnly(false);
     FList->show();

@@ -2,10 +2,13 @@
 
 #include "platform/CancelableTask.h"
 #include "platform/Colors.h"
+#include "security/KeyStore.h"
 #include "services/Installation.h"
 #include "shell/ColorConvert.h"
 #include "shell/FrameRegistry.h"
+#include "shell/IFrameHost.h"
 #include "shell/TCaptionView.h"
+#include "shell/TEmblem.h"
 #include "shell/TFrame.h"
 #include "shell/WindowChrome.h"
 
@@ -161,8 +164,9 @@ void TFrameHost::windowShown()
         });
         return;
     }
-    ensureMachineKey();
+    FMachineKey = ensureMachineKey();
     FChrome.setViewColor(toQColor(palette::kDarkBlue));
+    FChrome.setImageLogo();
 }
 
 void TFrameHost::loadCaption()
@@ -185,12 +189,36 @@ void TFrameHost::loadCaption()
         self->FChrome.setViewColor(toQColor(palette::kAccent));
         self->FChrome.raiseCloseButton();
         self->FChrome.slideCloseIcon(0);
+        self->tellMachineKey();
     };
     if (auto* start = dynamic_cast<IStartFrame*>(catalog))
         start->startReady(done);
     else
         done();
     Q_EMIT captionLoaded();
+}
+
+void TFrameHost::tellMachineKey()
+{
+    // Without the key no lock code can be checked or kept: a store that
+    // cannot be used at all ends the program when the message goes, one
+    // whose key could not be loaded asks for a restart.
+    TBannerOptions options;
+    options.Blocked = true;
+    switch (FMachineKey) {
+    case TMachineKey::Ready: return;
+    case TMachineKey::StoreDisabled:
+        options.Kind = TBannerKind::Error;
+        options.Restart = TRestartCode::Close;
+        options.Text = keyStoreDisabledMessage();
+        break;
+    case TMachineKey::RestartNeeded:
+        options.Kind = TBannerKind::Attention;
+        options.Restart = TRestartCode::Restart;
+        options.Text = keyStoreRestartMessage();
+        break;
+    }
+    FHost.showBanner(options);
 }
 
 void TFrameHost::loadIntro()
@@ -206,6 +234,7 @@ void TFrameHost::loadIntro()
 
 void TFrameHost::playIntro()
 {
+    FChrome.emblem()->setOnboarding(onboarding());
     QPointer<TFrameHost> self(this);
     FChrome.playEmblem([self]() {
         if (self)

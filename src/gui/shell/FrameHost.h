@@ -2,6 +2,7 @@
 
 #include "files/StartDecision.h"
 #include "platform/BackgroundTask.h"
+#include "services/Installation.h"
 #include "shell/FrameKind.h"
 
 #include <QList>
@@ -80,6 +81,8 @@ private:
     void startCatalog();
     void createCatalog();
     void loadIntro();
+    // The message of a key store that cannot be used, once the start is shown.
+    void tellMachineKey();
 
     QWidget* FWindow;
     TWindowChrome& FChrome;
@@ -87,6 +90,7 @@ private:
     std::array<QPointer<TFrame>, kFrameKindCount> FFrames;
     TStartFrame FStart = TStartFrame::Wizard;
     TBackgroundTask FStartTask;
+    TMachineKey FMachineKey = TMachineKey::Ready;
 };
 
 } // namespace qv

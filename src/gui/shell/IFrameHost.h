@@ -51,6 +51,12 @@ public:
     // The name banner along the left edge slides out (aAway) or back in; a
     // frame whose content reaches that edge moves it out of the way.
     virtual void replaceName(bool aAway) = 0;
+    // The emblem's dots: into the grid, or up and out of sight (aLocked) as
+    // the directory opens; back to their start below the view (aForcibly
+    // also those resting in place); whether they can be dragged.
+    virtual void updateLogo(bool /*aIntro*/, bool /*aLocked*/) {}
+    virtual void alignLogo(bool /*aForcibly*/) {}
+    virtual void setImageEnabled(bool /*aState*/) {}
 
     // What the window tells every frame, and the Escape entries.
     virtual TShellEvents& events() const = 0;

@@ -20,6 +20,7 @@
 #include "shell/TUEdit.h"
 #include "shell/TfShutter.h"
 #include "shell/Theme.h"
+#include "shell/TEmblem.h"
 #include "shell/WindowChrome.h"
 #include "shell/Animations.h"
 #include "text/LocalizedText.h"
@@ -73,7 +74,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     FLocale = getLocaleState();
     setCurrentLanguage(loadLanguage());
 
-    FChrome = new TWindowChrome(this);
+    FChrome = new TWindowChrome(this, FContext.clock(), FContext.random());
     connect(FChrome, &TWindowChrome::closeClicked, this, &QWidget::close);
     connect(FChrome, &TWindowChrome::closeButtonHeld, this, &TfQuorvista::freezeFrame);
 
@@ -161,6 +162,22 @@ void TfQuorvista::playIntro()
 void TfQuorvista::replaceName(bool aAway)
 {
     FChrome->replaceName(aAway);
+}
+
+void TfQuorvista::updateLogo(bool aIntro, bool aLocked)
+{
+    if (FChrome->emblem()->made())
+        FChrome->emblem()->updateLogo(aIntro, aLocked, viewHeight());
+}
+
+void TfQuorvista::alignLogo(bool aForcibly)
+{
+    FChrome->emblem()->alignLogo(aForcibly, viewHeight());
+}
+
+void TfQuorvista::setImageEnabled(bool aState)
+{
+    FChrome->emblem()->setImageEnabled(aState);
 }
 
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
@@ -347,6 +364,9 @@ void TfQuorvista::prepareForSleep(bool aStart)
         clearCredentialsClipboard();
         if (!FHost->onboarding() && !FHost->maintenance())
             Q_EMIT FEvents->lockRequested();
+    } else if (ILockScreen* lock = FHost->lockScreen(); lock && lock->lockScreenShown()) {
+        // Back from sleep the dots are laid out anew over the lock view.
+        updateLogo(false, false);
     }
     Q_EMIT FEvents->prepareForSleep(aStart);
 }
@@ -470,9 +490,9 @@ void TfQuorvista::formDestroy()
         QFile::remove(report);
     const TShellState& state = FContext.shell();
     if (isDemoUser(state, FContext.settings().WebsiteAddress))
-        runRemoval(true, true);
+        removeDemoProfile(FContext);
     else if (state.ShutdownMode == TShutdownMode::Clean)
-        runRemoval(false, false);
+        runRemoval(FContext, false, false);
     QDir().rmdir(dataFolder()); // only when empty
     if (state.RestartRequested) {
         if (FGuard)
@@ -503,6 +523,9 @@ void TfQuorvista::resizeEvent(QResizeEvent* aEvent)
     if (FMessage && FMessage->isVisible() && !isAnimating(FMessage))
         FMessage->relayout();
     Q_EMIT FEvents->windowResized();
+    // The first run keeps its emblem in the middle of the window.
+    if (FHost->onboarding())
+        updateLogo(false, false);
     if (!FHost->onboarding() && !FShutter->rowMode())
         FShutter->setGeometry(0, topPadding(), width(), viewHeight());
 }

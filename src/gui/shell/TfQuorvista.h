@@ -61,6 +61,10 @@ public:
     void reloadSelf(bool aClean, bool aReload) override;
     void playIntro() override;
     void replaceName(bool aAway) override;
+    void updateLogo(bool aIntro, bool aLocked) override;
+    void alignLogo(bool aForcibly) override;
+    void setImageEnabled(bool aState) override;
+    TWindowChrome& chrome() const { return *FChrome; }
     TShellEvents& events() const override { return *FEvents; }
     TEscapeStack& escapes() override { return FEscapes; }
     TAppContext& context() const override { return FContext; }

@@ -5,12 +5,12 @@
 #include "shell/ColorConvert.h"
 #include "shell/TCaptionButton.h"
 #include "shell/TCaptionView.h"
+#include "shell/TEmblem.h"
 #include "shell/TNameBanner.h"
 #include "shell/TNewSVG.h"
 #include "shell/Theme.h"
 
 #include <QPainter>
-#include <QTimer>
 
 namespace qv {
 
@@ -20,7 +20,6 @@ constexpr int kIntroSlide = 600;
 constexpr int kCloseWidth = 48;
 constexpr int kCloseHeight = 32;
 constexpr int kCloseIconSize = 10;
-constexpr int kEmblemFlight = 500;
 constexpr int kNameSlide = 300;
 
 // The close icon: a white diagonal cross on a wider, faint one.
@@ -36,7 +35,8 @@ const QString kCloseIconPressed = QStringLiteral(
 
 } // namespace
 
-TWindowChrome::TWindowChrome(QWidget* aWindow) : QObject(aWindow), FWindow(aWindow)
+TWindowChrome::TWindowChrome(QWidget* aWindow, Clock& aClock, RandomSource& aRandom)
+    : QObject(aWindow), FWindow(aWindow), FEmblem(new TEmblem(aWindow, aClock, aRandom))
 {
     tView = new TCaptionView(aWindow);
     tViewButton = new TCaptionButton(aWindow);
@@ -122,7 +122,12 @@ void TWindowChrome::replaceName(bool aAway)
 
 void TWindowChrome::playEmblem(std::function<void()> aIntro)
 {
-    QTimer::singleShot(kEmblemFlight, this, std::move(aIntro));
+    FEmblem->setImageLogo(true, viewHeight(), std::move(aIntro));
+}
+
+void TWindowChrome::setImageLogo()
+{
+    FEmblem->setImageLogo(false, viewHeight());
 }
 
 void TWindowChrome::showCloseButton(int aDuration, std::function<void()> aDone)

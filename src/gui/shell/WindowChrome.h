@@ -11,20 +11,26 @@ class QWidget;
 
 namespace qv {
 
+class Clock;
+class RandomSource;
 class TCaptionButton;
 class TCaptionView;
+class TEmblem;
 class TNameBanner;
 
 // What the main window draws around its frames: the caption view that holds
 // them, the close button at the top right, the product name banner along the
-// left edge with its intro slide, and the border line at the top.
+// left edge with its intro slide, the nine-dot emblem, and the border line
+// at the top.
 class TWindowChrome : public QObject {
     Q_OBJECT
 public:
-    explicit TWindowChrome(QWidget* aWindow);
+    // aClock and aRandom drive the emblem's drift and its durations.
+    TWindowChrome(QWidget* aWindow, Clock& aClock, RandomSource& aRandom);
 
     TCaptionView* view() const { return tView; }
     TCaptionButton* closeButton() const { return tViewButton; }
+    TEmblem* emblem() const { return FEmblem; }
 
     // 1 while the window has its border line at the top, else 0.
     int topPadding() const;
@@ -39,9 +45,11 @@ public:
     // Slides the name banner out to the left (aAway) or back in, in 300 ms;
     // nothing when it is already going that way.
     void replaceName(bool aAway);
-    // Stands in for the emblem's first flight: the first dot to arrive
+    // The emblem's first flight into the grid: the first dot to arrive
     // starts aIntro.
     void playEmblem(std::function<void()> aIntro);
+    // The dots fly into the grid at the start of the catalogue.
+    void setImageLogo();
     // Shows the close button over everything and slides its icon to the
     // middle in aDuration ms.
     void showCloseButton(int aDuration, std::function<void()> aDone = {});
@@ -65,6 +73,7 @@ private:
     TCaptionView* tView;
     TCaptionButton* tViewButton;
     TNameBanner* FNameBanner = nullptr;
+    TEmblem* FEmblem;
     bool FNameAway = false;
 };
 

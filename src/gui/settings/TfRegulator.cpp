@@ -69,6 +69,16 @@ QString iconSvg(int aSection, TColor aColor)
         .arg(toQColor(aColor).name(), QString::fromLatin1(kIconPaths[aSection]));
 }
 
+// Where the removal notice stands in the open remove view: centred below the
+// buttons, as high as its lines.
+QRect noticeBounds(const TNewLabel* aNotice)
+{
+    const int width = kSectionWidth - 96;
+    const int height =
+        aNotice->getHeight(aNotice->text(), width) + TNewLabel::getTotal(aNotice->font(), false);
+    return {48, ((kButtonHeight / 2) - height + 72) / 2 + 78 + 16, width, height};
+}
+
 QFont pointFont(const QFont& aBase, int aPoints, bool aBold = false)
 {
     QFont font = aBase;
@@ -322,7 +332,8 @@ void TfRegulator::buildProfile()
 int TfRegulator::openHeight(TSection aSection) const
 {
     if (aSection == Profile && FProfileView == TProfileView::Remove)
-        return kRemoveViewHeight;
+        // A notice of three lines (the longer languages) still fits.
+        return std::max(kRemoveViewHeight, noticeBounds(FNotice).bottom() + 12);
     if (aSection == Profile && FProfileView == TProfileView::LockCode)
         return kCodeViewHeight;
     return kOpenHeights[aSection];
@@ -471,6 +482,9 @@ void TfRegulator::setVisibility(bool aVisible)
         FHiding = false;
         recolor();
         TfShutter& overlay = host().overlay();
+        // An overlay still fading out (the catalogue's loading) would ignore the call.
+        if (overlay.inTransition())
+            finishAnimations(&overlay);
         if (!overlay.isVisible())
             overlay.setVisibility(TOverlayLevel::Dim, kSlide, false, false);
         move((window->width() - width()) / 2, -height());
@@ -902,7 +916,7 @@ void TfRegulator::openRemoveView()
     colorText(Profile, whiteTextOn());
     placeProfileHead(true, true);
     placeRemoveView(true, true);
-    setSectionHeight(Profile, kRemoveViewHeight, true);
+    setSectionHeight(Profile, openHeight(Profile), true);
     FRemoveCancel->setFocus();
 }
 

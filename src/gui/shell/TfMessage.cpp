@@ -4,8 +4,8 @@
 #include "platform/Colors.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
-#include "shell/TNewLabel.h"
 #include "shell/ShellTexts.h"
+#include "shell/TNewLabel.h"
 #include "shell/TfShutter.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
@@ -76,8 +76,8 @@ QString TfMessage::composeLabel(int aType, const QString& aText)
     if (title.isEmpty())
         return trimBlanks(kCrLf2 + aText);
     const TColor color = aType == 1 ? palette::kRed : aType == 3 ? palette::kGreen : palette::kAccent;
-    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title +
-           QStringLiteral("</b></s></c>") + kCrLf2 + aText;
+    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title
+           + QStringLiteral("</b></s></c>") + kCrLf2 + aText;
 }
 
 QMargins TfMessage::paddingOf(int aType, int aTopPadding)
@@ -102,8 +102,8 @@ QString TfMessage::labelText() const
 int TfMessage::bannerHeight() const
 {
     const QMargins padding = paddingOf(FType, FHost.topPadding());
-    return mViewMessage->getHeight(mViewMessage->text(), width() - padding.left() - padding.right()) +
-           padding.top() + TNewLabel::getTotal(font(), true) + padding.bottom();
+    return mViewMessage->getHeight(mViewMessage->text(), width() - padding.left() - padding.right())
+           + padding.top() + TNewLabel::getTotal(font(), true) + padding.bottom();
 }
 
 void TfMessage::relayout()
@@ -145,9 +145,7 @@ void TfMessage::slideIn(int aType, int aRestart, const QString& aText, bool aLim
     FLimited = aLimited;
     FRestart = aRestart;
 
-    const bool dark = FHost.darkTheme();
-    FBack = dark ? toQColor(palette::kDarkBackground) : QColor(Qt::white);
-    mViewMessage->setTextColor(dark ? Qt::white : Qt::black);
+    updateTheme();
     FHost.setBusy(false);
     mViewMessage->setText(composeLabel(aType, aText));
 
@@ -244,6 +242,14 @@ void TfMessage::languageChanged()
     TBannerOptions again = FOptions;
     again.Blocked = FHost.overlay().blocked();
     FHost.showBanner(again);
+}
+
+void TfMessage::updateTheme()
+{
+    const bool dark = FHost.darkTheme();
+    FBack = dark ? toQColor(palette::kDarkBackground) : QColor(Qt::white);
+    mViewMessage->setTextColor(dark ? Qt::white : Qt::black);
+    update();
 }
 
 void TfMessage::paintEvent(QPaintEvent*)

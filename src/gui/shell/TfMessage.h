@@ -49,8 +49,8 @@ public:
     int restartCode() const { return FRestart; }
     bool limited() const { return FLimited; }
     bool hiding() const { return FHiding; }
-    QString shownText() const { return FShown; }         // as shown, already localized
-    QString givenText() const { return FOptions.Text; }  // as given, possibly a localized string
+    QString shownText() const { return FShown; }        // as shown, already localized
+    QString givenText() const { return FOptions.Text; } // as given, possibly a localized string
     QString labelText() const;
     TNewLabel* label() const { return mViewMessage; }
 
@@ -64,6 +64,8 @@ public:
     void dismiss();
     // The language changed: shown again in it (or made anew by its frame).
     void languageChanged();
+    // The theme changed while the banner shows: its colours follow.
+    void updateTheme();
 
     // The banner's title of aType as a localized string (plain for type 8),
     // empty for types without a title.

@@ -94,7 +94,16 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) { activeControl(aNow); });
     TUEdit::setFocusParking(FChrome->view());
     connect(&TSystemTheme::instance(), &TSystemTheme::changed, FEvents, &TShellEvents::themeChanged);
-    connect(FEvents, &TShellEvents::themeChanged, this, [this]() { update(); });
+    connect(FEvents, &TShellEvents::themeChanged, this, [this]() {
+        update();
+        if (FMessage)
+            FMessage->updateTheme();
+    });
+    // A language chosen in the program (not the desktop's) re-texts the banner too.
+    connect(FEvents, &TShellEvents::languageChanged, this, [this]() {
+        if (FMessage)
+            FMessage->languageChanged();
+    });
 
     FHost = new TFrameHost(this, *FChrome, *this);
     connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
@@ -293,12 +302,12 @@ void TfQuorvista::localeChanged(const TLocaleState& aNow)
         setCurrentLanguage(isLanguageCode(aNow.LanguageCode) ? aNow.LanguageCode : QStringLiteral("en"));
         if (FHost->maintenance())
             setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
-        Q_EMIT FEvents->languageChanged();
+        Q_EMIT FEvents->languageChanged(); // the banner follows it
+    } else if (FMessage) {
+        FMessage->languageChanged();
     }
     // The date and time formats may have changed even when the language did not.
     Q_EMIT FEvents->formatsChanged();
-    if (FMessage)
-        FMessage->languageChanged();
     FLocale = aNow;
 }
 

@@ -95,6 +95,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     TUEdit::setFocusParking(FChrome->view());
     connect(&TSystemTheme::instance(), &TSystemTheme::changed, FEvents, &TShellEvents::themeChanged);
     connect(FEvents, &TShellEvents::themeChanged, this, [this]() {
+        applyControlColors(darkTheme());
         update();
         if (FMessage)
             FMessage->updateTheme();
@@ -115,6 +116,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
             QStringLiteral("$%1").arg(FContext.random().below(16777215), 8, 16, QLatin1Char('0')).toUpper();
     }
     FHost->decide(aArguments, aShiftHeld);
+    applyControlColors(darkTheme());
 }
 
 TFrame* TfQuorvista::frame(TFrameKind aKind) const

@@ -144,6 +144,11 @@ void TThemedButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const TColor fill = fillColor();
     painter.fillRect(rect(), toQColor(fill));
+    // A resting light button would vanish on a white frame: a hairline keeps its shape.
+    if (!FDark && fill == palette::kWhite) {
+        painter.setPen(toQColor(palette::kLightButtonPressed));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     const TButtonColors colors = FDark ? TButtonColors::dark() : TButtonColors::light();
     const bool onRed = FRemove && (fill == palette::kRed || fill == palette::kDarkRed);
     painter.setPen(toQColor(onRed ? palette::kWhite : colors.Text));

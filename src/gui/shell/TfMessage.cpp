@@ -4,8 +4,8 @@
 #include "platform/Colors.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
-#include "shell/ShellTexts.h"
 #include "shell/TNewLabel.h"
+#include "shell/ShellTexts.h"
 #include "shell/TfShutter.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
@@ -76,8 +76,8 @@ QString TfMessage::composeLabel(int aType, const QString& aText)
     if (title.isEmpty())
         return trimBlanks(kCrLf2 + aText);
     const TColor color = aType == 1 ? palette::kRed : aType == 3 ? palette::kGreen : palette::kAccent;
-    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title
-           + QStringLiteral("</b></s></c>") + kCrLf2 + aText;
+    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title +
+           QStringLiteral("</b></s></c>") + kCrLf2 + aText;
 }
 
 QMargins TfMessage::paddingOf(int aType, int aTopPadding)
@@ -102,8 +102,8 @@ QString TfMessage::labelText() const
 int TfMessage::bannerHeight() const
 {
     const QMargins padding = paddingOf(FType, FHost.topPadding());
-    return mViewMessage->getHeight(mViewMessage->text(), width() - padding.left() - padding.right())
-           + padding.top() + TNewLabel::getTotal(font(), true) + padding.bottom();
+    return mViewMessage->getHeight(mViewMessage->text(), width() - padding.left() - padding.right()) +
+           padding.top() + TNewLabel::getTotal(font(), true) + padding.bottom();
 }
 
 void TfMessage::relayout()

@@ -35,8 +35,8 @@ std::optional<uint> portalColorScheme()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings,
+                                                       QStringLiteral("Read"));
     call << kAppearance << kColorScheme;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -59,8 +59,8 @@ TSystemTheme::TSystemTheme()
     FDark = read();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected())
-        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                    SLOT(portalSettingChanged(QString, QString, QVariant)));
+        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"),
+                    this, SLOT(portalSettingChanged(QString, QString, QVariant)));
 }
 
 bool TSystemTheme::read() const
@@ -79,7 +79,8 @@ void TSystemTheme::refresh()
     Q_EMIT changed(FDark);
 }
 
-void TSystemTheme::portalSettingChanged(const QString& aNamespace, const QString& aKey, const QVariant&)
+void TSystemTheme::portalSettingChanged(const QString& aNamespace, const QString& aKey,
+                                        const QVariant&)
 {
     if (aNamespace == kAppearance && aKey == kColorScheme)
         refresh();
@@ -100,8 +101,7 @@ void applyControlColors(bool aDark)
         const QColor handle = toQColor(palette::kSecondaryOnLight);
         for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase})
             colors.setColor(role, back);
-        for (const QPalette::ColorRole role :
-             {QPalette::Button, QPalette::Mid, QPalette::Dark, QPalette::Midlight})
+        for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Mid, QPalette::Dark, QPalette::Midlight})
             colors.setColor(role, handle);
         colors.setColor(QPalette::Light, handle.lighter(130));
         colors.setColor(QPalette::Shadow, back.darker(150));

@@ -9,9 +9,7 @@ namespace qv {
 class TfAdministrator : public TPlaceholderFrame {
     Q_OBJECT
 public:
-    TfAdministrator(IFrameHost& aHost, QWidget* aParent)
-        : TPlaceholderFrame(aHost, TFrameKind::Administrator, aParent)
-    {}
+    TfAdministrator(IFrameHost& aHost, QWidget* aParent) : TPlaceholderFrame(aHost, TFrameKind::Administrator, aParent) {}
 };
 
 } // namespace qv

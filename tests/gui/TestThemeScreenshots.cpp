@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ QColor rgb(TColor aColor)
 }
 
 // Runs the program on aDataHome under a desktop theme and returns its picture.
-QImage screenshot(const QString& aDataHome, const QString& aGtkTheme, const QStringList& aExtra)
+QImage screenshot(const QString& aDataHome, const QString& aGtkTheme, const QStringList& aExtra,
+                  const QString& aSiteHost)
 {
     QTemporaryDir scratch;
     const QString picture = scratch.filePath(QStringLiteral("shot.png"));
@@ -30,7 +32,8 @@ QImage screenshot(const QString& aDataHome, const QString& aGtkTheme, const QStr
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("GTK_THEME"), aGtkTheme);
     // The demonstration address of a sample profile must not reach the network.
-    environment.insert(QStringLiteral("QUORVISTA_CONNECT_TO"), QStringLiteral("127.0.0.1:9"));
+    environment.insert(QStringLiteral("QUORVISTA_CONNECT_TO"),
+                       aSiteHost + QStringLiteral(":443:127.0.0.1:9"));
     process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("QV_APP"),
                   QStringList{QStringLiteral("--screenshot"), picture} + aExtra);
@@ -48,7 +51,9 @@ TEST(ThemeScreenshots, TheCatalogueAndTheAgreementFollowTheDesktopsScheme)
     request.DataHome = profile.path();
     request.Options.People = 20;
     request.LockCode = QStringLiteral("2580");
-    ASSERT_TRUE(writeSampleProfile(request).Ok);
+    const TSampleProfileResult written = writeSampleProfile(request);
+    ASSERT_TRUE(written.Ok);
+    const QString site = QUrl(written.Website).host();
     QTemporaryDir empty;
 
     struct TCase {
@@ -90,7 +95,7 @@ TEST(ThemeScreenshots, TheCatalogueAndTheAgreementFollowTheDesktopsScheme)
          palette::kDarkBackground},
     };
     for (const TCase& each : cases) {
-        const QImage image = screenshot(each.DataHome, each.GtkTheme, each.Extra);
+        const QImage image = screenshot(each.DataHome, each.GtkTheme, each.Extra, site);
         ASSERT_FALSE(image.isNull()) << each.Name;
         EXPECT_EQ(image.pixelColor(each.Where), rgb(each.Expected)) << each.Name;
     }

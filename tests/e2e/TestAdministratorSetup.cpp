@@ -88,6 +88,14 @@ void pressKey(QWidget* aWidget, Qt::Key aKey)
     QCoreApplication::sendEvent(aWidget, &press);
 }
 
+// Developer aid: with QV_SHOT_DIR set, the window is saved as NAME.png there.
+void saveShot(QWidget& aWindow, const QString& aName)
+{
+    const QByteArray folder = qgetenv("QV_SHOT_DIR");
+    if (!folder.isEmpty())
+        aWindow.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(aName + QStringLiteral(".png")));
+}
+
 TWebClientOptions optionsFor(const test::TTestServer& aServer, int aPort)
 {
     TWebClientOptions options;
@@ -185,6 +193,8 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     ASSERT_TRUE(readAndAccept(TfLicense::TMode::Notice));
     ASSERT_TRUE(waitUntil([&] { return administrator() && administrator()->isVisible(); }));
     TfAdministrator* setup = administrator();
+    waitUntil([&] { return !isAnimating(setup->findChild<QWidget*>(QStringLiteral("aViewLayout1"))); });
+    saveShot(*FMain, QStringLiteral("administrator-identity"));
 
     // The identifier: letters never reach the field; Continue waits for a valid one.
     TUEdit* identifier = setup->identifierEdit();
@@ -200,6 +210,7 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     const QString keyFile = localFile(QStringLiteral("Operator.key"));
     EXPECT_TRUE(QFileInfo::exists(keyFile));
     const QString keyText = readText(keyFile);
+    saveShot(*FMain, QStringLiteral("administrator-steps"));
 
     // Saved key: the key file goes, the server folder comes.
     EXPECT_FALSE(setup->stepBox(1)->isVisible());
@@ -261,6 +272,7 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     EXPECT_FALSE(setup->checkButton()->isEnabled());
     again->insert(kIdentifier.mid(10));
     ASSERT_TRUE(setup->checkButton()->isEnabled());
+    saveShot(*FMain, QStringLiteral("administrator-check"));
 
     const TServerFiles stranger = generateServerFiles(
         kWebsite, QStringLiteral("9234567890-2345678901-3456789012-1002"), QStringLiteral("en"));
@@ -308,6 +320,8 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     ASSERT_TRUE(server.deploy(script));
     setup->checkButton()->click();
     ASSERT_TRUE(waitUntil([&] { return setup->stage() == TfAdministrator::TStage::Done; }, kRequestWait));
+    waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible() && !isAnimating(FMain->banner()); });
+    saveShot(*FMain, QStringLiteral("administrator-done"));
     const QString done = takeBanner();
     EXPECT_TRUE(
         done.startsWith(QStringLiteral("Close the application and transfer the \"Operator.key\" file")))

@@ -89,9 +89,10 @@ QString TfAdministrator::website() const
 
 // ---- building ----
 
-QWidget* TfAdministrator::makeIdentifier(const QString& aName, TUEdit*& aEdit, QLabel*& aHeader)
+QWidget* TfAdministrator::makeIdentifier(QWidget* aParent, const QString& aName, TUEdit*& aEdit,
+                                         QLabel*& aHeader)
 {
-    auto* entry = new QWidget;
+    auto* entry = new QWidget(aParent);
     entry->setObjectName(aName + QStringLiteral("Entry"));
     auto* prefix = new QLabel(QString::fromLatin1(kSidPrefix), entry);
     prefix->setObjectName(aName + QStringLiteral("EntryLabel"));
@@ -107,7 +108,7 @@ QWidget* TfAdministrator::makeIdentifier(const QString& aName, TUEdit*& aEdit, Q
     aEdit->setGeometry(8 + prefix->width(), 0, kColumnWidth - 16 - prefix->width(), kEntryHeight);
     aEdit->UpdateTheme();
     aEdit->installEventFilter(this);
-    aHeader = new QLabel;
+    aHeader = new QLabel(aParent);
     aHeader->setObjectName(aName + QStringLiteral("HeaderLabel"));
     aHeader->setFont(pointFont(font(), 11));
     TUEdit* edit = aEdit;
@@ -129,9 +130,8 @@ void TfAdministrator::runFrame()
     FAddress = new QLabel(website(), FLayout1);
     FAddress->setObjectName(QStringLiteral("aViewLayout1AddressLabel"));
     FAddress->setFont(pointFont(font(), 15, true));
-    QWidget* entry = makeIdentifier(QStringLiteral("aViewLayout1Identifier"), FIdentifier, FIdentifierHeader);
-    entry->setParent(FLayout1);
-    FIdentifierHeader->setParent(FLayout1);
+    QWidget* entry =
+        makeIdentifier(FLayout1, QStringLiteral("aViewLayout1Identifier"), FIdentifier, FIdentifierHeader);
     FContinue = new TThemedButton(FLayout1);
     FContinue->setObjectName(QStringLiteral("aViewLayout1Next"));
     FContinue->setEnabled(false);
@@ -174,9 +174,7 @@ void TfAdministrator::runFrame()
 
     FLayout3->setObjectName(QStringLiteral("aViewLayout3"));
     QWidget* checkEntry =
-        makeIdentifier(QStringLiteral("aViewLayout3Identifier"), FCheckIdentifier, FCheckHeader);
-    checkEntry->setParent(FLayout3);
-    FCheckHeader->setParent(FLayout3);
+        makeIdentifier(FLayout3, QStringLiteral("aViewLayout3Identifier"), FCheckIdentifier, FCheckHeader);
     setBackground(checkEntry, toQColor(palette::kMidBlue));
     FCheck = new TThemedButton(FLayout3);
     FCheck->setObjectName(QStringLiteral("aViewLayout3Next"));

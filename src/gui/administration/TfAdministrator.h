@@ -52,7 +52,7 @@ private:
         QLabel* Text = nullptr;
         bool Done = false;
     };
-    QWidget* makeIdentifier(const QString& aName, TUEdit*& aEdit, QLabel*& aHeader);
+    QWidget* makeIdentifier(QWidget* aParent, const QString& aName, TUEdit*& aEdit, QLabel*& aHeader);
     void layoutFrame();
     void applyTheme();
     void showStage(TStage aStage);

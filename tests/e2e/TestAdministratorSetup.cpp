@@ -304,6 +304,9 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
          outdatedMessage()},
         {"script of another operator", [&] { return server.deploy(stranger.ScriptText); },
          texts::authorizationMismatch()},
+        {"script that cannot store the directory",
+         [&] { return server.deploy(script) && server.setScriptFolderWritable(false); },
+         texts::scriptMissing()},
     };
     for (const TCheck& each : checks) {
         ASSERT_TRUE(each.Prepare()) << each.Name;
@@ -317,10 +320,12 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     }
 
     // The right script in the right place: published, downloaded back, done.
+    ASSERT_TRUE(server.setScriptFolderWritable(true));
     ASSERT_TRUE(server.deploy(script));
     setup->checkButton()->click();
     ASSERT_TRUE(waitUntil([&] { return setup->stage() == TfAdministrator::TStage::Done; }, kRequestWait));
-    waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible() && !isAnimating(FMain->banner()); });
+    waitUntil(
+        [&] { return FMain->banner() && FMain->banner()->isVisible() && !isAnimating(FMain->banner()); });
     saveShot(*FMain, QStringLiteral("administrator-done"));
     const QString done = takeBanner();
     EXPECT_TRUE(

@@ -218,6 +218,15 @@ TEST_F(SettingsFrame, OpensFromTheCatalogueWithOneSectionOpenAtATimeAndEscapeClo
     openSettings();
     FMain->overlay().doFake();
     EXPECT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
+
+    // The version label, double-clicked (or Enter on it), hides the frame for the credits.
+    openSettings();
+    EXPECT_TRUE(FSettings->versionLabel()->text().endsWith(QStringLiteral("  |  1")));
+    pressKey(FSettings->versionLabel(), Qt::Key_Return);
+    EXPECT_FALSE(FSettings->panelShown());
+    ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
+    EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Product);
+    EXPECT_TRUE(FMain->banner()->shownText().contains(QStringLiteral("Thanks to the people")));
 }
 
 TEST_F(SettingsFrame, ALanguageSwitchedLiveRetextsTheCatalogueTheBannerAndItself)

@@ -941,6 +941,7 @@ void TfCatalog::firstLoad(const QString& aCode)
             switch (aLoad.Result) {
             case TSettingsFile::ReadResult::Loaded:
                 host().context().settings() = aLoad.Values;
+                Q_EMIT host().events().settingsLoaded();
                 if (aLoad.Values.WebsiteAddress.isEmpty()) {
                     host().reloadSelf(false, true);
                     return;

@@ -1,15 +1,171 @@
 #pragma once
 
-#include "shell/TPlaceholderFrame.h"
+#include "platform/BackgroundTask.h"
+#include "platform/Colors.h"
+#include "shell/TFrame.h"
+
+#include <QThreadPool>
+
+#include <array>
+
+class QLabel;
 
 namespace qv {
 
-// The settings frame: theme, language, lock code, profile removal.
-// Not built yet: it shows its name.
-class TfRegulator : public TPlaceholderFrame {
+class TNewLabel;
+class TNewSVG;
+class TSlideSwitch;
+class TThemedButton;
+class TUEdit;
+
+// The settings frame: a panel that slides down over the dimmed catalogue
+// with three sections (theme, language, profile), at most one open. Its
+// switches mirror the theme settings and the language file; the profile
+// section removes the local profile or changes the lock code. It is made
+// at the first accepted lock code and lives to the end of the run; while it
+// exists its dark switch decides the program's colours.
+class TfRegulator : public TFrame, public ISidePanel, public IThemeSwitch {
     Q_OBJECT
 public:
-    TfRegulator(IFrameHost& aHost, QWidget* aParent) : TPlaceholderFrame(aHost, TFrameKind::Regulator, aParent) {}
+    enum TSection { Theme = 0, Localization = 1, Profile = 2 };
+    enum class TProfileView { None, Remove, LockCode };
+
+    TfRegulator(IFrameHost& aHost, QWidget* aParent);
+    ~TfRegulator() override;
+
+    // Closes every section, mirrors the settings and slides the frame down.
+    void runFrame() override;
+    void localize() override;
+    void setVisibility(bool aVisible);
+
+    // ISidePanel.
+    bool panelShown() const override { return isVisible() && !FHiding; }
+    void hidePanel() override { setVisibility(false); }
+    bool settingsPanel() const override { return true; }
+    // IThemeSwitch: dark exactly when theme settings exist and the switch is on.
+    bool darkSwitchOn() const override;
+    bool whiteTextOn() const;
+
+    // A click on a section's head: closes another open one, toggles this one.
+    void sectionClick(TSection aSection);
+    bool sectionOpen(TSection aSection) const { return FOpen[aSection]; }
+    TProfileView profileView() const { return FProfileView; }
+    // Escape: the open section closes; with none open the frame hides.
+    bool escape();
+
+    // Controls, for the window's tests.
+    TSlideSwitch* systemSwitch() const { return FSystem; }
+    TSlideSwitch* darkSwitch() const { return FDark; }
+    TSlideSwitch* whiteSwitch() const { return FWhite; }
+    TSlideSwitch* languageSwitch(int aIndex) const { return FLanguages[size_t(aIndex)]; }
+    TThemedButton* removeButton() const { return FRemoveOpen; }
+    TThemedButton* changeButton() const { return FChangeOpen; }
+    TThemedButton* removeConfirm() const { return FRemoveConfirm; }
+    TThemedButton* removeCancel() const { return FRemoveCancel; }
+    TThemedButton* saveButton() const { return FSave; }
+    TThemedButton* codeCancel() const { return FCodeCancel; }
+    TUEdit* currentEdit() const { return FCurrentEdit; }
+    TUEdit* newEdit() const { return FNewEdit; }
+    QLabel* sectionValue(TSection aSection) const { return FValues[aSection]; }
+    QLabel* versionLabel() const { return FVersion; }
+    // True while a lock-code change is being saved.
+    bool saving() const { return FSaveTask.running(); }
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    void mousePressEvent(QMouseEvent* aEvent) override;
+
+private:
+    void buildSections();
+    void buildTheme();
+    void buildLocalization();
+    void buildProfile();
+    QWidget* addRow(TSection aSection, QWidget* aControl, QLabel* aLabel);
+
+    // Geometry.
+    int openHeight(TSection aSection) const;
+    void setSectionHeight(TSection aSection, int aHeight, bool aAnimated);
+    void layoutFrame();
+    void placeRows(TSection aSection, bool aOpen, bool aAnimated);
+    void placeProfileHead(bool aAway, bool aAnimated);
+    void placeRemoveView(bool aOpen, bool aAnimated);
+    void placeCodeView(bool aOpen, bool aAnimated);
+
+    // Sections and colours.
+    void openSection(TSection aSection);
+    void closeSection(TSection aSection);
+    void recolor();
+    void colorText(TSection aSection, bool aWhite);
+    TColor frameColor() const;
+    TColor highlightColor() const;
+    void setTabStops(const QList<QWidget*>& aControls, bool aOn);
+
+    // Theme.
+    void syncFromSettings();
+    void systemSwitchChanged(bool aOn);
+    void darkSwitchChanged(bool aOn);
+    void whiteSwitchChanged(bool aOn);
+    void desktopThemeChanged(bool aDark);
+    void settingsTheme();
+    void saveSettings();
+    QString themeText() const;
+
+    // Language.
+    void localizationChange(int aChanged);
+    void settingsLocalization();
+    QString languageText() const;
+
+    // Profile.
+    void openRemoveView();
+    void openCodeView();
+    void leaveProfileView();
+    void currentCodeChanged();
+    void newCodeChanged();
+    bool keysUsable();
+    void saveCode();
+    void showCredits();
+
+    QLabel* FHeader;
+    QLabel* FVersion;
+    std::array<QWidget*, 3> FSections{};
+    std::array<TNewSVG*, 3> FIcons{};
+    std::array<QLabel*, 3> FNames{};
+    std::array<QLabel*, 3> FValues{};
+    std::array<bool, 3> FOpen{};
+    std::array<int, 3> FHeights{72, 72, 72};
+    std::array<QList<QWidget*>, 3> FRows; // switch and label pairs, rows in order
+
+    TSlideSwitch* FSystem = nullptr;
+    TSlideSwitch* FDark = nullptr;
+    TSlideSwitch* FWhite = nullptr;
+    std::array<TSlideSwitch*, 4> FLanguages{};
+
+    // Profile section: its head buttons and the two views.
+    TThemedButton* FRemoveOpen = nullptr;
+    TThemedButton* FChangeOpen = nullptr;
+    QLabel* FRemoveLabel = nullptr;
+    QLabel* FChangeLabel = nullptr;
+    QLabel* FQuestion = nullptr;
+    TThemedButton* FRemoveConfirm = nullptr;
+    TThemedButton* FRemoveCancel = nullptr;
+    TNewLabel* FNotice = nullptr;
+    QWidget* FCurrentEntry = nullptr;
+    QWidget* FNewEntry = nullptr;
+    TUEdit* FCurrentEdit = nullptr;
+    TUEdit* FNewEdit = nullptr;
+    TSlideSwitch* FCurrentMask = nullptr;
+    TSlideSwitch* FNewMask = nullptr;
+    QLabel* FCurrentLabel = nullptr;
+    QLabel* FNewLabel = nullptr;
+    TThemedButton* FSave = nullptr;
+    TThemedButton* FCodeCancel = nullptr;
+    TProfileView FProfileView = TProfileView::None;
+
+    bool FClicked = false;     // a switch was pressed by the user
+    bool FHiding = false;      // sliding up
+    bool FSyncing = false;     // switches set by the program, not the user
+    QThreadPool FSaves;        // one writer at a time: saves never overtake each other
+    TBackgroundTask FSaveTask; // the lock-code change
 };
 
 } // namespace qv

@@ -22,6 +22,9 @@ Q_SIGNALS:
     void formatsChanged();
     // The desktop's colour scheme changed.
     void themeChanged(bool aDark);
+    // The first unlock has read the settings values: what mirrors them
+    // (the theme switches) reads them again.
+    void settingsLoaded();
     // Lock now if a lock screen can be shown (idle time, suspend).
     void lockRequested();
     // The computer is about to sleep (true) or woke up (false).

@@ -145,9 +145,7 @@ void TfMessage::slideIn(int aType, int aRestart, const QString& aText, bool aLim
     FLimited = aLimited;
     FRestart = aRestart;
 
-    const bool dark = FHost.darkTheme();
-    FBack = dark ? toQColor(palette::kDarkBackground) : QColor(Qt::white);
-    mViewMessage->setTextColor(dark ? Qt::white : Qt::black);
+    updateTheme();
     FHost.setBusy(false);
     mViewMessage->setText(composeLabel(aType, aText));
 
@@ -244,6 +242,14 @@ void TfMessage::languageChanged()
     TBannerOptions again = FOptions;
     again.Blocked = FHost.overlay().blocked();
     FHost.showBanner(again);
+}
+
+void TfMessage::updateTheme()
+{
+    const bool dark = FHost.darkTheme();
+    FBack = dark ? toQColor(palette::kDarkBackground) : QColor(Qt::white);
+    mViewMessage->setTextColor(dark ? Qt::white : Qt::black);
+    update();
 }
 
 void TfMessage::paintEvent(QPaintEvent*)

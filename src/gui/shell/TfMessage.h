@@ -64,6 +64,8 @@ public:
     void dismiss();
     // The language changed: shown again in it (or made anew by its frame).
     void languageChanged();
+    // The theme changed while the banner shows: its colours follow.
+    void updateTheme();
 
     // The banner's title of aType as a localized string (plain for type 8),
     // empty for types without a title.

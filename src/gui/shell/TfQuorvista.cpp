@@ -95,7 +95,19 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) { activeControl(aNow); });
     TUEdit::setFocusParking(FChrome->view());
     connect(&TSystemTheme::instance(), &TSystemTheme::changed, FEvents, &TShellEvents::themeChanged);
-    connect(FEvents, &TShellEvents::themeChanged, this, [this]() { update(); });
+    connect(FEvents, &TShellEvents::themeChanged, this, [this]() {
+        applyControlColors(darkTheme());
+        update();
+        if (FMessage)
+            FMessage->updateTheme();
+    });
+    // A language chosen in the program (not the desktop's) re-texts the banner too.
+    connect(FEvents, &TShellEvents::languageChanged, this, [this]() {
+        if (FHost->maintenance())
+            setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
+        if (FMessage)
+            FMessage->languageChanged();
+    });
 
     FHost = new TFrameHost(this, *FChrome, *this);
     connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
@@ -107,6 +119,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
             QStringLiteral("$%1").arg(FContext.random().below(16777215), 8, 16, QLatin1Char('0')).toUpper();
     }
     FHost->decide(aArguments, aShiftHeld);
+    applyControlColors(darkTheme());
 }
 
 TFrame* TfQuorvista::frame(TFrameKind aKind) const
@@ -310,12 +323,12 @@ void TfQuorvista::localeChanged(const TLocaleState& aNow)
         setCurrentLanguage(isLanguageCode(aNow.LanguageCode) ? aNow.LanguageCode : QStringLiteral("en"));
         if (FHost->maintenance())
             setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
-        Q_EMIT FEvents->languageChanged();
+        Q_EMIT FEvents->languageChanged(); // the banner follows it
+    } else if (FMessage) {
+        FMessage->languageChanged();
     }
     // The date and time formats may have changed even when the language did not.
     Q_EMIT FEvents->formatsChanged();
-    if (FMessage)
-        FMessage->languageChanged();
     FLocale = aNow;
 }
 

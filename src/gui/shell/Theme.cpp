@@ -1,6 +1,11 @@
 #include "shell/Theme.h"
 
+#include "platform/Colors.h"
 #include "platform/DesktopTheme.h"
+#include "shell/ColorConvert.h"
+
+#include <QApplication>
+#include <QStyle>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -84,6 +89,26 @@ void TSystemTheme::portalSettingChanged(const QString& aNamespace, const QString
 bool getTheme(TThemeQuery aQuery)
 {
     return aQuery == TThemeQuery::DesktopDark && TSystemTheme::instance().dark();
+}
+
+void applyControlColors(bool aDark)
+{
+    // Only scroll bars get a palette of their own: every other control sets
+    // its colours itself.
+    QPalette colors = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
+    if (aDark) {
+        const QColor back = toQColor(palette::kDarkBackground);
+        const QColor handle = toQColor(palette::kSecondaryOnLight);
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase})
+            colors.setColor(role, back);
+        for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Mid, QPalette::Dark, QPalette::Midlight})
+            colors.setColor(role, handle);
+        colors.setColor(QPalette::Light, handle.lighter(130));
+        colors.setColor(QPalette::Shadow, back.darker(150));
+        colors.setColor(QPalette::ButtonText, toQColor(palette::kSecondaryOnDark));
+        colors.setColor(QPalette::WindowText, toQColor(palette::kSecondaryOnDark));
+    }
+    QApplication::setPalette(colors, "QScrollBar");
 }
 
 } // namespace qv

@@ -35,4 +35,8 @@ enum class TThemeQuery {
 };
 bool getTheme(TThemeQuery aQuery);
 
+// The controls the frames do not paint themselves (scroll bars) take the
+// dark or the light colours.
+void applyControlColors(bool aDark);
+
 } // namespace qv

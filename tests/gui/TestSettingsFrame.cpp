@@ -1,0 +1,438 @@
+#include "Frames.h"
+#include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogTexts.h"
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "catalogue/TfCatalog.h"
+#include "database/Datamodule.h"
+#include "exchange/WebClient.h"
+#include "files/DataFolder.h"
+#include "files/SettingsFile.h"
+#include "platform/CancelableTask.h"
+#include "platform/ShellState.h"
+#include "services/AppContext.h"
+#include "services/LockCodeChange.h"
+#include "services/SampleProfile.h"
+#include "settings/RegulatorTexts.h"
+#include "settings/TfRegulator.h"
+#include "shell/ColorConvert.h"
+#include "shell/SettingControls.h"
+#include "shell/TUEdit.h"
+#include "shell/TfMessage.h"
+#include "shell/TfQuorvista.h"
+#include "shell/TfShutter.h"
+#include "shell/Theme.h"
+#include "text/LocalizedText.h"
+
+#include "EventWait.h"
+#include "TempDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using namespace qv;
+using qv::test::spin;
+using qv::test::waitUntil;
+
+namespace {
+
+const QString kCode = QStringLiteral("2580");
+constexpr int kFlowTimeout = 20000;
+
+void typeInto(TUEdit* aEdit, const QString& aText)
+{
+    for (const QChar each : aText)
+        aEdit->insert(QString(each));
+}
+
+// A click as a user makes it: press (the switch learns it was the user) and release.
+void click(QWidget* aWidget)
+{
+    const QPointF local(aWidget->rect().center());
+    const QPointF global(aWidget->mapToGlobal(local));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(aWidget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(aWidget, &release);
+}
+
+TBannerOptions plainBanner(const QString& aText)
+{
+    TBannerOptions options;
+    options.Text = aText;
+    return options;
+}
+
+void pressKey(QWidget* aWidget, Qt::Key aKey)
+{
+    QKeyEvent key(QEvent::KeyPress, aKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(aWidget, &key);
+}
+
+QColor pixelAt(QWidget* aWidget, const QPoint& aPoint)
+{
+    return aWidget->grab().toImage().pixelColor(aPoint);
+}
+
+// The list's background: its bottom right corner, where no row text reaches.
+QColor listBackground(QWidget* aList)
+{
+    return pixelAt(aList, QPoint(aList->width() - 30, aList->height() - 10));
+}
+
+} // namespace
+
+// A user's sample profile, unlocked, with the settings frame a click away.
+// The demonstration server of the profile refuses connections, so the
+// catalogue starts offline.
+class SettingsFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerFrames();
+        qputenv("GTK_THEME", "Adwaita"); // a light desktop unless a test says otherwise
+        TSystemTheme::instance().refresh();
+        TSampleProfileRequest request;
+        request.DataHome = FFolder.dataHome();
+        request.Options.People = 12;
+        request.LockCode = kCode;
+        const TSampleProfileResult profile = writeSampleProfile(request);
+        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        FPin = profile.AccountCode;
+        TWebClientOptions refused;
+        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
+        setWebClientOptions(refused);
+        setCurrentLanguage(QStringLiteral("en"));
+
+        // The program's own settings file, unless a test makes the disk refuse.
+        TAppContext::TParts parts;
+        parts.SaveSettings = [this]() { return !FRefuseSaves && writeSettingsFile(); };
+        FContext = std::make_unique<TAppContext>(parts);
+        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, *FContext);
+        FMain->show();
+        ASSERT_TRUE(waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }));
+        FCatalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
+        ASSERT_NE(FCatalog, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
+        ASSERT_TRUE(unlock(kCode));
+        FSettings = qobject_cast<TfRegulator*>(FMain->frame(TFrameKind::Regulator));
+        ASSERT_NE(FSettings, nullptr);
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        dataModule().close();
+        settingsValues() = TSettingsValues{};
+        releaseDoLater();
+        shellState() = TShellState{};
+        setWebClientOptions(std::nullopt);
+        qunsetenv("GTK_THEME");
+        TSystemTheme::instance().refresh();
+        setCurrentLanguage(QStringLiteral("en"));
+    }
+
+    bool unlock(const QString& aCode)
+    {
+        typeInto(FCatalog->lockView()->codeEdit(), aCode);
+        return waitUntil([&] { return !FCatalog->lockScreenShown() && FCatalog->list()->isVisible(); },
+                         kFlowTimeout);
+    }
+
+    // The catalogue's settings button, pressed.
+    void openSettings()
+    {
+        auto* button = FCatalog->findChild<THeaderButton*>(QStringLiteral("cMenuButton"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_TRUE(
+            waitUntil([&] { return FSettings->panelShown() && FSettings->y() == FMain->topPadding(); }));
+    }
+
+    // Pressing Escape as the window sees it.
+    void escape()
+    {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        FMain->formKeyDown(&key);
+    }
+
+    bool bannerSays(const QString& aText)
+    {
+        return waitUntil([&] {
+            return FMain->banner() && FMain->banner()->isVisible()
+                   && FMain->banner()->shownText() == localizeText(aText);
+        });
+    }
+
+    test::TempDataFolder FFolder;
+    QString FPin;
+    std::atomic<bool> FRefuseSaves{false};
+    std::unique_ptr<TAppContext> FContext;
+    std::unique_ptr<TfQuorvista> FMain;
+    TfCatalog* FCatalog = nullptr;
+    TfRegulator* FSettings = nullptr;
+};
+
+TEST_F(SettingsFrame, OpensFromTheCatalogueWithOneSectionOpenAtATimeAndEscapeClosesStepByStep)
+{
+    EXPECT_FALSE(FSettings->isVisible()); // made at the first unlock, hidden
+    openSettings();
+    EXPECT_TRUE(FMain->overlay().isVisible());
+    EXPECT_EQ(FSettings->width(), 800);
+    EXPECT_EQ(FSettings->x(), (FMain->width() - 800) / 2);
+    EXPECT_EQ(FSettings->sectionValue(TfRegulator::Theme)->text(), QStringLiteral("System theme"));
+    EXPECT_EQ(FSettings->sectionValue(TfRegulator::Localization)->text(), QStringLiteral("System language"));
+
+    FSettings->sectionClick(TfRegulator::Theme);
+    EXPECT_TRUE(FSettings->sectionOpen(TfRegulator::Theme));
+    FSettings->sectionClick(TfRegulator::Localization);
+    EXPECT_FALSE(FSettings->sectionOpen(TfRegulator::Theme));
+    EXPECT_TRUE(FSettings->sectionOpen(TfRegulator::Localization));
+    // The open section's switches are reachable by Tab; a closed section's are not.
+    EXPECT_NE(FSettings->languageSwitch(0)->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(FSettings->systemSwitch()->focusPolicy(), Qt::NoFocus);
+    ASSERT_TRUE(waitUntil([&] {
+        return FSettings->findChild<QWidget*>(QStringLiteral("rViewLocalization"))->height() == 232;
+    }));
+
+    // Escape closes the open section first, then the frame and the overlay.
+    escape();
+    EXPECT_FALSE(FSettings->sectionOpen(TfRegulator::Localization));
+    EXPECT_TRUE(FSettings->panelShown());
+    escape();
+    EXPECT_FALSE(FSettings->panelShown());
+    ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible() && !FMain->overlay().isVisible(); }));
+
+    // A click on the dimmed catalogue closes it as well.
+    openSettings();
+    FMain->overlay().doFake();
+    EXPECT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
+
+    // The version label, double-clicked (or Enter on it), hides the frame for the credits.
+    openSettings();
+    EXPECT_TRUE(FSettings->versionLabel()->text().endsWith(QStringLiteral("  |  1")));
+    pressKey(FSettings->versionLabel(), Qt::Key_Return);
+    EXPECT_FALSE(FSettings->panelShown());
+    ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
+    EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Product);
+    EXPECT_TRUE(FMain->banner()->shownText().contains(QStringLiteral("Thanks to the people")));
+}
+
+TEST_F(SettingsFrame, ALanguageSwitchedLiveRetextsTheCatalogueTheBannerAndItself)
+{
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Localization);
+    FMain->showBanner(plainBanner(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
+    ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
+    auto* search = FCatalog->findChild<QLabel*>(QStringLiteral("cHeaderEntryBack"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), QStringLiteral("Search"));
+
+    click(FSettings->languageSwitch(2)); // Russian
+    EXPECT_EQ(currentLanguage(), QStringLiteral("ru"));
+    QFile file(localFile(kLanguageFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("ru"));
+    file.close();
+    EXPECT_EQ(search->text(), QStringLiteral("Поиск"));
+    EXPECT_EQ(FSettings->findChild<QLabel*>(QStringLiteral("rViewHeaderLabel"))->text(),
+              QStringLiteral("Настройки"));
+    EXPECT_EQ(FSettings->sectionValue(TfRegulator::Localization)->text(), QStringLiteral("Русский язык"));
+    EXPECT_TRUE(waitUntil([&] {
+        return FMain->banner()->shownText() == QStringLiteral("Код блокировки и ПИН должны быть разными");
+    }));
+
+    // Kazakh on turns Russian off; the file says "kk" once.
+    click(FSettings->languageSwitch(1));
+    EXPECT_FALSE(FSettings->languageSwitch(2)->isChecked());
+    EXPECT_TRUE(FSettings->languageSwitch(1)->isChecked());
+    EXPECT_EQ(currentLanguage(), QStringLiteral("kk"));
+    EXPECT_EQ(search->text(), QStringLiteral("Іздеу"));
+
+    // Kazakh off again: no language chosen, the file goes, the system's language rules.
+    click(FSettings->languageSwitch(1));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(FSettings->languageSwitch(i)->isChecked()) << i;
+    EXPECT_FALSE(QFile::exists(localFile(kLanguageFile)));
+    EXPECT_EQ(FSettings->sectionValue(TfRegulator::Localization)->text(),
+              localizeText(regulatortexts::kSystemLanguage));
+}
+
+TEST_F(SettingsFrame, ThemeSwitchesRecolourEveryFrameLiveAndAreStored)
+{
+    QWidget* list = FCatalog->list()->viewport();
+    EXPECT_EQ(listBackground(list), QColor(Qt::white));
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Theme);
+    EXPECT_TRUE(FSettings->systemSwitch()->isChecked()); // the profile follows the desktop
+    EXPECT_FALSE(FSettings->darkSwitch()->isChecked());
+
+    // Dark while following the desktop: the follow switch stays on, the press goes through.
+    click(FSettings->systemSwitch()); // off
+    click(FSettings->darkSwitch());
+    EXPECT_TRUE(FMain->darkTheme());
+    EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("010"));
+    EXPECT_EQ(FSettings->sectionValue(TfRegulator::Theme)->text(), QStringLiteral("Dark theme"));
+    EXPECT_EQ(listBackground(list), toQColor(palette::kDarkBackground));
+    EXPECT_EQ(pixelAt(FSettings, QPoint(5, 5)), toQColor(palette::kDarkBackground));
+    EXPECT_EQ(FSettings->findChild<QLabel*>(QStringLiteral("rViewHeaderLabel"))
+                  ->palette()
+                  .color(QPalette::WindowText),
+              QColor(Qt::white));
+    // The settings reach the file: the next unlock reads them.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            TSettingsValues read;
+            return TSettingsFile::forCurrentAccount().read(true, kCode, read)
+                       == TSettingsFile::ReadResult::Loaded
+                   && read.ThemeSettings == QStringLiteral("010");
+        },
+        5000));
+
+    // A banner shown now is dark too; light again turns it white while it shows.
+    FMain->showBanner(plainBanner(QStringLiteral("x")));
+    ASSERT_TRUE(waitUntil([&] { return FMain->banner()->isVisible(); }));
+    EXPECT_EQ(pixelAt(FMain->banner(), QPoint(2, 2)), toQColor(palette::kDarkBackground));
+    click(FSettings->darkSwitch());
+    EXPECT_EQ(pixelAt(FMain->banner(), QPoint(2, 2)), QColor(Qt::white));
+    EXPECT_EQ(listBackground(list), QColor(Qt::white));
+    EXPECT_EQ(FSettings->findChild<QLabel*>(QStringLiteral("rViewHeaderLabel"))
+                  ->palette()
+                  .color(QPalette::WindowText),
+              toQColor(palette::kSettingsHeaderLight));
+
+    // Following the desktop again while it turns dark: the program turns dark without a restart.
+    click(FSettings->systemSwitch());
+    EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("100"));
+    qputenv("GTK_THEME", "Adwaita:dark");
+    TSystemTheme::instance().refresh();
+    EXPECT_TRUE(FSettings->darkSwitch()->isChecked());
+    EXPECT_TRUE(FMain->darkTheme());
+    EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("110"));
+    EXPECT_EQ(listBackground(list), toQColor(palette::kDarkBackground));
+    click(FSettings->whiteSwitch());
+    EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("111"));
+}
+
+TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNewCodeOnly)
+{
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Profile);
+    FSettings->changeButton()->click();
+    ASSERT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
+    TUEdit* current = FSettings->currentEdit();
+    TUEdit* fresh = FSettings->newEdit();
+    EXPECT_TRUE(current->hasFocus());
+    EXPECT_EQ(current->echoMode(), QLineEdit::Password);
+
+    // A wrong current code keeps the new field closed, without a word.
+    typeInto(current, QStringLiteral("2581"));
+    EXPECT_FALSE(fresh->isEnabled());
+    FSettings->saveButton()->click(); // empty new code: shaken, nothing stored
+    EXPECT_FALSE(FMain->banner() && FMain->banner()->isVisible());
+    // The right one opens it and moves the focus there; one character less closes it again.
+    current->clear();
+    typeInto(current, kCode);
+    EXPECT_TRUE(fresh->isEnabled());
+    EXPECT_TRUE(fresh->hasFocus());
+    current->backspace();
+    EXPECT_FALSE(fresh->isEnabled());
+    typeInto(current, kCode.right(1));
+    ASSERT_TRUE(fresh->isEnabled());
+
+    // Bad new codes: unchanged, the PIN (with its message).
+    typeInto(fresh, kCode);
+    FSettings->saveButton()->click();
+    EXPECT_FALSE(FSettings->saving());
+    fresh->clear();
+    typeInto(fresh, FPin);
+    FSettings->saveButton()->click();
+    EXPECT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
+    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
+
+    // A good one: saved, the view closes, the message says so.
+    fresh->clear();
+    typeInto(fresh, QStringLiteral("7319"));
+    pressKey(fresh, Qt::Key_Return);
+    ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::Changed)));
+    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::None);
+
+    // Locked: the old code is refused, the new one opens.
+    FSettings->hidePanel();
+    ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
+    FCatalog->lockNow();
+    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
+    typeInto(FCatalog->lockView()->codeEdit(), kCode);
+    spin(300);
+    EXPECT_TRUE(FCatalog->lockScreenShown());
+    FCatalog->lockView()->codeEdit()->clear();
+    EXPECT_TRUE(unlock(QStringLiteral("7319")));
+}
+
+TEST_F(SettingsFrame, AFailedLockCodeSaveLeavesTheOldCodeWorking)
+{
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Profile);
+    FSettings->changeButton()->click();
+    typeInto(FSettings->currentEdit(), kCode);
+    typeInto(FSettings->newEdit(), QStringLiteral("7319"));
+    // The settings file cannot be replaced this time.
+    FRefuseSaves = true;
+    FSettings->saveButton()->click();
+    ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::NotSaved)));
+    FRefuseSaves = false;
+    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
+
+    FSettings->hidePanel();
+    ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
+    FCatalog->lockNow();
+    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
+    typeInto(FCatalog->lockView()->codeEdit(), QStringLiteral("7319"));
+    spin(300);
+    EXPECT_TRUE(FCatalog->lockScreenShown());
+    FCatalog->lockView()->codeEdit()->clear();
+    EXPECT_TRUE(unlock(kCode));
+}
+
+TEST_F(SettingsFrame, ProfileRemovalCancelledKeepsEverythingConfirmedEndsTheProgram)
+{
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Profile);
+    FSettings->removeButton()->click();
+    ASSERT_EQ(FSettings->profileView(), TfRegulator::TProfileView::Remove);
+    auto* notice = FSettings->findChild<QWidget*>(QStringLiteral("rViewAccountDataInfo"));
+    ASSERT_NE(notice, nullptr);
+    // A second click on the opening button is ignored while the view is open.
+    FSettings->removeButton()->click();
+    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::Remove);
+
+    FSettings->removeCancel()->click();
+    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::None);
+    EXPECT_TRUE(FSettings->sectionOpen(TfRegulator::Profile));
+    EXPECT_TRUE(QFile::exists(localFile(kSettingsFile)));
+
+    // Half way again, then Escape: the section closes, nothing is removed.
+    FSettings->removeButton()->click();
+    escape();
+    EXPECT_FALSE(FSettings->sectionOpen(TfRegulator::Profile));
+    EXPECT_TRUE(QFile::exists(localFile(kSettingsFile)));
+    EXPECT_TRUE(FMain->isVisible());
+
+    FSettings->sectionClick(TfRegulator::Profile);
+    FSettings->removeButton()->click();
+    FSettings->removeConfirm()->click();
+    EXPECT_FALSE(QFile::exists(localFile(kSettingsFile)));
+    EXPECT_TRUE(waitUntil([&] { return !FMain->isVisible(); }));
+    EXPECT_FALSE(shellState().RestartRequested);
+}

@@ -270,7 +270,9 @@ bool TLoopbackServer::start()
     FFpmPort = freePort();
     if (FHttpsPort == 0 || FFpmPort == 0 || FHttpsPort == FFpmPort)
         return fail(QStringLiteral("no free ports on 127.0.0.1"));
-    if (!makeCertificates() || !writeConfigurations())
+    if (!(FOptions.KeepCertificates && certificatesUsable()) && !makeCertificates())
+        return false;
+    if (!writeConfigurations())
         return false;
 
     if (!startScriptEngine())
@@ -416,6 +418,23 @@ void TLoopbackServer::stopDetached(const QString& aFolder)
     for (const pid_t master : masters)
         for (const pid_t member : serviceSessionMembers(master))
             ::kill(member, SIGKILL);
+}
+
+bool TLoopbackServer::certificatesUsable() const
+{
+    QString output;
+    if (!QFileInfo::exists(path(QStringLiteral("server.key")))
+        || !runTool(programPath(kOpenssl.Name),
+                    {QStringLiteral("x509"), QStringLiteral("-in"), QStringLiteral("server.crt"),
+                     QStringLiteral("-noout"), QStringLiteral("-checkend"), QStringLiteral("86400"),
+                     QStringLiteral("-ext"), QStringLiteral("subjectAltName")},
+                    FOptions.Folder, output))
+        return false;
+    for (const QString& host : FOptions.Hosts)
+        if (!output.contains(QStringLiteral("DNS:") + host + QLatin1Char(','))
+            && !output.trimmed().endsWith(QStringLiteral("DNS:") + host))
+            return false;
+    return QFileInfo::exists(caFile());
 }
 
 bool TLoopbackServer::makeCertificates()

@@ -24,6 +24,10 @@ struct TLoopbackServerOptions {
     int PreferredPort = 0; // the HTTPS port; 0 takes any free one, a taken one is replaced
     int ScriptWorkers = 2; // php-fpm's number of script workers
     int CertificateDays = 2;
+    // Certificates of an earlier start in the folder, made for the same hosts
+    // and valid for another day, are used again (the CA a client was given
+    // stays the same).
+    bool KeepCertificates = false;
     TServerLifetime Lifetime = TServerLifetime::WithThisProcess;
 };
 
@@ -87,6 +91,7 @@ public:
 
 private:
     bool makeCertificates();
+    bool certificatesUsable() const;
     bool writeConfigurations();
     bool startWebServer();
     bool startProcess(QProcess& aProcess, const QString& aProgram, const QStringList& aArguments);

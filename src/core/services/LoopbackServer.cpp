@@ -91,9 +91,15 @@ pid_t readPid(const QString& aPath)
     return ok && pid > 1 ? pid_t(pid) : 0;
 }
 
+// A process that runs: a zombie (a killed master nobody has reaped yet)
+// counts as gone.
 bool alive(pid_t aPid)
 {
-    return aPid > 0 && (::kill(aPid, 0) == 0 || errno == EPERM);
+    if (aPid <= 0 || (::kill(aPid, 0) != 0 && errno != EPERM))
+        return false;
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(aPid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z';
 }
 
 // The process's command line as one text (a master's title names its
@@ -130,7 +136,7 @@ QList<pid_t> serviceSessionMembers(pid_t aSession)
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
         if (fields.size() < 4 || fields.at(3).toLong() != aSession)
             continue;
-        if (name.startsWith("nginx") || name.startsWith("php-fpm"))
+        if (fields.at(0) != "Z" && (name.startsWith("nginx") || name.startsWith("php-fpm")))
             members.append(pid);
     }
     return members;

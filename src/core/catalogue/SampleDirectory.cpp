@@ -193,10 +193,10 @@ QList<TSamplePerson> samplePeople(const TSampleOptions& aOptions)
     }
     const qint64 account = aOptions.AccountPin;
     const bool hasAccount = account >= 1 && account <= count && !aOptions.AccountPassword.isEmpty();
-    for (int j = 0, index = count - 1; j < blocked && index > 0; ++j, index -= 50) {
-        if (hasAccount && index == account - 1)
-            --index; // the known account signs in; its neighbour is blocked instead
-        people[index].Kind = 0;
+    for (int j = 0; j < blocked; ++j) {
+        const int index = count - 1 - j * 50;
+        // The known account signs in; its neighbour is blocked instead.
+        people[hasAccount && index == account - 1 ? index - 1 : index].Kind = 0;
     }
     if (hasAccount)
         people[account - 1].Password = aOptions.AccountPassword;

@@ -10,7 +10,10 @@
 #include "exchange/LocalDirectory.h"
 #include "exchange/WebClient.h"
 #include "onboarding/WizardRules.h"
+#include "platform/AccountIdentity.h"
+#include "platform/BackgroundTask.h"
 #include "security/Hashes.h"
+#include "security/OperatorKey.h"
 #include "security/Sealing.h"
 #include "services/DemoSite.h"
 #include "text/LocalizedText.h"
@@ -268,6 +271,10 @@ TEST_F(DemoSiteCommand, RunsInTheBackgroundSignsTheDemoAccountInAndStopsCleanly)
     const QRegularExpression kazakh(QStringLiteral("[ӘәҒғҚқҢңӨөҰұҮүҺһ]"));
     for (const QString& language : languageCodes()) {
         SCOPED_TRACE(language.toStdString());
+        // This account is not the made-up operator: the site names it a user.
+        EXPECT_EQ(
+            checkWebsite(QStringLiteral("https://") + demoHost(language), currentSid(), TStopFlag()).Role,
+            TChosenRole::User);
         const TSignIn demo =
             signIn(language, QString::fromUtf8(build::kDemoPin), QString::fromUtf8(build::kDemoPassword));
         ASSERT_TRUE(demo.Outcome.Applied)
@@ -366,4 +373,45 @@ TEST_F(DemoSiteCommand, AStartInterruptedWhilePublishingLeavesNothingRunning)
     EXPECT_TRUE(gone(services));
     EXPECT_FALSE(TLoopbackServer::portAccepts(port));
     EXPECT_EQ(demoSite({QStringLiteral("status"), QStringLiteral("--folder"), folder.path()}).Exit, 3);
+}
+
+TEST_F(DemoSiteCommand, OperatedHereTheSitesKnowThisAccountAndHandOutItsKeyFiles)
+{
+    QTemporaryDir folder(QStringLiteral("/tmp/quorvista-demo-XXXXXX"));
+    const QStringList at{QStringLiteral("--folder"), folder.path()};
+    const TRun started = demoSite(QStringList{QStringLiteral("start"), QStringLiteral("--operator")} + at);
+    ASSERT_EQ(started.Exit, 0) << started.Err.toStdString();
+    setWebClientOptions(optionsFrom(started.Out));
+    for (const QString& language : languageCodes()) {
+        SCOPED_TRACE(language.toStdString());
+        const QString website = QStringLiteral("https://") + demoHost(language);
+        const QString key =
+            QDir(folder.path())
+                .filePath(
+                    QStringLiteral("operator/%1/%2").arg(language, QLatin1String(kOperatorKeyFileName)));
+        EXPECT_TRUE(started.Err.contains(QStringLiteral("operator key ") + key)) << started.Err.toStdString();
+        // The wizard takes this account for the operator, and the key file
+        // opens for it and for no other site.
+        EXPECT_EQ(checkWebsite(website, currentSid(), TStopFlag()).Role, TChosenRole::Operator);
+        const TKeyFileResult opened = readOperatorKeyFiles({key}, website, currentSid());
+        EXPECT_EQ(opened.Status, TKeyFileStatus::Ok);
+        const TDownloadOutcome directory = [&] {
+            QTemporaryDir machine;
+            TmDatamodule module;
+            TSettingsValues values;
+            values.WebsiteAddress = website;
+            TLocalDirectory local(module, machine.path(), values);
+            return downloadDirectory(local, currentSid(), QStringLiteral("0"), opened.OperatorCode,
+                                     QStringLiteral("-1"), TDownloadContext::Onboarding);
+        }();
+        EXPECT_TRUE(directory.Applied) << english(directory.Message).toStdString();
+        EXPECT_NE(readOperatorKeyFiles({key},
+                                       QStringLiteral("https://")
+                                           + demoHost(language == QLatin1String("en") ? QStringLiteral("kk")
+                                                                                      : QStringLiteral("en")),
+                                       currentSid())
+                      .Status,
+                  TKeyFileStatus::Ok);
+    }
+    EXPECT_EQ(demoSite(QStringList{QStringLiteral("stop")} + at).Exit, 0);
 }

@@ -229,6 +229,14 @@ TEST_F(DemoSiteCommand, RefusesWhatItCannotDo)
         EXPECT_TRUE(run.Err.contains(QLatin1String(each.Says))) << run.Err.toStdString();
         EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
     }
+    // Where the services are missing, their packages are named.
+    QTemporaryDir bare;
+    EXPECT_EQ(TLoopbackServer::missingPrograms({bare.path()}),
+              (QStringList{QStringLiteral("nginx (package nginx-light)"),
+                           QStringLiteral("php-fpm8.2 (package php8.2-fpm)"),
+                           QStringLiteral("openssl (package openssl)")}));
+    EXPECT_TRUE(TLoopbackServer::missingPrograms().isEmpty());
+
     // The foreign folder is as it was.
     EXPECT_EQ(QDir(foreign.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("keep.txt")});

@@ -202,13 +202,17 @@ bool TLoopbackServer::giveToServer(const QString& aPath) const
     return user && chown(QFile::encodeName(aPath).constData(), user->pw_uid, user->pw_gid) == 0;
 }
 
-QStringList TLoopbackServer::missingPrograms()
+QStringList TLoopbackServer::missingPrograms(const QStringList& aFolders)
 {
     QStringList missing;
-    for (const TProgram& each : {kNginx, kFpm, kOpenssl})
-        if (programPath(each.Name).isEmpty())
+    for (const TProgram& each : {kNginx, kFpm, kOpenssl}) {
+        const QString found = aFolders.isEmpty()
+                                  ? programPath(each.Name)
+                                  : QStandardPaths::findExecutable(QString::fromLatin1(each.Name), aFolders);
+        if (found.isEmpty())
             missing << QStringLiteral("%1 (package %2)")
                            .arg(QLatin1String(each.Name), QLatin1String(each.Package));
+    }
     return missing;
 }
 

@@ -87,7 +87,8 @@ public:
 
     // The programs the services need, with the Debian package of each when
     // one is missing ("nginx (package nginx-light)"); empty when all exist.
-    static QStringList missingPrograms();
+    // aFolders: where to look instead of PATH and the sbin folders.
+    static QStringList missingPrograms(const QStringList& aFolders = {});
 
 private:
     bool makeCertificates();

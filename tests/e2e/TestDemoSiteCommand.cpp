@@ -206,6 +206,11 @@ TEST_F(DemoSiteCommand, RefusesWhatItCannotDo)
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.write("mine");
     keep.close();
+    // A pid file of somebody else's server, naming a live process (this one).
+    QFile pidFile(QDir(foreign.path()).filePath(QStringLiteral("nginx.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write(QByteArray::number(qint64(::getpid())));
+    pidFile.close();
     QTemporaryDir empty;
     struct TCase {
         QStringList Args;
@@ -221,6 +226,7 @@ TEST_F(DemoSiteCommand, RefusesWhatItCannotDo)
         {{QStringLiteral("start"), QStringLiteral("--folder"), foreign.path()}, 1, "holds files of its own"},
         {{QStringLiteral("status"), QStringLiteral("--folder"), empty.path()}, 3, "not running"},
         {{QStringLiteral("stop"), QStringLiteral("--folder"), empty.path()}, 0, "was not running"},
+        {{QStringLiteral("stop"), QStringLiteral("--folder"), foreign.path()}, 0, "was not running"},
     };
     for (const TCase& each : cases) {
         SCOPED_TRACE(each.Args.join(u' ').toStdString());
@@ -239,7 +245,7 @@ TEST_F(DemoSiteCommand, RefusesWhatItCannotDo)
 
     // The foreign folder is as it was.
     EXPECT_EQ(QDir(foreign.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("keep.txt")});
+              (QStringList{QStringLiteral("keep.txt"), QStringLiteral("nginx.pid")}));
     EXPECT_TRUE(QDir(empty.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 

@@ -92,11 +92,9 @@ QStringList TDemoSite::hosts()
 
 QString TDemoSite::operatorIdentifier(bool aOperatedHere)
 {
-    if (aOperatedHere) {
-        const QString sid = currentSid();
-        if (sid.startsWith(QLatin1String(kSidPrefix)))
-            return sid.mid(qsizetype(qstrlen(kSidPrefix)));
-    }
+    const QString sid = currentSid();
+    if (aOperatedHere && sid.startsWith(QLatin1String(kSidPrefix)))
+        return sid.mid(qsizetype(qstrlen(kSidPrefix)));
     return QString::fromLatin1(kMadeUpOperator);
 }
 
@@ -151,8 +149,11 @@ TDemoSiteState TDemoSite::inspect(const QString& aFolder)
 
 bool TDemoSite::stopFolder(const QString& aFolder)
 {
-    // The published directories stay for the next start of the same day.
+    // The published directories stay for the next start of the same day. A
+    // folder this site did not make is left alone, pid files and all.
     const QString folder = cleanFolder(aFolder);
+    if (!QFileInfo::exists(QDir(folder).filePath(QLatin1String(kMarker))))
+        return false;
     const bool running = inspect(folder).Running;
     TLoopbackServer::stopDetached(folder);
     return running;
@@ -182,6 +183,12 @@ bool TDemoSite::start(const TStopFlag& aStop)
         return false;
     }
 
+    if (FOptions.OperatedHere && !currentSid().startsWith(QLatin1String(kSidPrefix))) {
+        FError = QStringLiteral(
+            "this account has no account identifier (the machine identifier is unknown), so it "
+            "cannot operate the sites");
+        return false;
+    }
     // Only an empty folder or one this site made is used: it is cleared below.
     if (site.exists() && !site.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
         && !QFileInfo::exists(site.filePath(QLatin1String(kMarker)))) {

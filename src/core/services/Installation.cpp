@@ -4,13 +4,9 @@
 
 namespace qv {
 
-void runSilentInstall()
-{
-}
+void runSilentInstall() {}
 
-void runRemoval(bool, bool)
-{
-}
+void runRemoval(bool, bool) {}
 
 bool ensureMachineKey()
 {

@@ -416,7 +416,8 @@ void TLoopbackServer::stopDetached(const QString& aFolder)
         // number: it and its session are left alone.
         if (pid > 0 && (!alive(pid) || ours(pid, folder)))
             masters << pid;
-        QFile::remove(file);
+        if (pid == 0 || masters.contains(pid))
+            QFile::remove(file);
     }
     for (const pid_t master : masters)
         if (alive(master))

@@ -192,6 +192,19 @@ TSignIn signIn(const QString& aLanguage, const QString& aPin, const QString& aPa
     return result;
 }
 
+// Stops a site folder's services when the test ends, however it ends: a
+// detached site outlives the command that started it.
+class TStopAtEnd {
+public:
+    explicit TStopAtEnd(QString aFolder) : FFolder(std::move(aFolder)) {}
+    ~TStopAtEnd() { TDemoSite::stopFolder(FFolder); }
+    TStopAtEnd(const TStopAtEnd&) = delete;
+    TStopAtEnd& operator=(const TStopAtEnd&) = delete;
+
+private:
+    QString FFolder;
+};
+
 class DemoSiteCommand : public ::testing::Test {
 protected:
     void TearDown() override { setWebClientOptions(std::nullopt); }
@@ -254,6 +267,7 @@ TEST_F(DemoSiteCommand, RunsInTheBackgroundSignsTheDemoAccountInAndStopsCleanly)
     // Under /tmp itself: the server's account must be able to walk down to
     // the document roots.
     QTemporaryDir folder(QStringLiteral("/tmp/quorvista-demo-XXXXXX"));
+    const TStopAtEnd stopAtEnd(folder.path());
     const QStringList at{QStringLiteral("--folder"), folder.path()};
 
     // The port asked for is taken: another is chosen, and said.
@@ -366,6 +380,7 @@ TEST_F(DemoSiteCommand, RunsInTheBackgroundSignsTheDemoAccountInAndStopsCleanly)
 TEST_F(DemoSiteCommand, AStartInterruptedWhilePublishingLeavesNothingRunning)
 {
     QTemporaryDir folder(QStringLiteral("/tmp/quorvista-demo-XXXXXX"));
+    const TStopAtEnd stopAtEnd(folder.path());
     const int port = TLoopbackServer::freePort();
     QProcess process;
     process.start(QString::fromLocal8Bit(qgetenv("QV_CLI")),
@@ -392,6 +407,7 @@ TEST_F(DemoSiteCommand, AStartInterruptedWhilePublishingLeavesNothingRunning)
 TEST_F(DemoSiteCommand, OperatedHereTheSitesKnowThisAccountAndHandOutItsKeyFiles)
 {
     QTemporaryDir folder(QStringLiteral("/tmp/quorvista-demo-XXXXXX"));
+    const TStopAtEnd stopAtEnd(folder.path());
     const QStringList at{QStringLiteral("--folder"), folder.path()};
     const TRun started = demoSite(QStringList{QStringLiteral("start"), QStringLiteral("--operator")} + at);
     ASSERT_EQ(started.Exit, 0) << started.Err.toStdString();

@@ -5,7 +5,7 @@
 #include "DirectoryRoles.h"
 #include "TestServer.h"
 
-#include "../gui/EventWait.h"
+#include "FirstRunDriver.h"
 #include "TempDataFolder.h"
 
 #include "database/Datamodule.h"
@@ -52,6 +52,12 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::english;
+using qv::test::kRequestWait;
+using qv::test::pressKey;
+using qv::test::saveShot;
+using qv::test::TFirstRun;
+using qv::test::typeInto;
 using qv::test::waitUntil;
 
 namespace {
@@ -60,14 +66,6 @@ const QString kWebsite = QString::fromLatin1(test::TTestServer::kWebsite);
 const QString kHost = QString::fromLatin1(test::TTestServer::kHost);
 const QString kIdentifier = QString::fromLatin1(test::kTestIdentifier);
 const QString kOperatorSid = QString::fromLatin1(test::kTestOperatorSid);
-constexpr int kRequestWait = 15000; // a time-out takes 5 s, twice at most
-
-// A banner's text in English: a localized string's English part, a
-// transport's message as it is.
-QString english(const QString& aText)
-{
-    return isLocalized(aText) ? localizeText(aText, QStringLiteral("en")) : aText;
-}
 
 bool writeText(const QString& aPath, const QString& aText)
 {
@@ -129,123 +127,6 @@ TWebClientOptions optionsFor(const test::TTestServer& aServer, const QStringList
     options.CaFile = aServer.caFile();
     return options;
 }
-
-// Types aText into aWidget key by key.
-void typeInto(QWidget* aWidget, const QString& aText)
-{
-    for (const QChar each : aText) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(each));
-        QCoreApplication::sendEvent(aWidget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(each));
-        QCoreApplication::sendEvent(aWidget, &release);
-    }
-}
-
-void pressKey(QWidget* aWidget, Qt::Key aKey)
-{
-    QKeyEvent press(QEvent::KeyPress, aKey, Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &press);
-}
-
-// Developer aid: with QV_SHOT_DIR set, the window is saved as NAME.png there.
-void saveShot(QWidget& aWindow, const QString& aName)
-{
-    const QByteArray folder = qgetenv("QV_SHOT_DIR");
-    if (!folder.isEmpty())
-        aWindow.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(aName + QStringLiteral(".png")));
-}
-
-// Drives the window through the first run as a user would.
-class TFirstRun {
-public:
-    TFirstRun() : FMain(std::make_unique<TfQuorvista>(QStringList{}, false)) { FMain->show(); }
-
-    TfQuorvista& main() { return *FMain; }
-    template <typename T> T* control(const char* aName)
-    {
-        return FMain->findChild<T*>(QString::fromLatin1(aName));
-    }
-    TfLicense* license() { return qobject_cast<TfLicense*>(FMain->frame(TFrameKind::License)); }
-    TfWizard* wizard() { return qobject_cast<TfWizard*>(FMain->frame(TFrameKind::Wizard)); }
-    TfUser* user() { return qobject_cast<TfUser*>(FMain->frame(TFrameKind::User)); }
-    TUEdit* address() { return control<TUEdit>("wViewLayoutAddressEntryEdit"); }
-
-    bool licenseShown(TfLicense::TMode aMode)
-    {
-        return waitUntil(
-            [&] {
-                TfLicense* shown = license();
-                return shown && shown->isVisible() && shown->mode() == aMode && !shown->pos().isNull()
-                       && shown->y() + shown->height() == FMain->height();
-            },
-            10000);
-    }
-    // Reads the text to its end (End), then presses the first button.
-    bool readAndAccept(TfLicense::TMode aMode)
-    {
-        if (!licenseShown(aMode)) {
-            ADD_FAILURE() << "the panel did not come";
-            return false;
-        }
-        auto* accept = control<QAbstractButton>("lViewAccept");
-        if (accept->isEnabled()) {
-            ADD_FAILURE() << "usable before the text was read";
-            return false;
-        }
-        pressKey(control<QScrollArea>("lViewList"), Qt::Key_End);
-        if (!accept->isEnabled()) {
-            ADD_FAILURE() << "not usable at the end of the text";
-            return false;
-        }
-        accept->click();
-        return true;
-    }
-    // The address field is in place and writable.
-    bool addressReady()
-    {
-        return waitUntil(
-            [&] {
-                TUEdit* field = address();
-                return field && field->isVisible() && !field->isReadOnly() && !FMain->overlay().isVisible()
-                       && !FMain->overlay().inTransition() && !wizard()->checking();
-            },
-            10000);
-    }
-    // Replaces the address by aText, typed, and presses Continue.
-    void submitAddress(const QString& aText)
-    {
-        address()->setFocus();
-        address()->clear();
-        typeInto(address(), aText);
-        control<QAbstractButton>("wViewLayoutNext")->click();
-    }
-    // The shown banner's text once a request has ended, or empty.
-    QString bannerText(int aWait = kRequestWait)
-    {
-        const bool shown = waitUntil(
-            [&] {
-                TfMessage* banner = FMain->banner();
-                return banner && banner->isVisible() && !banner->hiding() && !banner->givenText().isEmpty();
-            },
-            aWait);
-        return shown ? FMain->banner()->givenText() : QString();
-    }
-    // Clicks the dimmed window: overlay and banner go.
-    bool dismissBanner()
-    {
-        // A click while the overlay still fades in is not taken.
-        if (!waitUntil([&] { return !FMain->overlay().inTransition() && !isAnimating(FMain->banner()); }))
-            return false;
-        FMain->overlay().doFake();
-        return waitUntil([&] {
-            TfMessage* banner = FMain->banner();
-            return !FMain->overlay().isVisible() && (!banner || !banner->isVisible());
-        });
-    }
-
-private:
-    std::unique_ptr<TfQuorvista> FMain;
-};
 
 class FirstRunBase : public ::testing::Test {
 protected:

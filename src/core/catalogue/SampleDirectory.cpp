@@ -71,8 +71,8 @@ quint64 languageSeed(const QString& aLanguage)
 // Upper case, lower case, digits and a sign, as the strength rule wants.
 QString samplePassword(TDraw& aDraw)
 {
-    return aDraw.text(3, "ABCDEFGHJKLMNPQRSTUVWXYZ") + aDraw.text(1, "-#$%!") + aDraw.text(4, "abcdefghijkmnpqrstuvwxyz") +
-           aDraw.text(4, "23456789");
+    return aDraw.text(3, "ABCDEFGHJKLMNPQRSTUVWXYZ") + aDraw.text(1, "-#$%!")
+           + aDraw.text(4, "abcdefghijkmnpqrstuvwxyz") + aDraw.text(4, "23456789");
 }
 
 QString isoText(const QDate& aDate)
@@ -105,7 +105,8 @@ TDbValue orNull(const QString& aText)
 
 QString sampleWebsite(const QString& aLanguage)
 {
-    return QStringLiteral("https://") + aLanguage + QLatin1Char('.') + QString::fromLatin1(build::kDemoDomain);
+    return QStringLiteral("https://") + aLanguage + QLatin1Char('.')
+           + QString::fromLatin1(build::kDemoDomain);
 }
 
 QList<TSamplePerson> samplePeople(const TSampleOptions& aOptions)
@@ -121,10 +122,19 @@ QList<TSamplePerson> samplePeople(const TSampleOptions& aOptions)
         passwords.append(samplePassword(draw));
 
     const int count = aOptions.People;
-    // A few birthdays today and tomorrow, a few blocked accounts, spread out.
+    // A few birthdays today and on each day of the coming week, a few
+    // blocked accounts, spread out: the birthday notice always has someone
+    // to show, and so do the next days.
     const int celebrating = std::max(1, count / 100);
     const int blocked = count >= 5 ? std::max(1, count / 50) : 0;
     const int birthdayStep = std::max(1, count / celebrating);
+    QHash<int, int> birthdayOffset; // person index → days from today
+    for (int group = 0; group < celebrating; ++group)
+        for (int offset = 0; offset < kSampleBirthdayDays; ++offset) {
+            const int index = group * birthdayStep + 1 + offset;
+            if (offset < birthdayStep && index < count && !birthdayOffset.contains(index))
+                birthdayOffset.insert(index, offset);
+        }
 
     QList<TSamplePerson> people;
     people.reserve(count);
@@ -157,31 +167,39 @@ QList<TSamplePerson> samplePeople(const TSampleOptions& aOptions)
             person.Status = draw.pick(names->Statuses);
 
         QDate born = day.addYears(-(21 + draw.below(43))).addDays(-draw.below(365));
-        if (i % birthdayStep == 1 % birthdayStep && i / birthdayStep < celebrating)
-            born = sameDayIn(day, born.year());
-        else if (i % birthdayStep == 2 % birthdayStep && i / birthdayStep < celebrating && count > 1)
-            born = sameDayIn(day.addDays(1), born.year());
+        if (const auto offset = birthdayOffset.constFind(i); offset != birthdayOffset.cend())
+            born = sameDayIn(day.addDays(*offset), born.year());
         const QDate earliest = std::max(born.addYears(20), QDate(1995, 1, 9));
         const qint64 span = std::max<qint64>(1, earliest.daysTo(day.addDays(-30)));
         QDate hired = earliest.addDays(draw.below(int(std::min<qint64>(span, 1 << 30))));
         person.Born = isoText(born);
         // The identity (names and both dates) must be unique.
-        while (identities.contains(person.First + u'\1' + person.Last + u'\1' + isoText(hired) + u'\1' + person.Born))
+        while (identities.contains(person.First + u'\1' + person.Last + u'\1' + isoText(hired) + u'\1'
+                                   + person.Born))
             hired = hired.addDays(1);
         person.Hired = isoText(hired);
         identities.insert(person.First + u'\1' + person.Last + u'\1' + person.Hired + u'\1' + person.Born);
 
-        const QString mailbox = latinLetters(person.First).left(1) + QLatin1Char('.') + latinLetters(person.Last);
+        const QString mailbox =
+            latinLetters(person.First).left(1) + QLatin1Char('.') + latinLetters(person.Last);
         const int seen = mailboxes.value(mailbox);
         mailboxes.insert(mailbox, seen + 1);
-        person.Email = mailbox + (seen ? QString::number(seen + 1) : QString()) + QLatin1Char('@') + kEmailDomain;
+        person.Email =
+            mailbox + (seen ? QString::number(seen + 1) : QString()) + QLatin1Char('@') + kEmailDomain;
 
         person.Password = passwords.at(draw.below(kPasswordPool));
         person.Kind = i == 0 ? 2 : 1;
         people.append(person);
     }
-    for (int j = 0; j < blocked; ++j)
-        people[count - 1 - j * 50].Kind = 0;
+    const qint64 account = aOptions.AccountPin;
+    const bool hasAccount = account >= 1 && account <= count && !aOptions.AccountPassword.isEmpty();
+    for (int j = 0; j < blocked; ++j) {
+        const int index = count - 1 - j * 50;
+        // The known account signs in; its neighbour is blocked instead.
+        people[hasAccount && index == account - 1 ? index - 1 : index].Kind = 0;
+    }
+    if (hasAccount)
+        people[account - 1].Password = aOptions.AccountPassword;
     return people;
 }
 
@@ -201,10 +219,12 @@ TDbStatus writeSampleDirectory(TmDatamodule& aModule, const QList<TSamplePerson>
     QHash<QString, QString> hashes;
     for (const TSamplePerson& person : aPeople)
         if (!hashes.contains(person.Password))
-            hashes.insert(person.Password,
-                          TBCrypt::HashWithSalt(passwordPreHash(person.Password), kSampleCost,
-                                                draw.text(21, "./ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") +
-                                                    QStringLiteral(".")));
+            hashes.insert(
+                person.Password,
+                TBCrypt::HashWithSalt(
+                    passwordPreHash(person.Password), kSampleCost,
+                    draw.text(21, "./ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+                        + QStringLiteral(".")));
 
     {
         TDbTransaction transaction(db);
@@ -216,19 +236,28 @@ TDbStatus writeSampleDirectory(TmDatamodule& aModule, const QList<TSamplePerson>
         for (const TSamplePerson& person : aPeople) {
             const qint64 created = now - 86400 * (30 + draw.below(700));
             const qint64 changed = created + 86400 * draw.below(29) + draw.below(86400);
-            const TDbParams row{
-                {QStringLiteral("fn"), person.First},          {QStringLiteral("mn"), orNull(person.Middle)},
-                {QStringLiteral("ln"), person.Last},           {QStringLiteral("pn"), person.Position},
-                {QStringLiteral("fw"), orNull(person.WorkPhone)}, {QStringLiteral("sw"), orNull(person.WorkPhone2)},
-                {QStringLiteral("fx"), orNull(person.Fax)},     {QStringLiteral("fm"), orNull(person.Mobile)},
-                {QStringLiteral("sm"), orNull(person.Mobile2)}, {QStringLiteral("em"), orNull(person.Email)},
-                {QStringLiteral("sn"), person.Division},       {QStringLiteral("lc"), person.Location},
-                {QStringLiteral("hd"), person.Hired},          {QStringLiteral("bd"), person.Born},
-                {QStringLiteral("ss"), orNull(person.Status)}, {QStringLiteral("pc"), person.Pin},
-                {QStringLiteral("pw"), mask(person.Password, siteKey)},
-                {QStringLiteral("ph"), hashes.value(person.Password)},
-                {QStringLiteral("pa"), created},              {QStringLiteral("ty"), person.Kind},
-                {QStringLiteral("tc"), created},              {QStringLiteral("tu"), changed}};
+            const TDbParams row{{QStringLiteral("fn"), person.First},
+                                {QStringLiteral("mn"), orNull(person.Middle)},
+                                {QStringLiteral("ln"), person.Last},
+                                {QStringLiteral("pn"), person.Position},
+                                {QStringLiteral("fw"), orNull(person.WorkPhone)},
+                                {QStringLiteral("sw"), orNull(person.WorkPhone2)},
+                                {QStringLiteral("fx"), orNull(person.Fax)},
+                                {QStringLiteral("fm"), orNull(person.Mobile)},
+                                {QStringLiteral("sm"), orNull(person.Mobile2)},
+                                {QStringLiteral("em"), orNull(person.Email)},
+                                {QStringLiteral("sn"), person.Division},
+                                {QStringLiteral("lc"), person.Location},
+                                {QStringLiteral("hd"), person.Hired},
+                                {QStringLiteral("bd"), person.Born},
+                                {QStringLiteral("ss"), orNull(person.Status)},
+                                {QStringLiteral("pc"), person.Pin},
+                                {QStringLiteral("pw"), mask(person.Password, siteKey)},
+                                {QStringLiteral("ph"), hashes.value(person.Password)},
+                                {QStringLiteral("pa"), created},
+                                {QStringLiteral("ty"), person.Kind},
+                                {QStringLiteral("tc"), created},
+                                {QStringLiteral("tu"), changed}};
             if (TDbStatus status = insert.Value.bind(row); !status)
                 return status;
             if (TDbStatus status = insert.Value.run(); !status)

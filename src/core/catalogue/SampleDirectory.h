@@ -11,12 +11,17 @@ namespace qv {
 // What a sample directory holds: a number of invented people in one
 // language, drawn from a fixed seed so that the same options give the same
 // people every time. Dates follow aToday: a few people have their birthday
-// today and a few tomorrow.
+// today and a few on each of the six days after it.
 struct TSampleOptions {
     int People = 300;
     QString Language = QStringLiteral("en"); // en, kk, ru, uk
     quint64 Seed = 20240229;
-    QDate Today;                             // the clock's date when invalid
+    QDate Today; // the clock's date when invalid
+    // An account whose password is known beforehand (the demonstration
+    // account): the person with this PIN signs in with AccountPassword and
+    // is never blocked. 0 for none.
+    qint64 AccountPin = 0;
+    QString AccountPassword;
 };
 
 // One invented employee record; NULL columns are null texts.
@@ -26,8 +31,8 @@ struct TSamplePerson {
     QString Hired, Born; // yyyy-mm-dd
     QString Status;
     qint64 Pin = 0;
-    int Kind = 1;        // 0 blocked, 1 employee, 2 the operator
-    QString Password;    // the sign-in password in clear
+    int Kind = 1;     // 0 blocked, 1 employee, 2 the operator
+    QString Password; // the sign-in password in clear
 
     bool operator==(const TSamplePerson&) const = default;
 };
@@ -52,6 +57,9 @@ TDbStatus writeSampleDirectory(TmDatamodule& aModule, const QList<TSamplePerson>
 
 // The largest sample.
 inline constexpr int kSampleMaxPeople = 1000000;
+
+// Birthdays are placed on today and the days after it, a week in all.
+inline constexpr int kSampleBirthdayDays = 7;
 
 // True for the languages a sample can be drawn in (en, kk, ru, uk).
 bool isSampleLanguage(const QString& aLanguage);

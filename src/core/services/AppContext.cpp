@@ -13,9 +13,7 @@ namespace qv {
 
 TAppContext::TAppContext() = default;
 
-TAppContext::TAppContext(TParts aParts) : FParts(std::move(aParts))
-{
-}
+TAppContext::TAppContext(TParts aParts) : FParts(std::move(aParts)) {}
 
 TAppContext& TAppContext::process()
 {
@@ -74,7 +72,8 @@ bool TAppContext::saveSettings() const
 
 TLocalDirectory TAppContext::localDirectory() const
 {
-    return TLocalDirectory(module(), dataFolder(), settings(), [context = *this] { return context.saveSettings(); });
+    return TLocalDirectory(module(), dataFolder(), settings(),
+                           [context = *this] { return context.saveSettings(); });
 }
 
 } // namespace qv

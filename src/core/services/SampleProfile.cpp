@@ -23,7 +23,8 @@ bool isSampleLockCode(const QString& aCode)
 {
     if (aCode.isEmpty() || aCode.size() > kMaxLockCode)
         return false;
-    return std::none_of(aCode.begin(), aCode.end(), [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
+    return std::none_of(aCode.begin(), aCode.end(),
+                        [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
 }
 
 TSampleProfileResult writeSampleProfile(const TSampleProfileRequest& aRequest)
@@ -42,16 +43,18 @@ TSampleProfileResult writeSampleProfile(const TSampleProfileRequest& aRequest)
     if (options.People < 1 || options.People > kSampleMaxPeople)
         return fail(QStringLiteral("the number of people must be 1 to %1").arg(kSampleMaxPeople));
     if (!isSampleLockCode(aRequest.LockCode))
-        return fail(QStringLiteral("the lock code must be 1 to %1 characters without blanks").arg(kMaxLockCode));
+        return fail(
+            QStringLiteral("the lock code must be 1 to %1 characters without blanks").arg(kMaxLockCode));
 
     result.DataHome = QDir::cleanPath(QFileInfo(aRequest.DataHome).absoluteFilePath());
     result.DataFolder = result.DataHome + QStringLiteral("/Quorvista");
     const QString databasePath = result.DataFolder + QLatin1Char('/') + QLatin1String(kDatabaseFile);
     const QString settingsPath = result.DataFolder + QLatin1Char('/') + QLatin1String(kSettingsFile);
     if (QFileInfo::exists(databasePath) || QFileInfo::exists(settingsPath))
-        return fail(QStringLiteral("%1 already holds a profile; it is left as it is (remove it or choose another "
-                                   "folder)")
-                        .arg(result.DataFolder));
+        return fail(
+            QStringLiteral("%1 already holds a profile; it is left as it is (remove it or choose another "
+                           "folder)")
+                .arg(result.DataFolder));
     if (!QDir().mkpath(result.DataFolder))
         return fail(QStringLiteral("cannot create %1").arg(result.DataFolder));
 
@@ -76,10 +79,10 @@ TSampleProfileResult writeSampleProfile(const TSampleProfileRequest& aRequest)
         QFile::remove(settingsPath);
     };
 
-    const TDbOpenResult created =
-        module.createDatabase(databasePath, local.password(),
-                              {QStringLiteral("sample") + QString::number(options.Seed % 1000000).rightJustified(6, u'0'),
-                               result.Website, QString::fromLatin1(build::kVersion) + QStringLiteral(".0")});
+    const TDbOpenResult created = module.createDatabase(
+        databasePath, local.password(),
+        {QStringLiteral("sample") + QString::number(options.Seed % 1000000).rightJustified(6, u'0'),
+         result.Website, QString::fromLatin1(build::kVersion) + QStringLiteral(".0")});
     if (!created) {
         cleanUp();
         return fail(QStringLiteral("cannot create the database: %1").arg(created.Status.Message));
@@ -100,7 +103,8 @@ TSampleProfileResult writeSampleProfile(const TSampleProfileRequest& aRequest)
 
     const TSettingsFile settings(settingsPath, accountSid(identity), keys);
     TSettingsValues check;
-    if (!settings.write(values) || settings.read(true, aRequest.LockCode, check) != TSettingsFile::ReadResult::Loaded) {
+    if (!settings.write(values)
+        || settings.read(true, aRequest.LockCode, check) != TSettingsFile::ReadResult::Loaded) {
         cleanUp();
         return fail(QStringLiteral("cannot write the settings file %1").arg(settingsPath));
     }

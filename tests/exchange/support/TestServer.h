@@ -1,7 +1,8 @@
 #pragma once
 
+#include "services/LoopbackServer.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -9,10 +10,11 @@
 
 namespace qv::test {
 
-// A private web server for exchange tests: nginx with TLS and php-fpm on
-// loopback, free ports, private configurations, a test CA made with
-// openssl. The website https://quorvista.test reaches it through the web
-// client's connect-to and CA-file options, which start() sets and stop()
+// A private web server for exchange tests: the loopback server (nginx with
+// TLS and php-fpm, free ports, private configurations, a test CA made with
+// openssl) for the one host quorvista.test, in a temporary folder. The
+// website https://quorvista.test reaches it through the web client's
+// connect-to and CA-file options, which start() sets and stop()
 // clears. Everything is torn down by stop() or the destructor, and the
 // children die with the test process.
 class TTestServer {
@@ -33,9 +35,9 @@ public:
     bool isRunning() const;
     const QString& error() const { return FError; }
 
-    int httpsPort() const { return FHttpsPort; }
+    int httpsPort() const;
     QString caFile() const;
-    QString siteRoot() const;   // the website's document root
+    QString siteRoot() const;     // the website's document root
     QString scriptFolder() const; // siteRoot()/quorvista
 
     // Puts a generated script in place as quorvista/index.php, removing every
@@ -58,21 +60,8 @@ public:
     QString logs() const;
 
 private:
-    bool makeCertificates();
-    bool writeConfigurations();
-    static void stopProcess(QProcess& aProcess);
-    bool startProcess(QProcess& aProcess, const QString& aProgram, const QStringList& aArguments);
-    bool waitForPort(int aPort, QProcess& aProcess);
-    bool fail(const QString& aMessage);
-    bool giveToServer(const QString& aPath) const;
-    QString path(const QString& aName) const;
-
     std::unique_ptr<QTemporaryDir> FDir;
-    QProcess FNginx;
-    QProcess FFpm;
-    int FHttpsPort = 0;
-    int FFpmPort = 0;
-    bool FAsRoot = false;
+    std::unique_ptr<TLoopbackServer> FServer;
     int FWorkers = 2;
     QString FError;
 };

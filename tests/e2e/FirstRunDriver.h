@@ -67,6 +67,8 @@ public:
     TFirstRun() : FMain(std::make_unique<TfQuorvista>(QStringList{}, false)) { FMain->show(); }
 
     TfQuorvista& main() { return *FMain; }
+    // The program ends: the window goes as it does when the user closes it.
+    void end() { FMain.reset(); }
     template <typename T> T* control(const char* aName)
     {
         return FMain->findChild<T*>(QString::fromLatin1(aName));

@@ -23,6 +23,7 @@
 #include "services/DemoSite.h"
 #include "shell/ShellEvents.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QSet>
 #include <QTemporaryDir>
@@ -215,10 +216,10 @@ TEST_P(DemoWalk, TheDemoAccountSignsInToTheDirectoryOfTheInterfaceLanguage)
     EXPECT_EQ(settingsValues().AccountCode, QString::fromUtf8(build::kDemoPin));
 }
 
-// Waits for the catalogue to take the first run's lock code on its lock
-// view (the code typed a second time), which it does not do yet: enable it
-// once it does.
-TEST_P(DemoWalk, DISABLED_TheLockCodeTypedAgainOpensTheListOfTheLanguage)
+// The catalogue takes the first run's lock code on its lock view (the code
+// typed a second time), finishes the setup and lists the language's people;
+// the demonstration session then ends without leaving a profile.
+TEST_P(DemoWalk, TheLockCodeTypedAgainOpensTheListOfTheLanguage)
 {
     const QString language = GetParam();
     TFirstRun run;
@@ -240,6 +241,12 @@ TEST_P(DemoWalk, DISABLED_TheLockCodeTypedAgainOpensTheListOfTheLanguage)
     const int shown = kPeople - blockedCount(people.Value);
     EXPECT_EQ(catalog->list()->count(), shown);
     EXPECT_EQ(catalog->counter()->text(), QString::number(shown));
+
+    // A demonstration session leaves no profile: the next start is a first run.
+    run.end();
+    const QDir folder(dataFolder());
+    EXPECT_TRUE(!folder.exists() || folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, DemoWalk,

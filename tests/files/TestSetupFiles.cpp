@@ -54,17 +54,26 @@ TEST(SetupFiles, TheRightsStepHandsOverTheRobotsFileTheSiteNeeds)
 
 TEST(SetupFiles, TheEndOfThePassLeavesNothingUnlessTheProgramIsInstalledHere)
 {
-    for (const bool installed : {false, true}) {
+    // No entry, an entry of the same name that the program did not write, and
+    // the program's own entry, which records the installed version.
+    const struct {
+        QByteArray entry;
+        bool installed;
+    } cases[] = {{{}, false},
+                 {"[Desktop Entry]\nType=Application\nName=Other\nExec=other\n", false},
+                 {"[Desktop Entry]\nType=Application\nName=Quorvista\nExec=quorvista\nX-Quorvista-Version=1.0.0\n", true}};
+    for (const auto& [text, installed] : cases) {
         test::TempDataFolder data;
         const QString folder = dataFolder();
         ASSERT_FALSE(saveScriptForUpload(folder, QStringLiteral("<?php")).isEmpty());
         ASSERT_TRUE(test::writeLocalFile(QStringLiteral("Operator.key")));
         ASSERT_FALSE(writeRobotsFile(folder, TRobotsFile::Full).isEmpty());
         ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.b"), "kk"));
-        if (installed) {
+        if (!text.isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(data.dataHome() + QStringLiteral("/applications")));
             QFile entry(data.dataHome() + QStringLiteral("/applications/quorvista.desktop"));
             ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+            ASSERT_EQ(entry.write(text), text.size());
         }
         EXPECT_EQ(installedForAccount(), installed);
 

@@ -3,6 +3,7 @@
 #include "database/Datamodule.h"
 #include "platform/ShellState.h"
 #include "services/AppContext.h"
+#include "services/Installation.h"
 
 #include <optional>
 #include <utility>
@@ -34,6 +35,26 @@ TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode)
     TSettingsLoad load;
     load.Result = aFile.read(true, aCode, load.Values);
     return load;
+}
+
+TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode, bool aOperator,
+                       bool aDesktopDark)
+{
+    // Installing is a convenience: a program that cannot be copied still
+    // runs, so its result does not stop the start.
+    installAfterOnboarding(aOperator, aValues.WebsiteAddress);
+    aValues.RoleMarker = makeRoleMarker(aOperator ? QStringLiteral("b") : QStringLiteral("a"));
+    // Following the desktop, with white text on the selection.
+    if (aValues.ThemeSettings.isEmpty())
+        aValues.ThemeSettings = aDesktopDark ? QStringLiteral("111") : QStringLiteral("101");
+    // The stored lock code is sealed with the machine-bound key, which a
+    // first run has not needed before.
+    const bool keyReady = ensureMachineKey() == TMachineKey::Ready;
+    aValues.StoredLockCode = keyReady ? aFile.keys().encrypt(aCode) : QString();
+    TFirstStart start;
+    start.Saved = !aCode.isEmpty() && !aValues.StoredLockCode.isEmpty() && aFile.write(aValues);
+    start.Values = std::move(aValues);
+    return start;
 }
 
 TExchangeAccount exchangeAccount(const TAppContext& aContext, const QString& aSid)

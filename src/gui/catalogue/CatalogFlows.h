@@ -26,6 +26,18 @@ struct TSettingsLoad {
 };
 TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode);
 
+// The first start after onboarding: the program is installed for the
+// account (an operator's always, a user's unless the website is a
+// demonstration site), the role marker, the first theme flags and the lock
+// code join the values the onboarding gathered, and the settings file is
+// written for the first time. Saved is false when the file was not written.
+struct TFirstStart {
+    bool Saved = false;
+    TSettingsValues Values;
+};
+TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode, bool aOperator,
+                       bool aDesktopDark);
+
 // Who this program synchronises as, from the settings and the shell state.
 TExchangeAccount exchangeAccount(const TAppContext& aContext, const QString& aSid);
 

@@ -76,4 +76,12 @@ inline const QString kGooglePlay = QStringLiteral("Google Play");
 inline const QString kConnecting =
     QStringLiteral("%en[Connecting...]en%%kk[Қосылуда...]kk%%ru[Подключение...]ru%%uk[Підключення...]uk%");
 
+// The first start after onboarding could not write the settings file.
+inline const QString kSettingsNotSaved = QStringLiteral(
+    "%en[The settings could not be saved. Check that the data folder can be written to and type the lock code "
+    "again.]en%%kk[Баптауларды сақтау мүмкін болмады. Деректер қалтасына жазуға болатынын тексеріп, құлып кодын "
+    "қайта енгізіңіз.]kk%%ru[Не удалось сохранить настройки. Проверьте, что в папку данных можно записывать, и "
+    "введите код блокировки ещё раз.]ru%%uk[Не вдалося зберегти налаштування. Перевірте, що до теки даних можна "
+    "записувати, і введіть код блокування ще раз.]uk%");
+
 } // namespace qv::catalogtexts

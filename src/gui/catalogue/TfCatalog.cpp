@@ -890,7 +890,13 @@ void TfCatalog::codeChanged(const QString& aCode)
         FView->codeEdit()->clear();
         return;
     }
-    // A wrong code stays in the field without a word.
+    // A wrong code stays in the field without a word. Right after onboarding
+    // there is no settings file yet: the onboarding frame knows the code.
+    if (IFirstRunFrame* onboarding = firstRunFrame()) {
+        if (onboarding->lockCodeMatches(aCode))
+            unlock(aCode);
+        return;
+    }
     if (catalogflows::codeMatches(TSettingsFile::forCurrentAccount(), aCode))
         unlock(aCode);
 }
@@ -929,11 +935,58 @@ void TfCatalog::hideOverlay()
     overlay.setVisibility(TOverlayLevel::Hidden, kSlide, false, false);
 }
 
+IFirstRunFrame* TfCatalog::firstRunFrame(bool* aOperator) const
+{
+    for (const TFrameKind kind : {TFrameKind::User, TFrameKind::Operator}) {
+        if (auto* frame = dynamic_cast<IFirstRunFrame*>(host().findFrame(kind))) {
+            if (aOperator)
+                *aOperator = kind == TFrameKind::Operator;
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+void TfCatalog::finishOnboarding(const QString& aCode, bool aOperator)
+{
+    const TSettingsFile file = TSettingsFile::forCurrentAccount();
+    const TSettingsValues values = host().context().settings();
+    const bool dark = host().darkTheme();
+    FTask = TBackgroundTask::run(
+        this,
+        [file, values, aCode, aOperator, dark](const TStopFlag&) {
+            return catalogflows::firstStart(file, values, aCode, aOperator, dark);
+        },
+        [this](catalogflows::TFirstStart aStart) {
+            if (!aStart.Saved) {
+                FUnlocking = false;
+                hideOverlay();
+                host().showBanner(banner(TBannerKind::Error, localizeText(catalogtexts::kSettingsNotSaved)));
+                const QSignalBlocker quiet(FView->codeEdit());
+                FView->codeEdit()->clear();
+                FView->setAccepting(true);
+                return;
+            }
+            host().context().settings() = aStart.Values;
+            Q_EMIT host().events().settingsLoaded();
+            // The onboarding has done its part.
+            for (const TFrameKind kind :
+                 {TFrameKind::User, TFrameKind::Operator, TFrameKind::Wizard, TFrameKind::License})
+                host().closeFrame(kind);
+            startFlow();
+        });
+}
+
 void TfCatalog::firstLoad(const QString& aCode)
 {
     FUnlocking = true;
     showOverlay(catalogtexts::kConnecting);
     host().openFrame(TFrameKind::Regulator);
+    bool operatorRun = false;
+    if (firstRunFrame(&operatorRun)) {
+        finishOnboarding(aCode, operatorRun);
+        return;
+    }
     const TSettingsFile file = TSettingsFile::forCurrentAccount();
     FTask = TBackgroundTask::run(
         this, [file, aCode](const TStopFlag&) { return catalogflows::loadSettings(file, aCode); },

@@ -110,6 +110,10 @@ private:
     void codeChanged(const QString& aCode);
     void unlock(const QString& aCode);
     void firstLoad(const QString& aCode);
+    // The user or operator frame that handed over to the catalogue, while it
+    // exists (the first start after onboarding).
+    IFirstRunFrame* firstRunFrame(bool* aOperator = nullptr) const;
+    void finishOnboarding(const QString& aCode, bool aOperator);
     void startFlow();
     void setNext();
     void loadTable();

@@ -370,6 +370,9 @@ void TfUser::uViewLayout2NextClick()
         if (TFrame* catalog = self->host().openFrame(TFrameKind::Catalog)) {
             catalog->raise();
             catalog->runFrame();
+            // Its lock view asks for the code once more.
+            if (auto* start = dynamic_cast<IStartFrame*>(catalog))
+                start->startReady({});
         }
     });
 }

@@ -53,6 +53,23 @@ public:
     void updateBase();
     // The update button: download for a user, synchronisation for the operator.
     void getUpdate();
+    // The card of a row in the banner (Enter, double click); nothing while
+    // the overlay is still moving.
+    void openCard(int aRow);
+    // The PIN of the record whose card shows last (empty before the first).
+    const QString& cardPin() const { return FCardPin; }
+    // The selected record's contacts (Ctrl+C) or the card's full contacts.
+    void getContacts(bool aFull);
+    // The vCard of the record with this PIN on the clipboard.
+    void copyVCard(const QString& aPin);
+    // The right mouse button on a row (-1: outside every item).
+    void listContext(int aRow);
+    // The list's context menu (the menu key, Shift+F10).
+    void showListMenu();
+    // The information banner: operator, data source, versions, records.
+    void showInformation();
+    // The daily birthday check and the operator's missing record.
+    void showToday();
     // True while a flow of the frame runs (unlocking, loading, updating).
     bool busy() const { return FTask.running(); }
     bool loaded() const { return FLoaded; }
@@ -116,6 +133,12 @@ private:
     void setStop(TBannerKind aKind, const QString& aText);
     void delayedExit();
     void setAttention();
+    bool listKey(QKeyEvent* aEvent);
+    void prepareBackground();
+    void dimForBanner();
+    void showCard();
+    void flashOverlay();
+    QByteArray vCardOf(int aRow);
     void showOverlay(const QString& aLabel);
     void hideOverlay();
 
@@ -152,6 +175,7 @@ private:
     QString FTyped;         // the search text the typing timer waits for
     QString FRememberedPin; // kept through an icon drag
     QString FExpectedSheet; // the clear-all confirmation's sheet name
+    QString FCardPin;       // the record of the card last shown
     bool FLocked = true;
     bool FLoaded = false;    // the directory was loaded in this run
     bool FShownOnce = false; // the list was shown after loading

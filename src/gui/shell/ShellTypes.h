@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace qv {
 
 // The banner's kinds: each has its title and colour.
@@ -47,6 +49,11 @@ struct TBannerOptions {
     // What a click or Ctrl+C copies instead of the banner's text (a record
     // card copies its contacts).
     std::function<void()> Copy;
+    // What Ctrl+Shift+C copies (a record card: its vCard); empty: as Ctrl+C.
+    std::function<void()> CopyAlternate;
+    // Makes a widget that stands at the right of the text, on the banner
+    // (a record card's QR code); the banner owns it until the next text.
+    std::function<QWidget*(QWidget* aBanner)> Aside;
     // Shows the banner again in a new language instead of re-texting it (the
     // frame that made the text makes it anew).
     std::function<void()> Repeat;

@@ -12,6 +12,7 @@
 #include "text/Markup.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kSlide = 300;
+constexpr int kAsideGap = 16;
 
 QString& suggestedSheetName()
 {
@@ -102,8 +104,10 @@ QString TfMessage::labelText() const
 int TfMessage::bannerHeight() const
 {
     const QMargins padding = paddingOf(FType, FHost.topPadding());
-    return mViewMessage->getHeight(mViewMessage->text(), width() - padding.left() - padding.right()) +
-           padding.top() + TNewLabel::getTotal(font(), true) + padding.bottom();
+    const int aside = FAside ? FAside->width() + kAsideGap : 0;
+    const int text = mViewMessage->getHeight(mViewMessage->text(), kWidth - padding.left() - padding.right() - aside)
+                     + TNewLabel::getTotal(font(), true);
+    return std::max(text, FAside ? FAside->height() : 0) + padding.top() + padding.bottom();
 }
 
 void TfMessage::relayout()
@@ -111,14 +115,23 @@ void TfMessage::relayout()
     const QMargins padding = paddingOf(FType, FHost.topPadding());
     const int height = bannerHeight();
     const int top = isVisible() ? parentWidget()->height() - height : parentWidget()->height();
+    const int aside = FAside ? FAside->width() + kAsideGap : 0;
     setGeometry((parentWidget()->width() - kWidth) / 2, top, kWidth, height);
-    mViewMessage->setGeometry(padding.left(), padding.top(), kWidth - padding.left() - padding.right(),
+    mViewMessage->setGeometry(padding.left(), padding.top(), kWidth - padding.left() - padding.right() - aside,
                               height - padding.top() - padding.bottom());
+    if (FAside)
+        FAside->move(kWidth - padding.right() - FAside->width(), padding.top());
 }
 
 void TfMessage::showOptions(const TBannerOptions& aOptions)
 {
     FOptions = aOptions;
+    delete FAside;
+    if (aOptions.Aside) {
+        FAside = aOptions.Aside(this);
+        if (FAside)
+            FAside->show();
+    }
     slideIn(int(aOptions.Kind), int(aOptions.Restart), displayText(aOptions.Text), aOptions.Limited);
 }
 
@@ -226,6 +239,12 @@ void TfMessage::keyReleaseEvent(QKeyEvent* aEvent)
     if (aEvent->isAutoRepeat())
         return;
     if (aEvent->key() == Qt::Key_C && (aEvent->modifiers() & Qt::ControlModifier)) {
+        if ((aEvent->modifiers() & Qt::ShiftModifier) && FOptions.CopyAlternate && !FHost.onboarding()) {
+            FOptions.CopyAlternate();
+            if (isVisible() && !FHost.overlay().activityRunning())
+                dismiss();
+            return;
+        }
         mViewClick();
         return;
     }

@@ -1,49 +1,57 @@
 #include "catalogue/TfCatalog.h"
 
 #include "BuildSettings.h"
+#include "catalogue/Birthdays.h"
+#include "catalogue/CardTexts.h"
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogFlows.h"
 #include "catalogue/CatalogIcons.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogTexts.h"
-#include "catalogue/Birthdays.h"
-#include "catalogue/CardTexts.h"
 #include "catalogue/RecordCard.h"
 #include "catalogue/TCardCode.h"
-#include "catalogue/VCard.h"
-#include "database/DirectoryRevision.h"
-#include "platform/VersionInfo.h"
-#include "text/DiagnosticHeader.h"
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
+#include "catalogue/VCard.h"
+#include "database/DirectoryRevision.h"
 #include "exchange/ExchangeTexts.h"
 #include "exchange/Publisher.h"
 #include "files/DataFolder.h"
+#include "import/DroppedFiles.h"
 #include "import/ImportMessages.h"
+#include "import/ImportState.h"
 #include "platform/AccountIdentity.h"
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
+#include "platform/VersionInfo.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
+#include "shell/TfMessage.h"
 #include "shell/TfShutter.h"
+#include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QUrl>
 
 namespace qv {
 
@@ -166,7 +174,10 @@ void TfCatalog::runFrame()
     FMenu->hide();
     FLevelPanel->hide();
     FCounter->setText(QStringLiteral("0"));
-    FExpectedSheet = QString::number(QDateTime::currentSecsSinceEpoch());
+    // A clear-all confirmation names a sheet after the time the catalogue started.
+    FExpectedSheet = host().context().importState().renewExpectedSheetName();
+    FIdleMirror.setInterval(250);
+    connect(&FIdleMirror, &QTimer::timeout, this, [this]() { FIdle->store(host().idleSeconds()); });
     applyTheme();
 
     // Locked from the start: the lock view covers the frame.
@@ -787,6 +798,27 @@ bool TfCatalog::eventFilter(QObject* aWatched, QEvent* aEvent)
         return searchKey(static_cast<QKeyEvent*>(aEvent));
     if (aWatched == FList && aEvent->type() == QEvent::KeyPress)
         return listKey(static_cast<QKeyEvent*>(aEvent));
+    if (aWatched == FList->viewport()
+        && (aEvent->type() == QEvent::DragEnter || aEvent->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDropEvent*>(aEvent);
+        if (acceptsDrops() && drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    if (aWatched == FList->viewport() && aEvent->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(aEvent);
+        QStringList paths;
+        for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        if (acceptsDrops() && !paths.isEmpty()) {
+            drop->acceptProposedAction();
+            dropFiles(paths);
+        }
+        return true;
+    }
     if (aWatched == FList->viewport() && !FLocked) {
         if (aEvent->type() == QEvent::MouseButtonPress) {
             auto* press = static_cast<QMouseEvent*>(aEvent);
@@ -1087,10 +1119,13 @@ void TfCatalog::loadTable()
     if (!first)
         return;
     FSearch->setFocus();
-    if (!host().context().shell().OperatorSecret.isEmpty())
+    if (!host().context().shell().OperatorSecret.isEmpty()) {
+        // Staff sheets are dropped on the list by the operator only.
+        FList->viewport()->setAcceptDrops(true);
         setAttention();
-    else
+    } else {
         setColumnOpen(true);
+    }
     showToday();
 }
 
@@ -1251,7 +1286,8 @@ void TfCatalog::showCard()
     card.Operator = currentView().Operator;
     card.Locale = FCatalogue->locale();
     card.VendorHost = vendorWebsiteHost();
-    TBannerOptions options = banner(TBannerKind::Employee, recordCard(host().context().module().records(), row, card));
+    TBannerOptions options =
+        banner(TBannerKind::Employee, recordCard(host().context().module().records(), row, card));
     options.Copy = [this]() { getContacts(true); };
     const QString pin = FCardPin;
     options.CopyAlternate = [this, pin]() { copyVCard(pin); };
@@ -1333,8 +1369,9 @@ void TfCatalog::listContext(int aRow)
 {
     TAppContext& context = host().context();
     if (!currentView().Operator) {
-        // A user's right click brings today's birthdays back.
-        showBirthdaysAgain(context.module());
+        // A user's right click brings today's birthdays back: the notice
+        // time a day before now on the frame's clock.
+        noteBirthdayNotice(context.module(), context.clock().nowLocalSeconds() - kSecondsPerDay);
         showToday();
         return;
     }
@@ -1380,7 +1417,7 @@ void TfCatalog::showListMenu()
     if (account)
         account->setEnabled(row >= 0);
     const QPoint at = row >= 0 ? QPoint(24, std::clamp(FList->rowOffset(row) + FList->itemHeight() / 2, 0,
-                                                         FList->viewport()->height()))
+                                                       FList->viewport()->height()))
                                : QPoint(24, 24);
     QAction* chosen = menu.exec(FList->viewport()->mapToGlobal(at));
     if (!chosen)
@@ -1456,4 +1493,146 @@ void TfCatalog::showToday()
     }
 }
 
-} // namespace qv
+// ---- dropping staff sheets ----
+
+bool TfCatalog::acceptsDrops() const
+{
+    return !FLocked && FLoaded && !FNamePanelOpen && currentView().Operator && !FTask.running()
+           && !host().context().shell().UpdateInProgress;
+}
+
+bool TfCatalog::dropFiles(const QStringList& aPaths)
+{
+    if (!acceptsDrops() || host().overlay().inTransition())
+        return false;
+    bool notXlsx = false;
+    const TDroppedFiles dropped = acceptDroppedPaths(aPaths, [&notXlsx](const QString&) { notXlsx = true; });
+    const QString message = dropped.message();
+    if (!message.isEmpty()) {
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Error, message));
+        return false;
+    }
+    if (dropped.Files.isEmpty()) {
+        // A text file, or a folder without a workbook directly inside.
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Error, importtext::kOnlyXlsx));
+        return false;
+    }
+    if (notXlsx) {
+        // The other files still go in; the message says what was left out.
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Error, importtext::kOnlyXlsx));
+    }
+    checkFiles(dropped.Files);
+    return true;
+}
+
+void TfCatalog::checkFiles(const QStringList& aFiles)
+{
+    TAppContext& context = host().context();
+    context.shell().UpdateInProgress = true;
+    FLastImport.reset();
+    FList->setSelected(-1, false);
+    prepareBackground();
+    TfShutter& overlay = host().overlay();
+    if (overlay.inTransition())
+        finishAnimations(&overlay);
+    if (!overlay.isVisible())
+        overlay.setVisibility(TOverlayLevel::Dim, kSlide, true, true);
+    overlay.setBlocked(true);
+    host().setBusy(true);
+    FIdle->store(host().idleSeconds());
+    FIdleMirror.start();
+
+    catalogimport::TImportRequest import;
+    import.Module = &context.module();
+    import.DataFolder = context.dataFolder();
+    import.WebsiteAddress = context.settings().WebsiteAddress;
+    import.State = &context.importState();
+    import.Language = currentLanguage();
+    import.Files = aFiles;
+    QPointer<TfCatalog> self(this);
+    // The workers report; the UI thread shows (the rising guard is in core).
+    import.Progress = [self](int aPercent) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, aPercent]() {
+                if (self)
+                    self->showProgress(aPercent);
+},
+            Qt::QueuedConnection);
+}; // namespace qv
+const auto idle = FIdle;
+import.IdleSeconds = [idle]() { return idle->load();
+}
+;
+// One press and release of Shift counts as input: a long import does not
+// end in the idle lock.
+    import.PressShift = [self]() {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self]() {
+                if (!self)
+                    return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(self->window(), &press);
+    QCoreApplication::sendEvent(self->window(), &release);
+    },
+            Qt::QueuedConnection);
+    }
+    ;
+    showProgress(0);
+    FTask = TBackgroundTask::run(
+        this, [import](const TStopFlag& aStop) { return catalogimport::runImport(import, aStop); },
+        [this](catalogimport::TImportEnd aResult) { importEnded(aResult); });
+    }
+
+    void TfCatalog::showProgress(int aPercent)
+    {
+        if (!host().context().shell().UpdateInProgress)
+            return;
+        host().overlay().setLabel(QStringLiteral("<b>%1</b>%").arg(aPercent), true, true);
+        Q_EMIT importProgress(aPercent);
+    }
+
+    void TfCatalog::importEnded(const catalogimport::TImportEnd& aResult)
+    {
+        TAppContext& context = host().context();
+        FIdleMirror.stop();
+        FLastImport = aResult;
+        context.shell().UpdateInProgress = false;
+        host().setBusy(false);
+        TfShutter& overlay = host().overlay();
+        overlay.setBlocked(false);
+        overlay.hideActivity();
+        if (!aResult.ReportPath.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(aResult.ReportPath));
+        if (aResult.ClearAllRequested) {
+            overlay.setLabel(QString(), false, false);
+            TfMessage::setSuggestedSheetName(aResult.ExpectedSheetName);
+            host().showBanner(banner(TBannerKind::Attention, aResult.Message));
+            return;
+        }
+        if (aResult.Refresh) {
+            FOwnRecordMissing = aResult.CounterRed;
+            updateBase();
+            setAttention();
+        }
+        if (aResult.BannerKind != 0) {
+            overlay.setLabel(QString(), false, false);
+            host().showBanner(banner(TBannerKind(aResult.BannerKind), aResult.Message));
+            return;
+        }
+        if (host().idleSeconds() < kIdleLockSeconds) {
+            overlay.setLabel(QString(), false, false);
+            // The birthday notice, or the overlay goes.
+            showToday();
+            return;
+        }
+        hideOverlay();
+        lockNow();
+    }
+
+    } // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogImport.h"
 #include "catalogue/CatalogueList.h"
 #include "catalogue/RecordMarkup.h"
 #include "platform/BackgroundTask.h"
@@ -7,7 +8,9 @@
 
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -70,6 +73,12 @@ public:
     void showInformation();
     // The daily birthday check and the operator's missing record.
     void showToday();
+    // Files and folders dropped on the list (the operator's import): the
+    // dropped-file checks, then the import on the frame's task with its
+    // progress on the overlay. True when an import started.
+    bool dropFiles(const QStringList& aPaths);
+    // The last import's result, once it has ended (for the window's tests).
+    const catalogimport::TImportEnd* lastImport() const { return FLastImport ? &*FLastImport : nullptr; }
     // True while a flow of the frame runs (unlocking, loading, updating).
     bool busy() const { return FTask.running(); }
     bool loaded() const { return FLoaded; }
@@ -90,6 +99,10 @@ public:
     void setColumnOpen(bool aOpen);
     bool namePanelOpen() const { return FNamePanelOpen; }
     void setNamePanelOpen(bool aOpen);
+
+Q_SIGNALS:
+    // The import's progress as the overlay shows it (0 … 100, rising).
+    void importProgress(int aPercent);
 
 protected:
     void resizeEvent(QResizeEvent* aEvent) override;
@@ -140,6 +153,10 @@ private:
     void flashOverlay();
     QByteArray vCardOf(int aRow);
     void showOverlay(const QString& aLabel);
+    bool acceptsDrops() const;
+    void checkFiles(const QStringList& aFiles);
+    void showProgress(int aPercent);
+    void importEnded(const catalogimport::TImportEnd& aResult);
     void hideOverlay();
 
     // Header.
@@ -176,6 +193,9 @@ private:
     QString FRememberedPin; // kept through an icon drag
     QString FExpectedSheet; // the clear-all confirmation's sheet name
     QString FCardPin;       // the record of the card last shown
+    std::optional<catalogimport::TImportEnd> FLastImport;
+    QTimer FIdleMirror; // the idle time for the import's worker, while it runs
+    std::shared_ptr<std::atomic<qint64>> FIdle = std::make_shared<std::atomic<qint64>>(0);
     bool FLocked = true;
     bool FLoaded = false;    // the directory was loaded in this run
     bool FShownOnce = false; // the list was shown after loading

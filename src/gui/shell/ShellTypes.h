@@ -10,15 +10,15 @@ namespace qv {
 
 // The banner's kinds: each has its title and colour.
 enum class TBannerKind {
-    Plain = 0,     // no title
+    Plain = 0, // no title
     Error = 1,
     Attention = 2,
     Done = 3,
-    Base = 4,      // the catalogue's search results (shown again by the catalogue)
-    Employee = 5,  // a record card (shown again by the catalogue)
-    Today = 6,     // birthdays
-    Warning = 7,   // "Attention" in another wording
-    Product = 8,   // the program's name as title
+    Base = 4,     // the catalogue's search results (shown again by the catalogue)
+    Employee = 5, // a record card (shown again by the catalogue)
+    Today = 6,    // birthdays
+    Warning = 7,  // "Attention" in another wording
+    Product = 8,  // the program's name as title
 };
 
 // What happens when the banner goes.
@@ -31,8 +31,8 @@ enum class TRestartCode {
 // How far the overlay dims what lies behind it.
 enum class TOverlayLevel {
     Hidden = 0,
-    Row = 100,  // only the catalogue's selected row
-    Dim = 200,  // the whole view
+    Row = 100, // only the catalogue's selected row
+    Dim = 200, // the whole view
 };
 
 // One request to show the banner.

@@ -4,19 +4,19 @@
 #include "platform/Colors.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
-#include "shell/TNewLabel.h"
 #include "shell/ShellTexts.h"
+#include "shell/TNewLabel.h"
 #include "shell/TfShutter.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
 #include "text/Markup.h"
 
 #include <QClipboard>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace qv {
 
@@ -78,8 +78,8 @@ QString TfMessage::composeLabel(int aType, const QString& aText)
     if (title.isEmpty())
         return trimBlanks(kCrLf2 + aText);
     const TColor color = aType == 1 ? palette::kRed : aType == 3 ? palette::kGreen : palette::kAccent;
-    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title +
-           QStringLiteral("</b></s></c>") + kCrLf2 + aText;
+    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title
+           + QStringLiteral("</b></s></c>") + kCrLf2 + aText;
 }
 
 QMargins TfMessage::paddingOf(int aType, int aTopPadding)
@@ -105,8 +105,9 @@ int TfMessage::bannerHeight() const
 {
     const QMargins padding = paddingOf(FType, FHost.topPadding());
     const int aside = FAside ? FAside->width() + kAsideGap : 0;
-    const int text = mViewMessage->getHeight(mViewMessage->text(), kWidth - padding.left() - padding.right() - aside)
-                     + TNewLabel::getTotal(font(), true);
+    const int text =
+        mViewMessage->getHeight(mViewMessage->text(), kWidth - padding.left() - padding.right() - aside)
+        + TNewLabel::getTotal(font(), true);
     return std::max(text, FAside ? FAside->height() : 0) + padding.top() + padding.bottom();
 }
 
@@ -117,7 +118,8 @@ void TfMessage::relayout()
     const int top = isVisible() ? parentWidget()->height() - height : parentWidget()->height();
     const int aside = FAside ? FAside->width() + kAsideGap : 0;
     setGeometry((parentWidget()->width() - kWidth) / 2, top, kWidth, height);
-    mViewMessage->setGeometry(padding.left(), padding.top(), kWidth - padding.left() - padding.right() - aside,
+    mViewMessage->setGeometry(padding.left(), padding.top(),
+                              kWidth - padding.left() - padding.right() - aside,
                               height - padding.top() - padding.bottom());
     if (FAside)
         FAside->move(kWidth - padding.right() - FAside->width(), padding.top());

@@ -50,8 +50,8 @@ public:
     int restartCode() const { return FRestart; }
     bool limited() const { return FLimited; }
     bool hiding() const { return FHiding; }
-    QString shownText() const { return FShown; }         // as shown, already localized
-    QString givenText() const { return FOptions.Text; }  // as given, possibly a localized string
+    QString shownText() const { return FShown; }        // as shown, already localized
+    QString givenText() const { return FOptions.Text; } // as given, possibly a localized string
     QString labelText() const;
     TNewLabel* label() const { return mViewMessage; }
     // The widget beside the text, when the options made one.

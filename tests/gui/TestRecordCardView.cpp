@@ -266,10 +266,24 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
 
     // A right click brings today's birthdays back the same day.
     FClock.set(FClock.nowLocalSeconds() + 60);
+    QTest::mouseMove(list->viewport(), QPoint(30, 20));
     QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
     closeOverlay();
+
+    // Midnight passes while the list is open: the next day's birthdays come
+    // by themselves (the sample has some tomorrow), once.
+    catalog->dayTick();
+    EXPECT_FALSE(FMain->overlay().isVisible()); // the same day: nothing
+    FClock.set(QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 1), Qt::UTC).toSecsSinceEpoch());
+    QTest::mouseMove(list->viewport(), QPoint(30, 30)); // not idle: the user is there
+    catalog->dayTick();
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
+    closeOverlay();
+    catalog->dayTick();
+    EXPECT_FALSE(FMain->overlay().isVisible());
 
     // The counter's right click: the information banner.
     QTest::mouseClick(catalog->counter(), Qt::RightButton);

@@ -176,6 +176,9 @@ void TfCatalog::runFrame()
     FCounter->setText(QStringLiteral("0"));
     // A clear-all confirmation names a sheet after the time the catalogue started.
     FExpectedSheet = host().context().importState().renewExpectedSheetName();
+    FDayTimer.setInterval(30000);
+    connect(&FDayTimer, &QTimer::timeout, this, &TfCatalog::dayTick);
+    FDayTimer.start();
     FIdleMirror.setInterval(250);
     connect(&FIdleMirror, &QTimer::timeout, this, [this]() { FIdle->store(host().idleSeconds()); });
     applyTheme();
@@ -976,6 +979,8 @@ void TfCatalog::unlock(const QString& aCode)
     hideOverlay();
     FView->slidePanelAway(kSlide);
     loadTable();
+    // Back after the lock (idle time, a pause): today's birthdays once a day.
+    showToday();
 }
 
 void TfCatalog::showOverlay(const QString& aLabel)
@@ -1457,11 +1462,21 @@ void TfCatalog::showInformation()
     host().showBanner(options);
 }
 
+void TfCatalog::dayTick()
+{
+    const qint64 day = localDate(host().context().clock().nowLocalSeconds()).toJulianDay();
+    if (day == FDay || FLocked || !FLoaded || busy() || host().context().shell().UpdateInProgress
+        || host().overlay().isVisible())
+        return;
+    showToday();
+}
+
 void TfCatalog::showToday()
 {
     TAppContext& context = host().context();
     if (!context.module().isOpen())
         return;
+    FDay = localDate(context.clock().nowLocalSeconds()).toJulianDay();
     TBirthdayCheckInput input;
     input.Now = context.clock().nowLocalSeconds();
     input.Operator = currentView().Operator;

@@ -73,6 +73,8 @@ public:
     void showInformation();
     // The daily birthday check and the operator's missing record.
     void showToday();
+    // The minute check of the frame's clock: a new day brings its birthdays.
+    void dayTick();
     // Files and folders dropped on the list (the operator's import): the
     // dropped-file checks, then the import on the frame's task with its
     // progress on the overlay. True when an import started.
@@ -194,6 +196,8 @@ private:
     QString FExpectedSheet; // the clear-all confirmation's sheet name
     QString FCardPin;       // the record of the card last shown
     std::optional<catalogimport::TImportEnd> FLastImport;
+    QTimer FDayTimer;
+    qint64 FDay = 0;    // the day (Julian day number) of the last birthday check
     QTimer FIdleMirror; // the idle time for the import's worker, while it runs
     std::shared_ptr<std::atomic<qint64>> FIdle = std::make_shared<std::atomic<qint64>>(0);
     bool FLocked = true;

@@ -1356,7 +1356,7 @@ void TfCatalog::getContacts(bool aFull)
     if (currentView().Operator) {
         // The operator copies the employee's sign-in message, as the
         // account panel's copy button does.
-        auto* panel = dynamic_cast<IAccountPanel*>(host().findFrame(TFrameKind::Employee));
+        auto* panel = dynamic_cast<IAccountPanel*>(host().openFrame(TFrameKind::Employee));
         if (!panel)
             return;
         flashOverlay();
@@ -1384,7 +1384,7 @@ void TfCatalog::listContext(int aRow)
     const int row = aRow >= 0 ? aRow : selected;
     if (row < 0)
         return;
-    auto* panel = dynamic_cast<IAccountPanel*>(host().findFrame(TFrameKind::Employee));
+    auto* panel = dynamic_cast<IAccountPanel*>(host().openFrame(TFrameKind::Employee));
     if (!panel)
         return;
     prepareBackground();

@@ -11,7 +11,6 @@
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
 #include "exchange/WebClient.h"
-#include "import/SheetImport.h"
 #include "platform/ShellState.h"
 #include "services/AppContext.h"
 #include "services/SampleProfile.h"
@@ -34,6 +33,10 @@
 #include <cstdlib>
 #include <functional>
 
+// The core import of the sheet into a fresh directory in aFolder: its wall
+// time in seconds (BenchDropImportCore.cpp).
+double coreImport(const QString& aSheet, const QString& aFolder);
+
 namespace {
 
 const QString kCode = QStringLiteral("2580");
@@ -51,11 +54,15 @@ bool waitFor(const std::function<bool()>& aDone, int aTimeoutMs = 3'600'000)
     return true;
 }
 
+} // namespace
+
 [[noreturn]] void fail(const char* aWhat)
 {
     std::fprintf(stderr, "bench_drop_import: %s\n", aWhat);
     std::exit(1);
 }
+
+namespace {
 
 std::vector<qv::test::TPeerSheet> newPeople(int aPeople)
 {
@@ -64,37 +71,12 @@ std::vector<qv::test::TPeerSheet> newPeople(int aPeople)
         const QString suffix = QString(QChar(u'a' + i % 26)) + QChar(u'a' + (i / 26) % 26);
         sheet.Rows.push_back({i < aPeople / 2 ? QStringLiteral("Anna") : QStringLiteral("Ivan"), QString(),
                               QStringLiteral("Smith") + suffix, QStringLiteral("Engineer"),
-                              QStringLiteral("+7 (727) 123-45-67"), QString(), QString(), 77010000000.0 + i, QString(),
-                              QStringLiteral("user%1@example.kz").arg(i), QStringLiteral("IT"),
+                              QStringLiteral("+7 (727) 123-45-67"), QString(), QString(), 77010000000.0 + i,
+                              QString(), QStringLiteral("user%1@example.kz").arg(i), QStringLiteral("IT"),
                               QStringLiteral("Almaty"), QDate(2015, 1, 1).addDays(i % 2000),
                               QDate(1980, 1, 1).addDays(i % 5000), QString()});
     }
     return {sheet};
-}
-
-// The core import of the sheet into a fresh directory: its wall time.
-double coreImport(const QString& aSheet, const QString& aFolder)
-{
-    qv::TmDatamodule module;
-    const QString path = aFolder + QStringLiteral("/core.d");
-    const qv::TNewDirectory created{QStringLiteral("Ab3dEf6hIj9k"), QStringLiteral("https://quorvista.test"),
-                                    QStringLiteral("1.0.0.0")};
-    if (!module.createDatabase(path, QStringLiteral("bench-password-0123456789"), created))
-        fail("the core's database could not be made");
-    qv::TImportState state;
-    qv::TImportContext context;
-    context.Module = &module;
-    context.DataFolder = aFolder;
-    context.WebsiteAddress = QStringLiteral("https://quorvista.test");
-    context.State = &state;
-    QElapsedTimer clock;
-    clock.start();
-    const qv::TImportResult result = qv::loadFiles({aSheet}, context);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (result.Outcome != qv::TImportOutcome::Imported)
-        fail("the core import failed");
-    module.close();
-    return seconds;
 }
 
 } // namespace
@@ -136,7 +118,8 @@ int main(int argc, char* argv[])
     qv::TfQuorvista window({}, false, context);
     window.show();
     qv::TfCatalog* catalog = nullptr;
-    if (!waitFor([&] { return (catalog = qobject_cast<qv::TfCatalog*>(window.frame(qv::TFrameKind::Catalog))); })
+    if (!waitFor(
+            [&] { return (catalog = qobject_cast<qv::TfCatalog*>(window.frame(qv::TFrameKind::Catalog))); })
         || !waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }))
         fail("the lock view did not come");
     catalog->lockView()->codeEdit()->insert(kCode);
@@ -149,12 +132,15 @@ int main(int argc, char* argv[])
 
     // The catalogue's import, with the main thread's pulse measured.
     QElapsedTimer pulse;
-    qint64 last = 0, longest = 0;
+    qint64 last = 0, longest = 0, longestAt = 0;
     QTimer ticker;
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&]() {
         const qint64 now = pulse.elapsed();
-        longest = std::max(longest, now - last);
+        if (now - last > longest) {
+            longest = now - last;
+            longestAt = now;
+        }
         last = now;
     });
     QElapsedTimer clock;
@@ -174,8 +160,10 @@ int main(int argc, char* argv[])
     std::printf("importing %d new people (one cost-12 bcrypt hash each):\n", people);
     std::printf("  through the catalogue  %.2f s\n", gui);
     std::printf("  core import            %.2f s   ratio %.3f (goal <= 1.05)\n", core, gui / core);
-    std::printf("  longest main-thread gap during the catalogue's import  %lld ms (goal <= 50 ms)\n",
-                static_cast<long long>(longest));
+    std::printf(
+        "  longest main-thread gap during the catalogue's import  %lld ms, ending %.2f s after the drop"
+        " (goal <= 50 ms)\n",
+        static_cast<long long>(longest), longestAt / 1000.0);
     qv::setWebClientOptions(std::nullopt);
     window.close();
     return 0;

@@ -16,6 +16,7 @@
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
+#include "shell/TfShutter.h"
 
 #include "EventWait.h"
 #include "TempDataFolder.h"
@@ -174,6 +175,12 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     EXPECT_LE(shown, kPeople);
     EXPECT_EQ(catalog->list()->count(), shown);
     EXPECT_EQ(catalog->counter()->text(), QString::number(shown));
+    // The sample has birthdays today: their notice comes first, and a click
+    // on the dimmed view closes it.
+    ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
+    EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Today);
+    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
+    FMain->overlay().doFake();
     EXPECT_TRUE(waitUntil([&] { return !FMain->sizeFrozen(); })); // once the overlay has gone
     EXPECT_TRUE(catalog->loaded());
 

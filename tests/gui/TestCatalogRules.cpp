@@ -75,6 +75,50 @@ TEST(CatalogRules, SearchBoxKeys)
     }
 }
 
+TEST(CatalogRules, RecordListKeys)
+{
+    struct Case {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Selected, Count;
+        bool ColumnOpen, Dragged;
+        TListKey Expected;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {Qt::Key_Return, none, 3, 9, false, false, TListKey::OpenCard},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0, 9, false, false, TListKey::OpenCard},
+        {Qt::Key_Return, none, -1, 9, false, false, TListKey::Swallow}, // no selected item: nothing
+        {Qt::Key_Escape, none, 2, 9, true, false, TListKey::ClearSelection},
+        {Qt::Key_Escape, none, -1, 9, true, false, TListKey::CloseColumn},
+        {Qt::Key_Escape, none, -1, 9, false, false, TListKey::PassOn},
+        {Qt::Key_Up, none, 0, 9, false, false, TListKey::ToSearch},
+        {Qt::Key_Home, none, 0, 9, false, false, TListKey::ToSearch},
+        {Qt::Key_Left, none, 0, 9, false, false, TListKey::ToSearch},
+        {Qt::Key_PageUp, none, 0, 9, false, false, TListKey::ToSearch},
+        {Qt::Key_Up, none, 4, 9, false, false, TListKey::PassOn},
+        {Qt::Key_Up, none, 0, 1, false, false, TListKey::Swallow}, // one item: swallowed
+        {Qt::Key_Down, none, 0, 9, false, false, TListKey::PassOn},
+        {Qt::Key_C, ctrl, 2, 9, false, false, TListKey::CopyContacts},
+        {Qt::Key_C, ctrl | shift, 2, 9, false, false, TListKey::CopyVCard},
+        {Qt::Key_C, ctrl, 2, 9, false, true, TListKey::Swallow}, // the scroll bar is being dragged
+        {Qt::Key_C, ctrl, -1, 9, false, false, TListKey::Swallow},
+        {Qt::Key_Menu, none, -1, 9, false, false, TListKey::Menu},
+        {Qt::Key_F10, shift, 1, 9, false, false, TListKey::Menu},
+        {Qt::Key_F10, none, 1, 9, false, false, TListKey::PassOn},
+    };
+    for (const Case& each : cases) {
+        TListKeyState state;
+        state.Key = each.Key;
+        state.Modifiers = each.Modifiers;
+        state.Selected = each.Selected;
+        state.Count = each.Count;
+        state.ColumnOpen = each.ColumnOpen;
+        state.ScrollBarDragged = each.Dragged;
+        EXPECT_EQ(listKey(state), each.Expected) << "key " << each.Key << " modifiers " << int(each.Modifiers);
+    }
+}
+
 TEST(CatalogRules, FrameKeysOnlyWhileTheListIsOpen)
 {
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;

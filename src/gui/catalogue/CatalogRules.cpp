@@ -86,4 +86,40 @@ const QString& wordSwitchLabel(const QString& aSearchText)
     return searchWordCount(aSearchText) >= 2 ? catalogtexts::kExactWordsOnly : catalogtexts::kExactWordMatch;
 }
 
+TListKey listKey(const TListKeyState& aState)
+{
+    const Qt::KeyboardModifiers mods = aState.Modifiers & ~Qt::KeypadModifier;
+    const int key = aState.Key;
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier))
+        return TListKey::Menu;
+    if (key == Qt::Key_C
+        && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        // A copy while the scroll bar is being dragged would take a row the
+        // user is only passing.
+        if (aState.ScrollBarDragged || aState.Selected < 0)
+            return TListKey::Swallow;
+        return mods & Qt::ShiftModifier ? TListKey::CopyVCard : TListKey::CopyContacts;
+    }
+    if (mods != Qt::NoModifier)
+        return TListKey::PassOn;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return aState.Selected >= 0 ? TListKey::OpenCard : TListKey::Swallow;
+    case Qt::Key_Escape:
+        if (aState.Selected >= 0)
+            return TListKey::ClearSelection;
+        return aState.ColumnOpen ? TListKey::CloseColumn : TListKey::PassOn;
+    case Qt::Key_PageUp:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (aState.Count == 1)
+            return TListKey::Swallow;
+        if (aState.Selected == 0)
+            return TListKey::ToSearch;
+        return TListKey::PassOn;
+    default: return TListKey::PassOn;
+    }
+}
+
 } // namespace qv::catalogrules

@@ -75,6 +75,28 @@ TSearchKey searchKey(const TSearchKeyState& aState);
 enum class TFrameKey { None, Search, Lock, Column, Sort, Update };
 TFrameKey frameKey(int aKey, Qt::KeyboardModifiers aModifiers, bool aLocked, bool aPanelShown);
 
+// What a key on the record list does before the list moves its selection.
+enum class TListKey {
+    PassOn,   // the list handles it (moving the selection)
+    Swallow,  // nothing happens
+    OpenCard, // Enter with a selected item: its card
+    ClearSelection,
+    CloseColumn,  // Esc without a selection while the field column is open
+    ToSearch,     // Up, Left, Home, Page Up on the first item: the search box, caret at the end
+    CopyContacts, // Ctrl+C: the operator copies the password message, a user the contacts
+    CopyVCard,    // Ctrl+Shift+C: the selected record as a vCard
+    Menu,         // the menu key or Shift+F10: the list's context menu
+};
+struct TListKeyState {
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    int Selected = -1; // the selected row, -1 none
+    int Count = 0;     // items in the list
+    bool ColumnOpen = false;
+    bool ScrollBarDragged = false;
+};
+TListKey listKey(const TListKeyState& aState);
+
 // The label of the word switch: "Exact word match" for fewer than two words
 // of search text, "Exact words only" from two on.
 const QString& wordSwitchLabel(const QString& aSearchText);

@@ -1,40 +1,57 @@
 #include "catalogue/TfCatalog.h"
 
 #include "BuildSettings.h"
+#include "catalogue/Birthdays.h"
+#include "catalogue/CardTexts.h"
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogFlows.h"
 #include "catalogue/CatalogIcons.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogTexts.h"
+#include "catalogue/RecordCard.h"
+#include "catalogue/TCardCode.h"
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
+#include "catalogue/VCard.h"
+#include "database/DirectoryRevision.h"
 #include "exchange/ExchangeTexts.h"
 #include "exchange/Publisher.h"
 #include "files/DataFolder.h"
+#include "import/DroppedFiles.h"
 #include "import/ImportMessages.h"
+#include "import/ImportState.h"
 #include "platform/AccountIdentity.h"
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
+#include "platform/VersionInfo.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
+#include "shell/TfMessage.h"
 #include "shell/TfShutter.h"
+#include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QUrl>
 
 namespace qv {
 
@@ -143,11 +160,27 @@ void TfCatalog::runFrame()
     FList->setComposer([this](int aRow, bool aSelected) { return compose(aRow, aSelected); });
     connect(FList, &TRecordList::topItemDrawn, this, &TfCatalog::topItemDrawn);
     connect(FList, &TRecordList::emptyDrawn, this, [this]() { setCaption(TIndexCaption{}); });
+    connect(FList, &TRecordList::emptyDoubleClicked, this, &TfCatalog::showInformation);
+    FList->installEventFilter(this);
+    FList->viewport()->installEventFilter(this);
+    FList->setContextMenuPolicy(Qt::NoContextMenu);
+    FList->setAccessibleName(localizeText(catalogtexts::kRecordList));
+    // Once the overlay has gone, the row under the mouse may look hot again.
+    connect(&host().overlay(), &TfShutter::visibilityChanged, this, [this]() {
+        if (!host().overlay().isVisible())
+            FList->setHotSuppressed(false);
+    });
     FList->hide();
     FMenu->hide();
     FLevelPanel->hide();
     FCounter->setText(QStringLiteral("0"));
-    FExpectedSheet = QString::number(QDateTime::currentSecsSinceEpoch());
+    // A clear-all confirmation names a sheet after the time the catalogue started.
+    FExpectedSheet = host().context().importState().renewExpectedSheetName();
+    FDayTimer.setInterval(30000);
+    connect(&FDayTimer, &QTimer::timeout, this, &TfCatalog::dayTick);
+    FDayTimer.start();
+    FIdleMirror.setInterval(250);
+    connect(&FIdleMirror, &QTimer::timeout, this, [this]() { FIdle->store(host().idleSeconds()); });
     applyTheme();
 
     // Locked from the start: the lock view covers the frame.
@@ -766,7 +799,49 @@ bool TfCatalog::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (aWatched == FSearch && aEvent->type() == QEvent::KeyPress)
         return searchKey(static_cast<QKeyEvent*>(aEvent));
+    if (aWatched == FList && aEvent->type() == QEvent::KeyPress)
+        return listKey(static_cast<QKeyEvent*>(aEvent));
+    if (aWatched == FList->viewport()
+        && (aEvent->type() == QEvent::DragEnter || aEvent->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDropEvent*>(aEvent);
+        if (acceptsDrops() && drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    if (aWatched == FList->viewport() && aEvent->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(aEvent);
+        QStringList paths;
+        for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        if (acceptsDrops() && !paths.isEmpty()) {
+            drop->acceptProposedAction();
+            dropFiles(paths);
+        }
+        return true;
+    }
+    if (aWatched == FList->viewport() && !FLocked) {
+        if (aEvent->type() == QEvent::MouseButtonPress) {
+            auto* press = static_cast<QMouseEvent*>(aEvent);
+            if (press->button() == Qt::RightButton) {
+                listContext(FList->rowAt(press->position().toPoint()));
+                return true;
+            }
+        } else if (aEvent->type() == QEvent::MouseButtonDblClick) {
+            auto* click = static_cast<QMouseEvent*>(aEvent);
+            const int row = FList->rowAt(click->position().toPoint());
+            if (click->button() == Qt::LeftButton && row >= 0) {
+                FList->setSelected(row, false);
+                openCard(row);
+                return true;
+            }
+        }
+    }
     if (aWatched == FCounter && aEvent->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(aEvent)->button() == Qt::RightButton && !FLocked)
+            showInformation();
         if (static_cast<QMouseEvent*>(aEvent)->button() == Qt::LeftButton) {
             if (FFiltersOpen)
                 FSearch->setFocus();
@@ -916,6 +991,8 @@ void TfCatalog::unlock(const QString& aCode)
     hideOverlay();
     FView->slidePanelAway(kSlide);
     loadTable();
+    // Back after the lock (idle time, a pause): today's birthdays once a day.
+    showToday();
 }
 
 void TfCatalog::showOverlay(const QString& aLabel)
@@ -1110,10 +1187,14 @@ void TfCatalog::loadTable()
     if (!first)
         return;
     FSearch->setFocus();
-    if (!host().context().shell().OperatorSecret.isEmpty())
+    if (!host().context().shell().OperatorSecret.isEmpty()) {
+        // Staff sheets are dropped on the list by the operator only.
+        FList->viewport()->setAcceptDrops(true);
         setAttention();
-    else
+    } else {
         setColumnOpen(true);
+    }
+    showToday();
 }
 
 void TfCatalog::setAttention()
@@ -1197,4 +1278,439 @@ void TfCatalog::setStop(TBannerKind aKind, const QString& aText)
         hideOverlay();
 }
 
-} // namespace qv
+// ---- the record card, contacts and the list's context actions ----
+
+bool TfCatalog::listKey(QKeyEvent* aEvent)
+{
+    if (FLocked)
+        return false;
+    TListKeyState state;
+    state.Key = aEvent->key();
+    state.Modifiers = aEvent->modifiers();
+    state.Selected = FList->selected();
+    state.Count = FList->count();
+    state.ColumnOpen = FColumnOpen;
+    state.ScrollBarDragged = FList->verticalScrollBar()->isSliderDown();
+    switch (catalogrules::listKey(state)) {
+    case TListKey::PassOn: return false;
+    case TListKey::Swallow: return true;
+    case TListKey::OpenCard: openCard(FList->selected()); return true;
+    case TListKey::ClearSelection: FList->setSelected(-1, false); return true;
+    case TListKey::CloseColumn: setColumnOpen(false); return true;
+    case TListKey::ToSearch:
+        FSearch->setFocus();
+        FSearch->setCursorPosition(int(FSearch->text().size()));
+        return true;
+    case TListKey::CopyContacts: getContacts(false); return true;
+    case TListKey::CopyVCard: copyVCard(pinOf(FList->selected())); return true;
+    case TListKey::Menu: showListMenu(); return true;
+    }
+    return false;
+}
+
+void TfCatalog::dimForBanner()
+{
+    // An overlay still fading out (the unlock's) is finished first: a new
+    // one cannot start while it moves.
+    TfShutter& overlay = host().overlay();
+    if (overlay.inTransition())
+        finishAnimations(&overlay);
+    if (!overlay.isVisible()) {
+        prepareBackground();
+        overlay.setVisibility(TOverlayLevel::Dim, kSlide, false, false);
+    } else {
+        overlay.setLabel(QString(), false, false);
+    }
+}
+
+void TfCatalog::prepareBackground()
+{
+    // Nothing behind the overlay looks hot or keeps a tooltip.
+    FList->setHotSuppressed(true);
+}
+
+void TfCatalog::openCard(int aRow)
+{
+    if (FLocked || aRow < 0 || aRow >= FList->count())
+        return;
+    TfShutter& overlay = host().overlay();
+    if (overlay.isVisible() && overlay.inTransition())
+        return;
+    if (!overlay.isVisible()) {
+        prepareBackground();
+        overlay.setVisibility(TOverlayLevel::Dim, kSlide, false, false);
+    }
+    FCardPin = pinOf(aRow);
+    showCard();
+}
+
+void TfCatalog::showCard()
+{
+    const int row = rowOfPin(FCardPin);
+    if (row < 0)
+        return;
+    TCardOptions card;
+    card.Positions = currentView().Positions;
+    card.Operator = currentView().Operator;
+    card.Locale = FCatalogue->locale();
+    card.VendorHost = vendorWebsiteHost();
+    TBannerOptions options =
+        banner(TBannerKind::Employee, recordCard(host().context().module().records(), row, card));
+    options.Copy = [this]() { getContacts(true); };
+    const QString pin = FCardPin;
+    options.CopyAlternate = [this, pin]() { copyVCard(pin); };
+    const QByteArray vcard = vCardOf(row);
+    options.Aside = [this, vcard, pin](QWidget* aBanner) -> QWidget* {
+        auto* code = new TCardCode(vcard, aBanner);
+        connect(code, &TCardCode::copyRequested, this, [this, pin]() { copyVCard(pin); });
+        return code;
+    };
+    // A new language makes the card anew (its captions are composed here).
+    options.Repeat = [this]() { showCard(); };
+    host().showBanner(options);
+}
+
+QByteArray TfCatalog::vCardOf(int aRow)
+{
+    TmDatamodule& module = host().context().module();
+    QString organisation;
+    if (const TDbResult<TRecordSet> company = module.selectAll('c'); company && !company.Value.isEmpty())
+        organisation = company.Value.text(0, u"na");
+    return vCards(module.records(), {aRow}, currentView().Positions.NameOrder, organisation);
+}
+
+void TfCatalog::copyVCard(const QString& aPin)
+{
+    const int row = rowOfPin(aPin);
+    if (row < 0)
+        return;
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(vCardOf(row)));
+}
+
+void TfCatalog::flashOverlay()
+{
+    // A short flash says "copied" without a word.
+    TfShutter& overlay = host().overlay();
+    if (overlay.isVisible())
+        return;
+    prepareBackground();
+    overlay.setVisibility(TOverlayLevel::Dim, 100, false, false);
+    QPointer<TfCatalog> self(this);
+    QTimer::singleShot(200, this, [self]() {
+        if (self && self->host().overlay().isVisible())
+            self->host().overlay().setVisibility(TOverlayLevel::Hidden, kSlide, false, false);
+    });
+}
+
+void TfCatalog::getContacts(bool aFull)
+{
+    TAppContext& context = host().context();
+    const TRecordSet& records = context.module().records();
+    if (aFull) {
+        const int row = rowOfPin(FCardPin);
+        if (row >= 0)
+            QGuiApplication::clipboard()->setText(
+                fullContacts(records, row, diagnosticHeader(), vendorWebsiteHost()));
+        return;
+    }
+    const int row = FList->selected();
+    if (row < 0)
+        return;
+    if (currentView().Operator) {
+        // The operator copies the employee's sign-in message, as the
+        // account panel's copy button does.
+        auto* panel = dynamic_cast<IAccountPanel*>(host().openFrame(TFrameKind::Employee));
+        if (!panel)
+            return;
+        flashOverlay();
+        panel->copyCredentials(pinOf(row).toLongLong());
+        return;
+    }
+    const TFieldPositions positions = currentView().Positions;
+    if (!contactsShown(positions))
+        return;
+    flashOverlay();
+    QGuiApplication::clipboard()->setText(shortContacts(records, row, positions));
+}
+
+void TfCatalog::listContext(int aRow)
+{
+    TAppContext& context = host().context();
+    if (!currentView().Operator) {
+        // A user's right click brings today's birthdays back: the notice
+        // time a day before now on the frame's clock.
+        noteBirthdayNotice(context.module(), context.clock().nowLocalSeconds() - kSecondsPerDay);
+        showToday();
+        return;
+    }
+    const int selected = FList->selected();
+    const int row = aRow >= 0 ? aRow : selected;
+    if (row < 0)
+        return;
+    auto* panel = dynamic_cast<IAccountPanel*>(host().openFrame(TFrameKind::Employee));
+    if (!panel)
+        return;
+    prepareBackground();
+    if (selected >= 0)
+        FList->setSelected(row, false);
+    FCardPin = pinOf(row);
+    const bool itemSelected = selected >= 0;
+    QPointer<TfCatalog> self(this);
+    panel->openAccount(pinOf(row).toLongLong(), itemSelected, [self, itemSelected]() {
+        if (!self)
+            return;
+        const QString pin = self->FCardPin;
+        self->updateBase();
+        if (itemSelected)
+            self->FList->setSelected(self->rowOfPin(pin), false);
+        self->FList->viewport()->update();
+        self->setAttention();
+    });
+}
+
+void TfCatalog::showListMenu()
+{
+    if (FLocked)
+        return;
+    const int row = FList->selected();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("cListMenu"));
+    menu.setAccessibleName(localizeText(catalogtexts::kRecordList));
+    QAction* card = menu.addAction(localizeText(cardtexts::kOpenCard));
+    QAction* contacts = menu.addAction(localizeText(cardtexts::kCopyContacts));
+    QAction* vcard = menu.addAction(localizeText(cardtexts::kCopyAsVCard));
+    QAction* account = currentView().Operator ? menu.addAction(localizeText(cardtexts::kAccount)) : nullptr;
+    for (QAction* action : {card, contacts, vcard})
+        action->setEnabled(row >= 0);
+    if (account)
+        account->setEnabled(row >= 0);
+    const QPoint at = row >= 0 ? QPoint(24, std::clamp(FList->rowOffset(row) + FList->itemHeight() / 2, 0,
+                                                       FList->viewport()->height()))
+                               : QPoint(24, 24);
+    QAction* chosen = menu.exec(FList->viewport()->mapToGlobal(at));
+    if (!chosen)
+        return;
+    if (chosen == card)
+        openCard(row);
+    else if (chosen == contacts)
+        getContacts(false);
+    else if (chosen == vcard)
+        copyVCard(pinOf(row));
+    else if (chosen == account)
+        listContext(row);
+}
+
+void TfCatalog::showInformation()
+{
+    if (FLocked)
+        return;
+    TfShutter& overlay = host().overlay();
+    if (overlay.isVisible() && overlay.inTransition())
+        return;
+    TAppContext& context = host().context();
+    TInformationInput input;
+    input.Operator = currentView().Operator;
+    input.NameOrder = currentView().Positions.NameOrder;
+    input.Website = context.settings().WebsiteAddress;
+    input.VendorHost = vendorWebsiteHost();
+    input.Locale = FCatalogue->locale();
+    const TDbResult<QString> text = informationText(context.module(), input);
+    dimForBanner();
+    if (!text) {
+        host().showBanner(banner(TBannerKind::Error, text.Status.Message));
+        return;
+    }
+    TBannerOptions options = banner(TBannerKind::Base, text.Value);
+    options.Repeat = [this]() { showInformation(); };
+    host().showBanner(options);
+}
+
+void TfCatalog::dayTick()
+{
+    const qint64 day = localDate(host().context().clock().nowLocalSeconds()).toJulianDay();
+    if (day == FDay || FLocked || !FLoaded || busy() || host().context().shell().UpdateInProgress
+        || host().overlay().isVisible())
+        return;
+    showToday();
+}
+
+void TfCatalog::showToday()
+{
+    TAppContext& context = host().context();
+    if (!context.module().isOpen())
+        return;
+    FDay = localDate(context.clock().nowLocalSeconds()).toJulianDay();
+    TBirthdayCheckInput input;
+    input.Now = context.clock().nowLocalSeconds();
+    input.Operator = currentView().Operator;
+    input.Idle = host().idleSeconds() >= kIdleLockSeconds;
+    input.Locked = FLocked;
+    input.FrameHeight = height();
+    input.NameOrder = currentView().Positions.NameOrder;
+    input.VendorHost = vendorWebsiteHost();
+    // One short query: it runs here, between the UI's own statements on the
+    // one connection, rather than beside them on a worker.
+    const TBirthdayCheck check = birthdayCheck(context.module(), input);
+    TfShutter& overlay = host().overlay();
+    switch (check.Outcome) {
+    case TBirthdayOutcome::AccountMissing:
+        FOwnRecordMissing = true;
+        restyleCounter();
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Attention, importtext::kAccountNotFound));
+        return;
+    case TBirthdayOutcome::Notice:
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Today, check.Text));
+        return;
+    case TBirthdayOutcome::Quiet:
+    case TBirthdayOutcome::Failed:
+        if (overlay.isVisible() && !busy() && !context.shell().UpdateInProgress)
+            hideOverlay();
+        return;
+    }
+}
+
+// ---- dropping staff sheets ----
+
+bool TfCatalog::acceptsDrops() const
+{
+    return !FLocked && FLoaded && !FNamePanelOpen && currentView().Operator && !FTask.running()
+           && !host().context().shell().UpdateInProgress;
+}
+
+bool TfCatalog::dropFiles(const QStringList& aPaths)
+{
+    if (!acceptsDrops() || host().overlay().inTransition())
+        return false;
+    bool notXlsx = false;
+    const TDroppedFiles dropped = acceptDroppedPaths(aPaths, [&notXlsx](const QString&) { notXlsx = true; });
+    const QString message = dropped.message();
+    if (!message.isEmpty()) {
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Error, message));
+        return false;
+    }
+    if (dropped.Files.isEmpty()) {
+        // A text file, or a folder without a workbook directly inside.
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Error, importtext::kOnlyXlsx));
+        return false;
+    }
+    if (notXlsx) {
+        // The other files still go in; the message says what was left out.
+        dimForBanner();
+        host().showBanner(banner(TBannerKind::Error, importtext::kOnlyXlsx));
+    }
+    checkFiles(dropped.Files);
+    return true;
+}
+
+void TfCatalog::checkFiles(const QStringList& aFiles)
+{
+    TAppContext& context = host().context();
+    context.shell().UpdateInProgress = true;
+    FLastImport.reset();
+    FList->setSelected(-1, false);
+    prepareBackground();
+    TfShutter& overlay = host().overlay();
+    if (overlay.inTransition())
+        finishAnimations(&overlay);
+    if (!overlay.isVisible())
+        overlay.setVisibility(TOverlayLevel::Dim, kSlide, true, true);
+    overlay.setBlocked(true);
+    host().setBusy(true);
+    FIdle->store(host().idleSeconds());
+    FIdleMirror.start();
+
+    catalogimport::TImportRequest import;
+    import.Module = &context.module();
+    import.DataFolder = context.dataFolder();
+    import.WebsiteAddress = context.settings().WebsiteAddress;
+    import.State = &context.importState();
+    import.Language = currentLanguage();
+    import.Files = aFiles;
+    QPointer<TfCatalog> self(this);
+    // The workers report; the UI thread shows (the rising guard is in core).
+    import.Progress = [self](int aPercent) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, aPercent]() {
+                if (self)
+                    self->showProgress(aPercent);
+},
+            Qt::QueuedConnection);
+}; // namespace qv
+const auto idle = FIdle;
+import.IdleSeconds = [idle]() { return idle->load();
+}
+;
+// One press and release of Shift counts as input: a long import does not
+// end in the idle lock.
+    import.PressShift = [self]() {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self]() {
+                if (!self)
+                    return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(self->window(), &press);
+    QCoreApplication::sendEvent(self->window(), &release);
+    },
+            Qt::QueuedConnection);
+    }
+    ;
+    showProgress(0);
+    FTask = TBackgroundTask::run(
+        this, [import](const TStopFlag& aStop) { return catalogimport::runImport(import, aStop); },
+        [this](catalogimport::TImportEnd aResult) { importEnded(aResult); });
+    }
+
+    void TfCatalog::showProgress(int aPercent)
+    {
+        if (!host().context().shell().UpdateInProgress)
+            return;
+        host().overlay().setLabel(QStringLiteral("<b>%1</b>%").arg(aPercent), true, true);
+        Q_EMIT importProgress(aPercent);
+    }
+
+    void TfCatalog::importEnded(const catalogimport::TImportEnd& aResult)
+    {
+        TAppContext& context = host().context();
+        FIdleMirror.stop();
+        FLastImport = aResult;
+        context.shell().UpdateInProgress = false;
+        host().setBusy(false);
+        TfShutter& overlay = host().overlay();
+        overlay.setBlocked(false);
+        overlay.hideActivity();
+        if (!aResult.ReportPath.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(aResult.ReportPath));
+        if (aResult.ClearAllRequested) {
+            overlay.setLabel(QString(), false, false);
+            TfMessage::setSuggestedSheetName(aResult.ExpectedSheetName);
+            host().showBanner(banner(TBannerKind::Attention, aResult.Message));
+            return;
+        }
+        if (aResult.Refresh) {
+            FOwnRecordMissing = aResult.CounterRed;
+            updateBase();
+            setAttention();
+        }
+        if (aResult.BannerKind != 0) {
+            overlay.setLabel(QString(), false, false);
+            host().showBanner(banner(TBannerKind(aResult.BannerKind), aResult.Message));
+            return;
+        }
+        if (host().idleSeconds() < kIdleLockSeconds) {
+            overlay.setLabel(QString(), false, false);
+            // The birthday notice, or the overlay goes.
+            showToday();
+            return;
+        }
+        hideOverlay();
+        lockNow();
+    }
+
+    } // namespace qv

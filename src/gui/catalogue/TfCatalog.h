@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogImport.h"
 #include "catalogue/CatalogueList.h"
 #include "catalogue/RecordMarkup.h"
 #include "platform/BackgroundTask.h"
@@ -7,7 +8,9 @@
 
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -53,6 +56,31 @@ public:
     void updateBase();
     // The update button: download for a user, synchronisation for the operator.
     void getUpdate();
+    // The card of a row in the banner (Enter, double click); nothing while
+    // the overlay is still moving.
+    void openCard(int aRow);
+    // The PIN of the record whose card shows last (empty before the first).
+    const QString& cardPin() const { return FCardPin; }
+    // The selected record's contacts (Ctrl+C) or the card's full contacts.
+    void getContacts(bool aFull);
+    // The vCard of the record with this PIN on the clipboard.
+    void copyVCard(const QString& aPin);
+    // The right mouse button on a row (-1: outside every item).
+    void listContext(int aRow);
+    // The list's context menu (the menu key, Shift+F10).
+    void showListMenu();
+    // The information banner: operator, data source, versions, records.
+    void showInformation();
+    // The daily birthday check and the operator's missing record.
+    void showToday();
+    // The minute check of the frame's clock: a new day brings its birthdays.
+    void dayTick();
+    // Files and folders dropped on the list (the operator's import): the
+    // dropped-file checks, then the import on the frame's task with its
+    // progress on the overlay. True when an import started.
+    bool dropFiles(const QStringList& aPaths);
+    // The last import's result, once it has ended (for the window's tests).
+    const catalogimport::TImportEnd* lastImport() const { return FLastImport ? &*FLastImport : nullptr; }
     // True while a flow of the frame runs (unlocking, loading, updating).
     bool busy() const { return FTask.running(); }
     bool loaded() const { return FLoaded; }
@@ -73,6 +101,10 @@ public:
     void setColumnOpen(bool aOpen);
     bool namePanelOpen() const { return FNamePanelOpen; }
     void setNamePanelOpen(bool aOpen);
+
+Q_SIGNALS:
+    // The import's progress as the overlay shows it (0 … 100, rising).
+    void importProgress(int aPercent);
 
 protected:
     void resizeEvent(QResizeEvent* aEvent) override;
@@ -120,7 +152,17 @@ private:
     void setStop(TBannerKind aKind, const QString& aText);
     void delayedExit();
     void setAttention();
+    bool listKey(QKeyEvent* aEvent);
+    void prepareBackground();
+    void dimForBanner();
+    void showCard();
+    void flashOverlay();
+    QByteArray vCardOf(int aRow);
     void showOverlay(const QString& aLabel);
+    bool acceptsDrops() const;
+    void checkFiles(const QStringList& aFiles);
+    void showProgress(int aPercent);
+    void importEnded(const catalogimport::TImportEnd& aResult);
     void hideOverlay();
 
     // Header.
@@ -156,6 +198,12 @@ private:
     QString FTyped;         // the search text the typing timer waits for
     QString FRememberedPin; // kept through an icon drag
     QString FExpectedSheet; // the clear-all confirmation's sheet name
+    QString FCardPin;       // the record of the card last shown
+    std::optional<catalogimport::TImportEnd> FLastImport;
+    QTimer FDayTimer;
+    qint64 FDay = 0;    // the day (Julian day number) of the last birthday check
+    QTimer FIdleMirror; // the idle time for the import's worker, while it runs
+    std::shared_ptr<std::atomic<qint64>> FIdle = std::make_shared<std::atomic<qint64>>(0);
     bool FLocked = true;
     bool FLoaded = false;    // the directory was loaded in this run
     bool FShownOnce = false; // the list was shown after loading

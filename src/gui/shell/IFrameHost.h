@@ -3,6 +3,8 @@
 #include "shell/FrameKind.h"
 #include "shell/ShellTypes.h"
 
+#include <QtGlobal>
+
 class QObject;
 class QWidget;
 
@@ -33,6 +35,9 @@ public:
 
     // Busy state: the wait cursor over the window.
     virtual void setBusy(bool aBusy) = 0;
+    // Seconds since the user's last input (the idle lock and the birthday
+    // notice ask it).
+    virtual qint64 idleSeconds() const = 0;
 
     // The overlay and the banner.
     virtual TfShutter& overlay() const = 0;

@@ -4,19 +4,21 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace qv {
 
 // The banner's kinds: each has its title and colour.
 enum class TBannerKind {
-    Plain = 0,     // no title
+    Plain = 0, // no title
     Error = 1,
     Attention = 2,
     Done = 3,
-    Base = 4,      // the catalogue's search results (shown again by the catalogue)
-    Employee = 5,  // a record card (shown again by the catalogue)
-    Today = 6,     // birthdays
-    Warning = 7,   // "Attention" in another wording
-    Product = 8,   // the program's name as title
+    Base = 4,     // the catalogue's search results (shown again by the catalogue)
+    Employee = 5, // a record card (shown again by the catalogue)
+    Today = 6,    // birthdays
+    Warning = 7,  // "Attention" in another wording
+    Product = 8,  // the program's name as title
 };
 
 // What happens when the banner goes.
@@ -29,8 +31,8 @@ enum class TRestartCode {
 // How far the overlay dims what lies behind it.
 enum class TOverlayLevel {
     Hidden = 0,
-    Row = 100,  // only the catalogue's selected row
-    Dim = 200,  // the whole view
+    Row = 100, // only the catalogue's selected row
+    Dim = 200, // the whole view
 };
 
 // One request to show the banner.
@@ -47,6 +49,11 @@ struct TBannerOptions {
     // What a click or Ctrl+C copies instead of the banner's text (a record
     // card copies its contacts).
     std::function<void()> Copy;
+    // What Ctrl+Shift+C copies (a record card: its vCard); empty: as Ctrl+C.
+    std::function<void()> CopyAlternate;
+    // Makes a widget that stands at the right of the text, on the banner
+    // (a record card's QR code); the banner owns it until the next text.
+    std::function<QWidget*(QWidget* aBanner)> Aside;
     // Shows the banner again in a new language instead of re-texting it (the
     // frame that made the text makes it anew).
     std::function<void()> Repeat;

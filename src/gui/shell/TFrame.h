@@ -75,6 +75,18 @@ public:
     virtual bool settingsPanel() const { return false; }
 };
 
+// The employee account panel of the operator: the catalogue opens it on a
+// record; aChanged runs after each change it stores (the catalogue then
+// reloads its rows and its attention marks).
+class IAccountPanel {
+public:
+    virtual ~IAccountPanel() = default;
+    virtual void openAccount(qint64 aPin, bool aItemSelected, std::function<void()> aChanged) = 0;
+    // The sign-in message of a record on the clipboard, as the panel's copy
+    // button puts it there; false when it could not be made.
+    virtual bool copyCredentials(qint64 aPin) = 0;
+};
+
 // The frame that holds the theme switches (the settings frame): while it
 // exists its dark switch decides the dark colours, else the desktop does.
 class IThemeSwitch {

@@ -4,8 +4,8 @@
 #include "platform/Colors.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
-#include "shell/TNewLabel.h"
 #include "shell/ShellTexts.h"
+#include "shell/TNewLabel.h"
 #include "shell/TfShutter.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace qv {
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kSlide = 300;
+constexpr int kAsideGap = 16;
 
 QString& suggestedSheetName()
 {
@@ -76,8 +78,8 @@ QString TfMessage::composeLabel(int aType, const QString& aText)
     if (title.isEmpty())
         return trimBlanks(kCrLf2 + aText);
     const TColor color = aType == 1 ? palette::kRed : aType == 3 ? palette::kGreen : palette::kAccent;
-    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title +
-           QStringLiteral("</b></s></c>") + kCrLf2 + aText;
+    return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title
+           + QStringLiteral("</b></s></c>") + kCrLf2 + aText;
 }
 
 QMargins TfMessage::paddingOf(int aType, int aTopPadding)
@@ -102,8 +104,11 @@ QString TfMessage::labelText() const
 int TfMessage::bannerHeight() const
 {
     const QMargins padding = paddingOf(FType, FHost.topPadding());
-    return mViewMessage->getHeight(mViewMessage->text(), width() - padding.left() - padding.right()) +
-           padding.top() + TNewLabel::getTotal(font(), true) + padding.bottom();
+    const int aside = FAside ? FAside->width() + kAsideGap : 0;
+    const int text =
+        mViewMessage->getHeight(mViewMessage->text(), kWidth - padding.left() - padding.right() - aside)
+        + TNewLabel::getTotal(font(), true);
+    return std::max(text, FAside ? FAside->height() : 0) + padding.top() + padding.bottom();
 }
 
 void TfMessage::relayout()
@@ -111,14 +116,24 @@ void TfMessage::relayout()
     const QMargins padding = paddingOf(FType, FHost.topPadding());
     const int height = bannerHeight();
     const int top = isVisible() ? parentWidget()->height() - height : parentWidget()->height();
+    const int aside = FAside ? FAside->width() + kAsideGap : 0;
     setGeometry((parentWidget()->width() - kWidth) / 2, top, kWidth, height);
-    mViewMessage->setGeometry(padding.left(), padding.top(), kWidth - padding.left() - padding.right(),
+    mViewMessage->setGeometry(padding.left(), padding.top(),
+                              kWidth - padding.left() - padding.right() - aside,
                               height - padding.top() - padding.bottom());
+    if (FAside)
+        FAside->move(kWidth - padding.right() - FAside->width(), padding.top());
 }
 
 void TfMessage::showOptions(const TBannerOptions& aOptions)
 {
     FOptions = aOptions;
+    delete FAside;
+    if (aOptions.Aside) {
+        FAside = aOptions.Aside(this);
+        if (FAside)
+            FAside->show();
+    }
     slideIn(int(aOptions.Kind), int(aOptions.Restart), displayText(aOptions.Text), aOptions.Limited);
 }
 
@@ -224,6 +239,12 @@ void TfMessage::keyReleaseEvent(QKeyEvent* aEvent)
     if (aEvent->isAutoRepeat())
         return;
     if (aEvent->key() == Qt::Key_C && (aEvent->modifiers() & Qt::ControlModifier)) {
+        if ((aEvent->modifiers() & Qt::ShiftModifier) && FOptions.CopyAlternate && !FHost.onboarding()) {
+            FOptions.CopyAlternate();
+            if (isVisible() && !FHost.overlay().activityRunning())
+                dismiss();
+            return;
+        }
         mViewClick();
         return;
     }

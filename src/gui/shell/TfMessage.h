@@ -3,6 +3,7 @@
 #include "shell/ShellTypes.h"
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 namespace qv {
@@ -49,10 +50,12 @@ public:
     int restartCode() const { return FRestart; }
     bool limited() const { return FLimited; }
     bool hiding() const { return FHiding; }
-    QString shownText() const { return FShown; }         // as shown, already localized
-    QString givenText() const { return FOptions.Text; }  // as given, possibly a localized string
+    QString shownText() const { return FShown; }        // as shown, already localized
+    QString givenText() const { return FOptions.Text; } // as given, possibly a localized string
     QString labelText() const;
     TNewLabel* label() const { return mViewMessage; }
+    // The widget beside the text, when the options made one.
+    QWidget* aside() const { return FAside; }
 
     // Places the banner again for the current window size, without sliding.
     void relayout();
@@ -94,6 +97,7 @@ private:
     bool FLimited = false;
     bool FHiding = false; // sliding out
     QString FShown;
+    QPointer<QWidget> FAside;
     QColor FBack = Qt::white;
 };
 

@@ -84,7 +84,7 @@ public:
     // Size, idle and power.
     void updateConstraints();
     bool sizeFrozen() const;
-    qint64 idleSeconds() const;
+    qint64 idleSeconds() const override;
     // The idle check that runs every second.
     void checkIdle();
     void prepareForSleep(bool aStart);

@@ -1,0 +1,202 @@
+// The daily birthday check on the test's own clock: which people a day
+// lists (29 February in leap and common years), once a day across
+// midnight, never while idle or locked, and the operator's missing record
+// first; and the information banner.
+#include "CatalogueFixture.h"
+
+#include "catalogue/Birthdays.h"
+#include "text/LocalizedText.h"
+
+#include <QDateTime>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Local wall-clock seconds of a date and time.
+qint64 at(const char* aDateTime)
+{
+    return QDateTime::fromString(QString::fromLatin1(aDateTime), Qt::ISODate).toSecsSinceEpoch();
+}
+
+TBirthdayCheckInput input(qint64 aNow)
+{
+    TBirthdayCheckInput in;
+    in.Now = aNow;
+    in.FrameHeight = 768;
+    in.VendorHost = QStringLiteral("quorvista.example");
+    return in;
+}
+
+} // namespace
+
+class Birthdays : public CatalogueDatabase {
+protected:
+    void SetUp() override
+    {
+        CatalogueDatabase::SetUp();
+        setCurrentLanguage(QStringLiteral("en"));
+    }
+    void born(const QString& aFirst, const QString& aBorn, qint64 aPin,
+              const QString& aDivision = QStringLiteral("Support"))
+    {
+        TPerson person(aFirst, QString(), QStringLiteral("Test"), aPin);
+        person.Born = aBorn;
+        person.Division = aDivision;
+        add(person);
+    }
+    void setNoticeTime(qint64 aTime)
+    {
+        exec(QStringLiteral("UPDATE a SET a6 = :a6 WHERE id = 1"), {{QStringLiteral("a6"), aTime}});
+    }
+    qint64 noticeTime() { return FModule.getNumber(QStringLiteral("a6")).Value; }
+};
+
+TEST(BirthdayDates, KeysAndAges)
+{
+    EXPECT_EQ(birthdayKey(QDate(2024, 2, 29)), QStringLiteral("02-29"));
+    EXPECT_EQ(birthdayKey(QDate(2023, 1, 5)), QStringLiteral("01-05"));
+    EXPECT_EQ(localDate(at("2024-02-28T23:59:59Z")), QDate(2024, 2, 28));
+    EXPECT_EQ(localDate(at("2024-02-29T00:00:00Z")), QDate(2024, 2, 29));
+    EXPECT_EQ(turningAge(QDate(1980, 2, 29), QDate(2024, 2, 29)), 44);
+}
+
+TEST_F(Birthdays, EachDayListsItsPeopleOldestFirst)
+{
+    born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 1);
+    born(QStringLiteral("Eve"), QStringLiteral("1990-02-28"), 2);
+    born(QStringLiteral("Older"), QStringLiteral("1970-02-28"), 3, QStringLiteral("Finance"));
+    born(QStringLiteral("March"), QStringLiteral("1985-03-01"), 4);
+    const struct {
+        const char* Now;
+        QStringList People; // first names in notice order
+    } days[] = {
+        {"2024-02-28T09:00:00Z", {QStringLiteral("Older"), QStringLiteral("Eve")}},
+        {"2024-02-29T09:00:00Z", {QStringLiteral("Leap")}}, // a leap year's 29 February
+        {"2024-03-01T09:00:00Z", {QStringLiteral("March")}},
+        {"2023-02-28T09:00:00Z", {QStringLiteral("Older"), QStringLiteral("Eve")}}, // a common year: not Leap
+        {"2023-03-01T09:00:00Z", {QStringLiteral("March")}},                        // nor the day after
+        {"2023-06-15T09:00:00Z", {}},
+    };
+    for (const auto& day : days) {
+        setNoticeTime(at(day.Now) - kSecondsPerDay);
+        const TBirthdayCheck check = birthdayCheck(FModule, input(at(day.Now)));
+        EXPECT_EQ(check.People, day.People.size()) << day.Now;
+        if (day.People.isEmpty()) {
+            EXPECT_EQ(check.Outcome, TBirthdayOutcome::Quiet) << day.Now;
+            continue;
+        }
+        ASSERT_EQ(check.Outcome, TBirthdayOutcome::Notice) << day.Now;
+        const QStringList lines = check.Text.split(QStringLiteral("\r\n"));
+        for (int i = 0; i < day.People.size(); ++i)
+            EXPECT_TRUE(lines.at(i).startsWith(day.People.at(i) + QStringLiteral(" Test ")))
+                << day.Now << ": " << lines.at(i).toStdString();
+        EXPECT_EQ(noticeTime(), at(day.Now)) << "the notice time becomes now";
+    }
+}
+
+TEST_F(Birthdays, NoticeLinesCarryDivisionAndAgeAndEndWithTheHost)
+{
+    born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 1, QStringLiteral("Finance"));
+    const TBirthdayCheck check = birthdayCheck(FModule, input(at("2024-02-29T08:00:00Z")));
+    ASSERT_EQ(check.Outcome, TBirthdayOutcome::Notice);
+    EXPECT_EQ(check.Text,
+              QStringLiteral("Leap Test <c=$00808080>(Finance)</c> — <b>44</b>\r\n\r\n"
+                             "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>quorvista.example</c></s>"));
+}
+
+TEST_F(Birthdays, OnceADayAcrossMidnightAndAgainOnRequest)
+{
+    born(QStringLiteral("Eve"), QStringLiteral("1990-02-28"), 1);
+    born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 2);
+    setNoticeTime(at("2024-02-27T12:00:00Z"));
+    EXPECT_EQ(birthdayCheck(FModule, input(at("2024-02-28T23:59:00Z"))).Outcome, TBirthdayOutcome::Notice);
+    // The same day again: nothing, and the notice time stays.
+    EXPECT_EQ(birthdayCheck(FModule, input(at("2024-02-28T23:59:59Z"))).Outcome, TBirthdayOutcome::Quiet);
+    EXPECT_EQ(noticeTime(), at("2024-02-28T23:59:00Z"));
+    // Midnight: a new day with its own people.
+    const TBirthdayCheck next = birthdayCheck(FModule, input(at("2024-02-29T00:00:00Z")));
+    ASSERT_EQ(next.Outcome, TBirthdayOutcome::Notice);
+    EXPECT_TRUE(next.Text.startsWith(QStringLiteral("Leap Test")));
+    // A right click asks again: the notice time a day back shows it once more.
+    EXPECT_EQ(birthdayCheck(FModule, input(at("2024-02-29T00:05:00Z"))).Outcome, TBirthdayOutcome::Quiet);
+    setNoticeTime(at("2024-02-29T00:05:00Z") - kSecondsPerDay);
+    EXPECT_EQ(birthdayCheck(FModule, input(at("2024-02-29T00:05:00Z"))).Outcome, TBirthdayOutcome::Notice);
+}
+
+TEST_F(Birthdays, IdleOrLockedShowsNothingAndKeepsTheNoticeTime)
+{
+    born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 1);
+    const qint64 before = at("2024-02-28T10:00:00Z");
+    setNoticeTime(before);
+    for (const bool idle : {true, false}) {
+        TBirthdayCheckInput in = input(at("2024-02-29T10:00:00Z"));
+        in.Idle = idle;
+        in.Locked = !idle;
+        EXPECT_EQ(birthdayCheck(FModule, in).Outcome, TBirthdayOutcome::Quiet);
+        EXPECT_EQ(noticeTime(), before);
+    }
+}
+
+TEST_F(Birthdays, MoreThanFitEndsWithDots)
+{
+    for (int pin = 1; pin <= 30; ++pin)
+        born(QStringLiteral("P%1").arg(pin, 2, 10, QLatin1Char('0')), QStringLiteral("1980-05-05"), pin);
+    TBirthdayCheckInput in = input(at("2024-05-05T10:00:00Z"));
+    in.FrameHeight = 288 + 5 * 20; // five lines fit
+    const TBirthdayCheck check = birthdayCheck(FModule, in);
+    ASSERT_EQ(check.Outcome, TBirthdayOutcome::Notice);
+    const QStringList lines = check.Text.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("P05 ")));
+    EXPECT_EQ(lines.at(5), QStringLiteral("..."));
+}
+
+TEST_F(Birthdays, OperatorWithoutOwnRecordIsWarnedInsteadUnlessIdle)
+{
+    born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 1);
+    TBirthdayCheckInput in = input(at("2024-02-29T10:00:00Z"));
+    in.Operator = true;
+    const qint64 before = noticeTime();
+    EXPECT_EQ(birthdayCheck(FModule, in).Outcome, TBirthdayOutcome::AccountMissing);
+    in.Idle = true;
+    EXPECT_EQ(birthdayCheck(FModule, in).Outcome, TBirthdayOutcome::Quiet);
+    EXPECT_EQ(noticeTime(), before);
+    // With the own record the birthdays come.
+    TPerson own(QStringLiteral("Olga"), QString(), QStringLiteral("Operator"), 2, 2);
+    add(own);
+    in.Idle = false;
+    EXPECT_EQ(birthdayCheck(FModule, in).Outcome, TBirthdayOutcome::Notice);
+}
+
+TEST_F(Birthdays, InformationBannerNamesTheOperatorAndTheVersions)
+{
+    TInformationInput in;
+    in.Operator = true;
+    in.Website = QStringLiteral("https://quorvista.test");
+    in.VendorHost = QStringLiteral("quorvista.example");
+    in.Locale = testLocale();
+    exec(QStringLiteral("UPDATE a SET a3 = 5, a4 = 4, a5 = 2, a9 = :a9 WHERE id = 1"),
+         {{QStringLiteral("a9"), kNow}});
+    TDbResult<QString> text = informationText(FModule, in);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text.Value,
+              QStringLiteral("<c=$00808080>Organization operator:</c> <c=$001E1EE6>not found</c>\r\n"
+                             "<c=$00808080>Data source:</c> https://quorvista.test\r\n"
+                             "<c=$00808080>Local version:</c> <c=$001E1EE6>5</c>\r\n"
+                             "<c=$00808080>Published version:</c> <c=$001E1EE6>4</c>\r\n"
+                             "<c=$00808080>Date modified:</c> 29.02.2024 12:34:56\r\n"
+                             "<c=$00808080>Number of records:</c> 2\r\n\r\n"
+                             "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>quorvista.example</c></s>"));
+    add(TPerson(QStringLiteral("Olga"), QStringLiteral("  Petrovna "), QStringLiteral("Orlova"), 1, 2));
+    exec(QStringLiteral("UPDATE a SET a4 = 5 WHERE id = 1"));
+    in.Operator = false;
+    in.NameOrder = {2, 0, 1};
+    text = informationText(FModule, in);
+    ASSERT_TRUE(text.ok());
+    EXPECT_TRUE(text.Value.startsWith(
+        QStringLiteral("<c=$00808080>Organization operator:</c> Orlova Olga Petrovna *\r\n")));
+    EXPECT_TRUE(text.Value.contains(QStringLiteral("<c=$00808080>Current version:</c> 5\r\n")));
+    EXPECT_FALSE(text.Value.contains(QStringLiteral("Published version")));
+}

@@ -1,0 +1,253 @@
+// The operator's daily round on a real window against the generated script
+// in PHP behind nginx: the account card blocks an employee and the update
+// button publishes it, after which the employee's download is refused with
+// "Account not found"; unblocked with a new password and published again,
+// the employee downloads with the new password only. A script engine that
+// is gone during the publication leaves the local directory as it was, and
+// the next press publishes.
+#include "DirectoryRoles.h"
+#include "TestServer.h"
+
+#include "Frames.h"
+#include "catalogue/CatalogControls.h"
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "catalogue/TfCatalog.h"
+#include "exchange/AdministratorBase.h"
+#include "exchange/DirectoryDownload.h"
+#include "exchange/ExchangeTexts.h"
+#include "exchange/OperatorAccount.h"
+#include "exchange/Publisher.h"
+#include "exchange/ReplyCodes.h"
+#include "exchange/ServerScript.h"
+#include "exchange/Synchronisation.h"
+#include "files/DataFolder.h"
+#include "files/SettingsFile.h"
+#include "onboarding/OnboardingControls.h"
+#include "onboarding/TfEmployee.h"
+#include "platform/AccountIdentity.h"
+#include "platform/CancelableTask.h"
+#include "platform/ShellState.h"
+#include "security/KeyStore.h"
+#include "security/OperatorKey.h"
+#include "shell/TUEdit.h"
+#include "shell/TfMessage.h"
+#include "shell/TfQuorvista.h"
+#include "shell/TfShutter.h"
+#include "text/LocalizedText.h"
+
+#include "EventWait.h"
+#include "TempDataFolder.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qv;
+using qv::test::waitUntil;
+
+namespace {
+
+const QString kWebsite = QString::fromLatin1(test::TTestServer::kWebsite);
+const QString kCode = QStringLiteral("2580");
+const test::TEmployee kAlice{QStringLiteral("Alice"), QStringLiteral("Adams"), QStringLiteral("2020-01-15"),
+                             QStringLiteral("1990-02-28"), QStringLiteral("Alice-Pass#1x")};
+constexpr int kFlowTimeout = 60000;
+
+QString english(const QString& aText)
+{
+    return localizeText(aText, QStringLiteral("en"));
+}
+
+// Alice's download on a machine of her own.
+TDownloadOutcome downloadAs(const QString& aPin, const QString& aPassword)
+{
+    test::TMachine machine(kWebsite);
+    return downloadDirectory(machine.local(),
+                             QStringLiteral("S-1-5-21-1111111111-2222222222-3333333333-1000"), aPin,
+                             aPassword, QStringLiteral("-1"), TDownloadContext::SignIn);
+}
+
+QStringList directoryRows()
+{
+    const TDbResult<TRecordSet> rows =
+        dataModule().connection().query(QStringLiteral("SELECT * FROM u ORDER BY pc"));
+    QStringList lines;
+    for (int row = 0; rows && row < rows.Value.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < rows.Value.columnCount(); ++column)
+            values.append(rows.Value.value(row, column).toText());
+        lines.append(values.join(QLatin1Char('|')));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
+{
+    test::TempDataFolder folder;
+    test::TTestServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    // The script knows this machine's account as the operator's.
+    const QString sid = currentSid();
+    const QString identifier = sid.mid(QStringLiteral("S-1-5-21-").size());
+    const TServerFiles files = generateServerFiles(kWebsite, identifier, QStringLiteral("en"));
+    ASSERT_TRUE(server.deploy(files.ScriptText));
+
+    test::TMachine admin(kWebsite), operatorMachine(kWebsite);
+    const TSetupCheckResult check =
+        checkAdministratorSetup(admin.Module, {admin.Folder.path(), kWebsite, identifier, files.OperatorCode,
+                                               makeOperatorSecret(kWebsite), QStringLiteral("session-tag")});
+    ASSERT_TRUE(check.Ok) << english(check.Message).toStdString();
+    const TKeyFileResult key = readOperatorKeyText(files.KeyFileText, kWebsite, sid);
+    ASSERT_EQ(key.Status, TKeyFileStatus::Ok);
+    ASSERT_TRUE(downloadDirectory(operatorMachine.local(), sid, QStringLiteral("0"), key.OperatorCode,
+                                  QStringLiteral("-1"), TDownloadContext::Onboarding)
+                    .Applied);
+    const TOperatorProfile profile{QStringLiteral("Olga"),         QStringLiteral("Orlova"),
+                                   QStringLiteral("Operator"),     QStringLiteral("2019-09-02"),
+                                   QStringLiteral("1980-12-31"),   QStringLiteral("Quorvista Test Ltd"),
+                                   QStringLiteral("1 Test Street")};
+    const TUpdateBaseResult stored = updateBase(operatorMachine.local(), profile, true);
+    ASSERT_TRUE(stored.Ok) << stored.Message.toStdString();
+    ASSERT_EQ(test::insertEmployee(operatorMachine, kAlice), 2);
+    const TExchangeAccount publisher{sid, key.OperatorCode, stored.Password, makeOperatorSecret(kWebsite)};
+    ASSERT_EQ(synchronise(operatorMachine.local(), publisher).Outcome, TSyncOutcome::Published);
+    ASSERT_TRUE(downloadAs(QStringLiteral("2"), kAlice.Password).Applied);
+
+    // The operator's profile where the program looks.
+    operatorMachine.Module.close();
+    ASSERT_TRUE(ensureDataFolder());
+    ASSERT_TRUE(QFile::copy(operatorMachine.Folder.filePath(QStringLiteral("quorvista.d")),
+                            localFile(kDatabaseFile)));
+    TSettingsValues& values = settingsValues();
+    values = operatorMachine.Saved;
+    values.AccountCode = key.OperatorCode;
+    values.Password = stored.Password;
+    values.RoleMarker = makeRoleMarker(QStringLiteral("b"));
+    values.ThemeSettings = QStringLiteral("000");
+    const TKeyStore keys = TKeyStore::forCurrentAccount();
+    ASSERT_TRUE(keys.prepareKey(false));
+    values.StoredLockCode = keys.encrypt(kCode);
+    ASSERT_TRUE(writeSettingsFile());
+    values = TSettingsValues{};
+
+    registerFrames();
+    setCurrentLanguage(QStringLiteral("en"));
+    auto main = std::make_unique<TfQuorvista>(QStringList{}, false);
+    main->resize(958, 700);
+    main->show();
+    ASSERT_TRUE(waitUntil([&] { return main->frame(TFrameKind::Catalog) != nullptr; }));
+    auto* catalog = qobject_cast<TfCatalog*>(main->frame(TFrameKind::Catalog));
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
+    catalog->lockView()->codeEdit()->insert(kCode);
+    ASSERT_TRUE(waitUntil([&] { return catalog->loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
+        << server.logs().toStdString();
+    ASSERT_FALSE(shellState().OperatorSecret.isEmpty()) << "the server named the operator";
+    const auto settle = [&]() {
+        // A failure can come before the overlay has finished coming in.
+        test::spin(400);
+        waitUntil([&] { return !main->overlay().inTransition(); });
+        if (main->overlay().isVisible())
+            main->overlay().doFake();
+        const bool gone = waitUntil([&] { return !main->overlay().isVisible(); });
+        if (!gone)
+            ADD_FAILURE() << "overlay: transition " << main->overlay().inTransition() << " blocked "
+                          << main->overlay().blocked() << " activity " << main->overlay().activityRunning()
+                          << " alpha " << main->overlay().alpha() << " banner "
+                          << (main->banner() ? main->banner()->isVisible() : false);
+        return gone;
+    };
+    ASSERT_TRUE(settle());
+    const auto bannerSays = [&](const QString& aText) {
+        return waitUntil(
+            [&] {
+                return main->banner() && main->banner()->isVisible() && !main->banner()->hiding()
+                       && english(main->banner()->givenText()) == english(aText);
+            },
+            kFlowTimeout);
+    };
+    const auto aliceRow = [&]() {
+        const TRecordSet& records = dataModule().records();
+        for (int row = 0; row < records.rowCount(); ++row)
+            if (records.text(row, u"pc") == QLatin1String("2"))
+                return row;
+        return -1;
+    };
+    const auto openAlice = [&]() -> TfEmployee* {
+        TRecordList* list = catalog->list();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
+                          QPoint(40, list->rowOffset(aliceRow()) + 5));
+        auto* card = qobject_cast<TfEmployee*>(main->frame(TFrameKind::Employee));
+        if (!card || !waitUntil([&] { return card->isVisible() && !main->overlay().inTransition(); }))
+            return nullptr;
+        return card;
+    };
+    // Nothing to publish yet: the press does nothing.
+    EXPECT_FALSE(catalog->updateButton()->property("qvChanges").toBool());
+
+    // Blocked and published through the button: Alice's download is refused.
+    TfEmployee* card = openAlice();
+    ASSERT_NE(card, nullptr);
+    card->expandRow(TfEmployee::TRow::Status);
+    QTest::mouseClick(card->statusSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(catalog->updateButton()->property("qvChanges").toBool());
+    card->setVisibility(false);
+    ASSERT_TRUE(settle());
+    catalog->getUpdate();
+    ASSERT_TRUE(waitUntil([&] { return !catalog->busy() && !shellState().UpdateInProgress; }, kFlowTimeout))
+        << server.logs().toStdString();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(catalog->updateButton()->property("qvChanges").toBool());
+    const TDownloadOutcome blocked = downloadAs(QStringLiteral("2"), kAlice.Password);
+    EXPECT_FALSE(blocked.Applied);
+    // Her line of the published hash list is empty: the server answers as
+    // for credentials it does not know.
+    EXPECT_EQ(blocked.Result, QStringLiteral("a5"));
+    EXPECT_EQ(english(blocked.Message), english(texts::userAccountNotFound()));
+
+    // Unblocked with a new password: published, she downloads with it only.
+    card = openAlice();
+    ASSERT_NE(card, nullptr);
+    card->expandRow(TfEmployee::TRow::Status);
+    QTest::mouseClick(card->statusSwitch(), Qt::LeftButton);
+    card->setChangeMode(true);
+    card->passwordEdit()->setText(QStringLiteral("Alice-New#2024x"));
+    card->savePassword();
+    ASSERT_TRUE(waitUntil([&] { return !card->saving(); }, kFlowTimeout));
+    card->setVisibility(false);
+    ASSERT_TRUE(settle());
+
+    // The script engine is gone during the publication: the message, and
+    // the local directory as it was.
+    const QStringList before = directoryRows();
+    server.stopScriptEngine();
+    catalog->getUpdate();
+    ASSERT_TRUE(bannerSays(texts::synchronizeAgain()))
+        << english(main->banner() ? main->banner()->givenText() : QString()).toStdString();
+    EXPECT_EQ(main->banner()->kind(), TBannerKind::Error);
+    ASSERT_TRUE(dataModule().isOpen());
+    EXPECT_EQ(directoryRows(), before);
+    EXPECT_TRUE(catalog->updateButton()->property("qvChanges").toBool());
+    ASSERT_TRUE(settle());
+
+    // Back again: the next press publishes.
+    ASSERT_TRUE(server.startScriptEngine());
+    catalog->getUpdate();
+    ASSERT_TRUE(waitUntil([&] { return !catalog->busy() && !shellState().UpdateInProgress; }, kFlowTimeout));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(catalog->updateButton()->property("qvChanges").toBool());
+    EXPECT_FALSE(downloadAs(QStringLiteral("2"), kAlice.Password).Applied);
+    EXPECT_TRUE(downloadAs(QStringLiteral("2"), QStringLiteral("Alice-New#2024x")).Applied);
+
+    main.reset();
+    dataModule().close();
+    settingsValues() = TSettingsValues{};
+    shellState() = TShellState{};
+    releaseDoLater();
+}

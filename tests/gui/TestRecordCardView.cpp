@@ -1,0 +1,295 @@
+// The record card on a real window: Enter and a double click open it in the
+// banner with a QR code of the record's vCard that zbarimg reads back; the
+// banner's Ctrl+C copies the full contacts and Ctrl+Shift+C the vCard; the
+// list's Ctrl+C copies the shown contacts, and copies nothing when no
+// contact field is shown; a user's right click brings the birthdays back;
+// the counter's right click shows the information banner.
+#include "Frames.h"
+#include "catalogue/RecordCard.h"
+#include "catalogue/TCardCode.h"
+#include "catalogue/TFieldLists.h"
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "catalogue/TfCatalog.h"
+#include "catalogue/VCard.h"
+#include "database/Datamodule.h"
+#include "exchange/WebClient.h"
+#include "files/DataFolder.h"
+#include "platform/CancelableTask.h"
+#include "platform/Clock.h"
+#include "platform/ShellState.h"
+#include "services/AppContext.h"
+#include "services/SampleProfile.h"
+#include "shell/TUEdit.h"
+#include "shell/TfMessage.h"
+#include "shell/TfQuorvista.h"
+#include "shell/TfShutter.h"
+#include "text/LocalizedText.h"
+
+#include "EventWait.h"
+#include "TempDataFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qv;
+using qv::test::waitUntil;
+
+namespace {
+
+const QString kCode = QStringLiteral("2580");
+constexpr int kFlowTimeout = 20000;
+
+// What zbarimg reads from an image, or the empty text.
+QString zbarRead(const QImage& aImage)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("code.png"));
+    if (!aImage.save(path))
+        return {};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
+        return {};
+    QString text = QString::fromUtf8(zbar.readAllStandardOutput());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+TEST(CardCode, ZbarReadsTheVCardOfCyrillicAndKazakhNames)
+{
+    TRecordSet set({QStringLiteral("fn"), QStringLiteral("mn"), QStringLiteral("ln"), QStringLiteral("pn"),
+                    QStringLiteral("fw"), QStringLiteral("sw"), QStringLiteral("fx"), QStringLiteral("fm"),
+                    QStringLiteral("sm"), QStringLiteral("em"), QStringLiteral("sn")});
+    set.appendRow({QStringLiteral("Әйгерім"), QStringLiteral("Серікқызы"), QStringLiteral("Жақсыбекова"),
+                   QStringLiteral("Бас маман"), QStringLiteral("+7 727 111-11-11"),
+                   QStringLiteral("+7 727 222-22-22"), QStringLiteral("+7 727 333-33-33"),
+                   QStringLiteral("+7 701 444-44-44"), QStringLiteral("+7 702 555-55-55"),
+                   QStringLiteral("aigerim@example.kz"), QStringLiteral("Қаржы және есеп бөлімі")});
+    set.appendRow({QStringLiteral("Пётр"), QStringLiteral("Ильич"), QStringLiteral("Щедрин"),
+                   QStringLiteral("Инженер"), QString(), QString(), QString(), QString(), QString(),
+                   QString(), QString()});
+    for (const int row : {0, 1}) {
+        const QByteArray card = vCards(set, {row}, {0, 1, 2}, QStringLiteral("ТОО «Ақ Жол»"));
+        TCardCode code(card, nullptr);
+        ASSERT_TRUE(code.hasSymbol());
+        EXPECT_GE(code.moduleSide(), 2);
+        EXPECT_LE(code.width(), 260);
+        EXPECT_EQ(zbarRead(code.symbolImage()), QString::fromUtf8(card)) << row;
+        EXPECT_FALSE(code.accessibleName().isEmpty());
+        EXPECT_FALSE(code.copyButton()->accessibleName().isEmpty());
+    }
+}
+
+// A user's sample profile (Kazakh names) on the test's own clock; the
+// demonstration server refuses at once, so the catalogue opens offline.
+class RecordCardView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerFrames();
+        setCurrentLanguage(QStringLiteral("en"));
+        TSampleProfileRequest request;
+        request.DataHome = FFolder.dataHome();
+        request.Options.People = 12;
+        request.Options.Language = QStringLiteral("kk");
+        request.LockCode = kCode;
+        const TSampleProfileResult profile = writeSampleProfile(request);
+        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        TWebClientOptions refused;
+        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
+        setWebClientOptions(refused);
+        TAppContext::TParts parts;
+        parts.Time = &FClock;
+        parts.Shell = &FShell;
+        FContext = std::make_unique<TAppContext>(parts);
+    }
+    void TearDown() override
+    {
+        FMain.reset();
+        dataModule().close();
+        settingsValues() = TSettingsValues{};
+        releaseDoLater();
+        shellState() = TShellState{};
+        setWebClientOptions(std::nullopt);
+    }
+
+    TfCatalog* openUnlocked()
+    {
+        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, *FContext);
+        FMain->show();
+        if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
+            return nullptr;
+        auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
+        if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
+            return nullptr;
+        catalog->lockView()->codeEdit()->insert(kCode);
+        if (!waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); },
+                       kFlowTimeout))
+            return nullptr;
+        return catalog;
+    }
+    bool bannerShows(TBannerKind aKind)
+    {
+        return waitUntil([&] {
+            return FMain->banner() && FMain->banner()->isVisible() && !FMain->banner()->hiding()
+                   && FMain->banner()->kind() == aKind && !FMain->overlay().inTransition();
+        });
+    }
+    void closeOverlay()
+    {
+        waitUntil([&] { return !FMain->overlay().inTransition(); });
+        if (FMain->overlay().isVisible())
+            FMain->overlay().doFake();
+        waitUntil([&] { return !FMain->overlay().isVisible(); });
+    }
+    qint64 noticeTime() { return dataModule().getNumber(QStringLiteral("a6")).Value; }
+
+    test::TempDataFolder FFolder;
+    // Today is a day of the sample's birthdays: the sample follows the
+    // system clock's date, the frame reads this one.
+    FixedClock FClock{QDateTime(QDate::currentDate(), QTime(10, 0), Qt::UTC).toSecsSinceEpoch()};
+    TShellState FShell;
+    std::unique_ptr<TAppContext> FContext;
+    std::unique_ptr<TfQuorvista> FMain;
+};
+
+TEST_F(RecordCardView, EnterOpensTheCardWithItsCodeAndTheBannerCopiesContactsOrVCard)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    // The first showing brings today's birthdays.
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    EXPECT_TRUE(FMain->banner()->labelText().contains(QStringLiteral("</b>")));
+    EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
+    closeOverlay();
+
+    TRecordList* list = catalog->list();
+    const TRecordSet& records = dataModule().records();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return); // nothing selected: nothing happens
+    EXPECT_FALSE(FMain->overlay().isVisible());
+    list->setSelected(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(bannerShows(TBannerKind::Employee));
+    EXPECT_EQ(catalog->cardPin(), records.text(1, u"pc"));
+    const QString label = FMain->banner()->labelText();
+    EXPECT_TRUE(label.contains(QStringLiteral("<c=$00808080>Last name:</c> ") + records.text(1, u"ln")));
+    EXPECT_TRUE(label.contains(QStringLiteral("Birth date:")));
+    EXPECT_FALSE(label.contains(QStringLiteral("PIN:"))); // a user sees no PIN
+
+    // The code beside the card is the record's vCard, as a reader sees it.
+    auto* code = qobject_cast<TCardCode*>(FMain->banner()->aside());
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->isVisible());
+    QString organisation;
+    if (const TDbResult<TRecordSet> company = dataModule().selectAll('c');
+        company && !company.Value.isEmpty())
+        organisation = company.Value.text(0, u"na");
+    const QString vcard = QString::fromUtf8(vCards(records, {1}, {0, 1, 2}, organisation));
+    EXPECT_TRUE(vcard.contains(QStringLiteral("FN:") + records.text(1, u"fn")));
+    EXPECT_EQ(zbarRead(code->symbolImage()), vcard);
+    EXPECT_EQ(zbarRead(code->grab().toImage()), vcard) << "as painted on the banner";
+
+    // Ctrl+C on the card: the full contacts with the diagnostic header.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(FMain->banner(), Qt::Key_C, Qt::ControlModifier);
+    const QString contacts = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(contacts.startsWith(QStringLiteral("@quorvista"))) << contacts.toStdString();
+    EXPECT_TRUE(contacts.contains(QStringLiteral("Employee\r\n\r\nWork phone ①: ") + records.text(1, u"fw")));
+    EXPECT_TRUE(contacts.contains(QStringLiteral("\r\nEmail: ") + records.text(1, u"em")));
+    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible(); }));
+
+    // A double click on an item opens its card; Ctrl+Shift+C copies its vCard.
+    const QPoint second(40, list->rowOffset(1) + 5);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    ASSERT_TRUE(bannerShows(TBannerKind::Employee));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(FMain->banner(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), vcard);
+    closeOverlay();
+
+    // The card's button copies the vCard too.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(bannerShows(TBannerKind::Employee));
+    QGuiApplication::clipboard()->clear();
+    auto* shownCode = qobject_cast<TCardCode*>(FMain->banner()->aside());
+    ASSERT_NE(shownCode, nullptr);
+    QTest::mouseClick(shownCode->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), vcard);
+    closeOverlay();
+}
+
+TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    closeOverlay();
+    TRecordList* list = catalog->list();
+    const TRecordSet& records = dataModule().records();
+    list->setFocus();
+    list->setSelected(0);
+
+    // A user's default fields show the phones: Ctrl+C copies them.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              shortContacts(records, 0, catalog->inputList()->positions()));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(records.text(0, u"fm")));
+    closeOverlay();
+
+    // With only name and position shown there is nothing to copy.
+    TFieldPositions positions = catalog->inputList()->positions();
+    for (TFieldPositions::TField& field : positions.Fields)
+        field.Shown = field.Item == 101 || field.Item == 102;
+    EXPECT_FALSE(contactsShown(positions));
+
+    // Up on the first item goes to the search box.
+    list->setSelected(0);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_TRUE(catalog->searchEdit()->hasFocus());
+
+    // A right click brings today's birthdays back the same day.
+    FClock.set(FClock.nowLocalSeconds() + 60);
+    QTest::mouseMove(list->viewport(), QPoint(30, 20));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
+    closeOverlay();
+
+    // Midnight passes while the list is open: the next day's birthdays come
+    // by themselves (the sample has some tomorrow), once.
+    catalog->dayTick();
+    EXPECT_FALSE(FMain->overlay().isVisible()); // the same day: nothing
+    FClock.set(QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 1), Qt::UTC).toSecsSinceEpoch());
+    QTest::mouseMove(list->viewport(), QPoint(30, 30)); // not idle: the user is there
+    catalog->dayTick();
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
+    closeOverlay();
+    catalog->dayTick();
+    EXPECT_FALSE(FMain->overlay().isVisible());
+
+    // The counter's right click: the information banner.
+    QTest::mouseClick(catalog->counter(), Qt::RightButton);
+    ASSERT_TRUE(bannerShows(TBannerKind::Base));
+    const QString info = FMain->banner()->labelText();
+    EXPECT_TRUE(info.contains(QStringLiteral("Current version:"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Number of records:</c> 12")));
+    closeOverlay();
+}

@@ -1,0 +1,396 @@
+// Staff sheets dropped on the operator's record list of a sample profile:
+// the dropped-file checks, the import with its progress on the overlay,
+// the report opened in the desktop's viewer, the new rows in the
+// directory, the clear-all confirmation, the operator's missing record,
+// and an import cut short by the window going. Bad input leaves every row
+// of the database as it was.
+#include "PeerWriters.h"
+#include "StaffRows.h"
+
+#include "Frames.h"
+#include "catalogue/CatalogControls.h"
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "catalogue/TfCatalog.h"
+#include "database/Datamodule.h"
+#include "exchange/WebClient.h"
+#include "files/DataFolder.h"
+#include "import/ImportMessages.h"
+#include "platform/CancelableTask.h"
+#include "platform/Clock.h"
+#include "platform/ShellState.h"
+#include "services/AppContext.h"
+#include "services/SampleProfile.h"
+#include "shell/TUEdit.h"
+#include "shell/TfMessage.h"
+#include "shell/TfQuorvista.h"
+#include "shell/TfShutter.h"
+#include "text/LocalizedText.h"
+
+#include "EventWait.h"
+#include "TempDataFolder.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString kCode = QStringLiteral("2580");
+constexpr int kFlowTimeout = 60000;
+
+TPeerSheet staffSheet(const QString& aName, std::vector<TPeerRow> aRows)
+{
+    TPeerSheet sheet;
+    sheet.Name = aName;
+    sheet.Rows = std::move(aRows);
+    return sheet;
+}
+
+QString english(const QString& aText)
+{
+    return localizeText(aText, QStringLiteral("en"));
+}
+
+// Every row of table u, one text per row, in PIN order.
+QStringList directoryRows()
+{
+    const TDbResult<TRecordSet> rows =
+        dataModule().connection().query(QStringLiteral("SELECT * FROM u ORDER BY pc"));
+    QStringList lines;
+    if (!rows)
+        return {QStringLiteral("query failed: ") + rows.Status.Message};
+    for (int row = 0; row < rows.Value.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < rows.Value.columnCount(); ++column)
+            values.append(rows.Value.value(row, column).toText());
+        lines.append(values.join(QLatin1Char('|')));
+    }
+    return lines;
+}
+
+} // namespace
+
+// Opens the desktop's viewer for file URLs: the test records what it was given.
+class TReportViewer : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public Q_SLOTS:
+    void open(const QUrl& aUrl) { Opened.append(aUrl); }
+};
+
+class StaffSheetDrop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerFrames();
+        setCurrentLanguage(QStringLiteral("en"));
+        TSampleProfileRequest request;
+        request.DataHome = FFolder.dataHome();
+        request.Options.People = 12;
+        request.Operator = true;
+        request.LockCode = kCode;
+        const TSampleProfileResult profile = writeSampleProfile(request);
+        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        TWebClientOptions refused;
+        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
+        setWebClientOptions(refused);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &FViewer, "open");
+        // The server is out of reach: the test says it is the operator, as
+        // the server's status reply would.
+        FShell.OperatorSecret = QStringLiteral("operator-secret-of-the-test");
+        TAppContext::TParts parts;
+        parts.Shell = &FShell;
+        FContext = std::make_unique<TAppContext>(parts);
+        ASSERT_TRUE(FSheets.isValid());
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        FMain.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        dataModule().close();
+        settingsValues() = TSettingsValues{};
+        releaseDoLater();
+        shellState() = TShellState{};
+        setWebClientOptions(std::nullopt);
+    }
+
+    TfCatalog* openUnlocked()
+    {
+        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, *FContext);
+        FMain->resize(958, 640);
+        FMain->show();
+        if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
+            return nullptr;
+        auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
+        if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
+            return nullptr;
+        catalog->lockView()->codeEdit()->insert(kCode);
+        if (!waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); },
+                       kFlowTimeout))
+            return nullptr;
+        closeOverlay(); // today's birthdays
+        return catalog;
+    }
+    void closeOverlay()
+    {
+        waitUntil([&] { return !FMain->overlay().inTransition(); });
+        if (FMain->overlay().isVisible())
+            FMain->overlay().doFake();
+        waitUntil([&] { return !FMain->overlay().isVisible(); });
+    }
+    bool bannerSays(const QString& aText)
+    {
+        return waitUntil(
+            [&] {
+                return FMain->banner() && FMain->banner()->isVisible() && !FMain->banner()->hiding()
+                       && english(FMain->banner()->givenText()).contains(english(aText));
+            },
+            kFlowTimeout);
+    }
+    // The operator's own record as a sheet row.
+    TPeerRow operatorRow()
+    {
+        const TDbResult<TRecordSet> own =
+            dataModule().connection().query(QStringLiteral("SELECT * FROM u WHERE ty = 2"));
+        EXPECT_TRUE(own && own.Value.rowCount() == 1);
+        TPeerRow row = staffRow(own.Value.text(0, u"fn"), own.Value.text(0, u"ln"));
+        row[12] = QDate::fromString(own.Value.text(0, u"hd"), Qt::ISODate);
+        row[13] = QDate::fromString(own.Value.text(0, u"bd"), Qt::ISODate);
+        return row;
+    }
+    QString sheet(const QString& aName, const std::vector<TPeerSheet>& aSheets)
+    {
+        const QString path = FSheets.filePath(aName);
+        EXPECT_TRUE(writeWithXlsxWriter(path, aSheets));
+        return path;
+    }
+    // Drops the paths as the desktop does: a drag entering the list, then the drop.
+    void dropOnList(TfCatalog* aCatalog, const QStringList& aPaths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : aPaths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        QWidget* target = aCatalog->list()->viewport();
+        const QPointF at(100, 100);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+    }
+
+    TempDataFolder FFolder;
+    QTemporaryDir FSheets;
+    TReportViewer FViewer;
+    TShellState FShell;
+    std::unique_ptr<TAppContext> FContext;
+    std::unique_ptr<TfQuorvista> FMain;
+};
+
+TEST_F(StaffSheetDrop, BadDropsSayWhyAndLeaveEveryRow)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    const QStringList before = directoryRows();
+    ASSERT_EQ(before.size(), 12);
+
+    QFile text(FSheets.filePath(QStringLiteral("staff.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4000, 'x'));
+    text.close();
+    const QString emptyFolder = FSheets.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(emptyFolder));
+    const QString good =
+        sheet(QStringLiteral("good.xlsx"),
+              {staffSheet(QStringLiteral("Staff"), {headerRow(QStringLiteral("en")), operatorRow()})});
+    const QString locked = FSheets.filePath(QStringLiteral("locked.xlsx"));
+    ASSERT_TRUE(QFile::copy(good, locked));
+    const int fd = ::open(QFile::encodeName(locked).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    const struct {
+        QStringList Paths;
+        QString Message;
+    } cases[] = {
+        {{text.fileName()}, importtext::kOnlyXlsx},
+        {{emptyFolder}, importtext::kOnlyXlsx},
+        {{locked}, importtext::kOpenElsewhere},
+        {{good, locked}, importtext::kOpenElsewhere}, // nothing goes in while one is open elsewhere
+    };
+    for (const auto& each : cases) {
+        EXPECT_FALSE(catalog->dropFiles(each.Paths)) << each.Paths.join(',').toStdString();
+        EXPECT_TRUE(bannerSays(each.Message)) << each.Paths.join(',').toStdString();
+        EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Error);
+        EXPECT_EQ(directoryRows(), before);
+        closeOverlay();
+    }
+    ::close(fd);
+
+    // A sheet whose header is wrong: the report names it, nothing is written.
+    TPeerRow header = headerRow(QStringLiteral("en"));
+    header[2] = QStringLiteral("Surname please");
+    const QString wrong =
+        sheet(QStringLiteral("wrong.xlsx"),
+              {staffSheet(QStringLiteral("Staff"),
+                          {header, staffRow(QStringLiteral("Ann"), QStringLiteral("Lee"))})});
+    ASSERT_TRUE(catalog->dropFiles({wrong}));
+    ASSERT_TRUE(waitUntil([&] { return catalog->lastImport() != nullptr; }, kFlowTimeout));
+    EXPECT_TRUE(catalog->lastImport()->HeaderErrors);
+    ASSERT_EQ(FViewer.Opened.size(), 1);
+    QFile report(FViewer.Opened.first().toLocalFile());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString reported = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(reported.contains(QStringLiteral("List of detected errors")));
+    EXPECT_TRUE(reported.contains(wrong));
+    EXPECT_EQ(directoryRows(), before);
+    EXPECT_FALSE(shellState().UpdateInProgress || FShell.UpdateInProgress);
+}
+
+TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    QList<int> progress;
+    QObject::connect(catalog, &TfCatalog::importProgress,
+                     [&progress](int aPercent) { progress.append(aPercent); });
+    TPeerRow broken = staffRow(QStringLiteral("Broken"), QStringLiteral("Row"));
+    broken[9] = QStringLiteral("not an address");
+    const QString path = sheet(QStringLiteral("staff.xlsx"),
+                               {staffSheet(QStringLiteral("Staff"),
+                                           {headerRow(QStringLiteral("en")), operatorRow(),
+                                            staffRow(QStringLiteral("Aliya"), QStringLiteral("Nurlanova")),
+                                            staffRow(QStringLiteral("Boris"), QStringLiteral("Kim")), broken,
+                                            staffRow(QStringLiteral("Dana"), QStringLiteral("Sarsen"))})});
+    dropOnList(catalog, {path});
+    ASSERT_TRUE(catalog->busy());
+    ASSERT_TRUE(waitUntil([&] { return catalog->lastImport() != nullptr; }, kFlowTimeout));
+    EXPECT_TRUE(catalog->lastImport()->Imported);
+    EXPECT_EQ(catalog->lastImport()->Added, 3);
+
+    // The overlay showed the import's own progress: from 0 up to 100, never back.
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first(), 0);
+    EXPECT_EQ(progress.last(), 100);
+    EXPECT_TRUE(progress.contains(99));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    // The report lists the broken row and was handed to the desktop's viewer.
+    ASSERT_EQ(FViewer.Opened.size(), 1);
+    QFile report(FViewer.Opened.first().toLocalFile());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString reported = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(reported.contains(QStringLiteral("List of detected errors")));
+    EXPECT_TRUE(reported.contains(QStringLiteral("not an address"))) << reported.toStdString();
+
+    // The directory holds the operator and the three new people, each with a
+    // PIN and a password; the list shows them.
+    const TDbResult<TRecordSet> rows =
+        dataModule().connection().query(QStringLiteral("SELECT fn, ty, pc, pw, ph FROM u ORDER BY pc"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows.Value.rowCount(), 4);
+    QStringList names;
+    for (int row = 0; row < 4; ++row) {
+        names.append(rows.Value.text(row, u"fn"));
+        EXPECT_FALSE(rows.Value.text(row, u"pw").isEmpty());
+        if (rows.Value.value(row, u"ty").toInteger() == 1) { // new: hashed at the program's cost
+            EXPECT_TRUE(rows.Value.text(row, u"ph").startsWith(QStringLiteral("$2y$12$")));
+        }
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Aliya")) && names.contains(QStringLiteral("Boris"))
+                && names.contains(QStringLiteral("Dana")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Broken")));
+    EXPECT_EQ(catalog->list()->count(), 4);
+    EXPECT_EQ(catalog->counter()->text(), QStringLiteral("4"));
+    EXPECT_FALSE(FShell.UpdateInProgress);
+    // Unpublished changes: the update button says so.
+    EXPECT_TRUE(catalog->updateButton()->property("qvChanges").toBool());
+    closeOverlay();
+
+    // A sheet without the operator's own row: the counter turns red.
+    const QString without =
+        sheet(QStringLiteral("without.xlsx"),
+              {staffSheet(QStringLiteral("Staff"),
+                          {headerRow(QStringLiteral("en")),
+                           staffRow(QStringLiteral("Aliya"), QStringLiteral("Nurlanova"))})});
+    ASSERT_TRUE(catalog->dropFiles({without}));
+    ASSERT_TRUE(bannerSays(importtext::kAccountNotFound));
+    EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Error);
+    EXPECT_EQ(catalog->counter()->palette().color(QPalette::WindowText), QColor(0xE6, 0x1E, 0x1E));
+    EXPECT_EQ(directoryRows().size(), 1);
+}
+
+TEST_F(StaffSheetDrop, EmptySheetAsksForItsNameThenClearsTheDirectory)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    const QStringList before = directoryRows();
+    const QString first = sheet(QStringLiteral("empty.xlsx"),
+                                {staffSheet(QStringLiteral("Sheet1"), {headerRow(QStringLiteral("en"))})});
+    ASSERT_TRUE(catalog->dropFiles({first}));
+    ASSERT_TRUE(waitUntil([&] { return catalog->lastImport() != nullptr; }, kFlowTimeout));
+    ASSERT_TRUE(catalog->lastImport()->ClearAllRequested);
+    const QString name = catalog->lastImport()->ExpectedSheetName;
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(bannerSays(QStringLiteral("To clear all data from the database")));
+    EXPECT_TRUE(FMain->banner()->labelText().contains(QStringLiteral("<b>") + name + QStringLiteral("</b>")));
+    EXPECT_EQ(FMain->banner()->clipboardText(), name); // a click copies the name alone
+    EXPECT_EQ(directoryRows(), before);
+    closeOverlay();
+
+    const QString renamed =
+        sheet(QStringLiteral("renamed.xlsx"), {staffSheet(name, {headerRow(QStringLiteral("en"))})});
+    ASSERT_TRUE(catalog->dropFiles({renamed}));
+    ASSERT_TRUE(
+        waitUntil([&] { return catalog->lastImport() != nullptr && !catalog->busy(); }, kFlowTimeout));
+    EXPECT_TRUE(catalog->lastImport()->Changed);
+    EXPECT_TRUE(directoryRows().isEmpty());
+    EXPECT_EQ(catalog->list()->count(), 0);
+}
+
+TEST_F(StaffSheetDrop, ClosingTheWindowDuringTheImportChangesNothing)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    const QStringList before = directoryRows();
+    std::vector<TPeerRow> rows{headerRow(QStringLiteral("en")), operatorRow()};
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(
+            staffRow(QStringLiteral("Person%1").arg(QChar(u'A' + i % 26)) + QString(QChar(u'a' + i / 26)),
+                     QStringLiteral("Many")));
+    const QString path = sheet(QStringLiteral("many.xlsx"), {staffSheet(QStringLiteral("Staff"), rows)});
+    int shown = -1;
+    QObject::connect(catalog, &TfCatalog::importProgress, [&shown](int aPercent) { shown = aPercent; });
+    ASSERT_TRUE(catalog->dropFiles({path}));
+    // The passwords are being made (cost 12): the window goes meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return shown > 0; }, kFlowTimeout));
+    EXPECT_LT(shown, 99);
+    FMain.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(directoryRows(), before);
+}
+
+#include "TestStaffSheetDrop.moc"

@@ -1,10 +1,13 @@
 #include "database/DbConnection.h"
 
+#include "database/CipherPages.h"
 #include "database/LocaleSort.h"
 #include "database/Statements.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <openssl/crypto.h>
 
 #include <atomic>
 #include <utility>
@@ -249,7 +252,26 @@ TDbOpenResult TDbConnection::open(const QString& aPath, const QString& aPassword
     // An empty file would pass for a new, empty database.
     if (file.isFile() && file.size() == 0)
         return openFailure(TDbOpenError::Unreadable, SQLITE_NOTADB, QStringLiteral("the file is empty"));
-    return connect(aPath, aPassword, SQLITE_OPEN_READWRITE);
+    if (aPassword.isEmpty())
+        return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
+    // The key is derived here once, faster than the engine does it, and
+    // serves both the engine and the page check; a file shorter than a page
+    // is left to the engine, which refuses it.
+    QByteArray password = aPassword.toUtf8();
+    QByteArray key = deriveFileKey(aPath, password);
+    QByteArray keyText = key.isEmpty() ? password : rawKeyText(key);
+    TDbOpenResult result = connect(aPath, keyText, SQLITE_OPEN_READWRITE);
+    // Every page is checked before anyone reads the directory, so a damaged
+    // file is refused here and not in the middle of a later flow.
+    if (result && !key.isEmpty()) {
+        if (TDbStatus pages = checkFilePages(aPath, key); !pages) {
+            close();
+            result = {pages.Code == SQLITE_CORRUPT ? TDbOpenError::Damaged : TDbOpenError::Failed, pages};
+        }
+    }
+    for (QByteArray* secret : {&password, &key, &keyText})
+        OPENSSL_cleanse(secret->data(), size_t(secret->size()));
+    return result;
 }
 
 TDbOpenResult TDbConnection::create(const QString& aPath, const QString& aNewPassword)
@@ -257,23 +279,25 @@ TDbOpenResult TDbConnection::create(const QString& aPath, const QString& aNewPas
     close();
     if (QFileInfo::exists(aPath))
         return openFailure(TDbOpenError::Exists, SQLITE_CANTOPEN, QStringLiteral("the file already exists"));
-    TDbOpenResult result = connect(aPath, aNewPassword, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (aNewPassword.isEmpty())
+        return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
+    QByteArray password = aNewPassword.toUtf8();
+    TDbOpenResult result = connect(aPath, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    OPENSSL_cleanse(password.data(), size_t(password.size()));
     if (!result)
         QFile::remove(aPath);
     return result;
 }
 
-TDbOpenResult TDbConnection::connect(const QString& aPath, const QString& aPassword, int aFlags)
+TDbOpenResult TDbConnection::connect(const QString& aPath, const QByteArray& aKey, int aFlags)
 {
     // Without a key SQLCipher would read and write the file in clear.
-    if (aPassword.isEmpty())
+    if (aKey.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (code == SQLITE_OK) {
-        const QByteArray key = aPassword.toUtf8();
-        code = sqlite3_key_v2(db, "main", key.constData(), int(key.size()));
-    }
+    if (code == SQLITE_OK)
+        code = sqlite3_key_v2(db, "main", aKey.constData(), int(aKey.size()));
     // A SQLCipher 4 engine must write and read the version 3 format that
     // every copy of the program shares; version 3 ignores the pragma.
     if (code == SQLITE_OK)

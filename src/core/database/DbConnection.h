@@ -79,14 +79,18 @@ public:
     TDbConnection(const TDbConnection&) = delete;
     TDbConnection& operator=(const TDbConnection&) = delete;
 
-    // Opens an existing database file with its password.
+    // Opens an existing database file with its password and checks that the
+    // file holds whole pages, each as written with that password; a damaged
+    // file is refused (TDbOpenError::Damaged).
     TDbOpenResult open(const QString& aPath, const QString& aPassword);
     // Creates a new, empty database file encrypted with aNewPassword. The file
     // must not exist yet.
     TDbOpenResult create(const QString& aPath, const QString& aNewPassword);
     // Re-encrypts the open database with a new password.
     TDbStatus rekey(const QString& aNewPassword);
-    // Reads every page and checks the structure; fails on a damaged file.
+    // Reads every page through the engine and checks the structure of every
+    // table and index as well; fails on a damaged file. Slower than the page
+    // check of open(), for a caller that can wait.
     TDbStatus check();
     void close();
 
@@ -120,7 +124,8 @@ public:
     sqlite3* handle() const { return FDb; }
 
 private:
-    TDbOpenResult connect(const QString& aPath, const QString& aPassword, int aFlags);
+    // aKey is the password as SQLCipher takes it, or the raw key as x'hex'.
+    TDbOpenResult connect(const QString& aPath, const QByteArray& aKey, int aFlags);
     TDbStatus notOpen() const;
 
     sqlite3* FDb = nullptr;

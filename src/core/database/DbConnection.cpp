@@ -1,11 +1,13 @@
 #include "database/DbConnection.h"
 
 #include "database/CipherPages.h"
+#include "database/LocaleOrder.h"
 #include "database/LocaleSort.h"
 #include "database/Statements.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <openssl/crypto.h>
 
@@ -160,6 +162,11 @@ TDbResult<TRecordSet> TDbStatement::fetchAll()
 
 TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords)
 {
+    return fetchInto(aRecords, {});
+}
+
+TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords, const std::function<void(sqlite3_stmt*)>& aEachRow)
+{
     if (!FStatement) {
         aRecords.reset({});
         return TDbStatus::failure(SQLITE_MISUSE, QStringLiteral("no statement"));
@@ -191,6 +198,8 @@ TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords)
                 aRecords.appendValue(columnValue(FStatement, column));
             }
         }
+        if (aEachRow)
+            aEachRow(FStatement);
     }
     const TDbStatus status = failure(code);
     sqlite3_reset(FStatement);
@@ -424,6 +433,74 @@ TDbStatus TDbConnection::queryInto(TRecordSet& aRecords, const QString& aSql, co
         return statement.Status;
     }
     return statement.Value.fetchInto(aRecords);
+}
+
+TDbStatus TDbConnection::queryInLocaleOrder(TRecordSet& aRecords, const QString& aSql,
+                                            const QStringList& aColumns, bool aDescending,
+                                            const TDbParams& aParams)
+{
+    // The column names go into the fallback statement, so they must be names.
+    static const QRegularExpression kName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& column : aColumns) {
+        if (!kName.match(column).hasMatch()) {
+            aRecords.reset({});
+            return TDbStatus::failure(SQLITE_MISUSE, QStringLiteral("not a column name: %1").arg(column));
+        }
+    }
+    if (aColumns.isEmpty())
+        return queryInto(aRecords, aSql, aParams);
+    const auto engineOrder = [&] {
+        QStringList terms;
+        for (const QString& column : aColumns)
+            terms.append(
+                QStringLiteral("LSORT(%1)%2").arg(column, aDescending ? QStringLiteral(" DESC") : QString()));
+        return queryInto(aRecords, aSql + QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", ")),
+                         aParams);
+    };
+
+    auto statement = prepare(aSql);
+    if (statement)
+        statement.Status = statement.Value.bind(aParams);
+    if (!statement) {
+        aRecords.reset({});
+        return statement.Status;
+    }
+    // Where the sort columns stand in the result; a name the result lacks
+    // is left to the engine, which reports it.
+    sqlite3_stmt* handle = statement.Value.handle();
+    std::vector<int> keyColumns;
+    const int count = sqlite3_column_count(handle);
+    for (const QString& column : aColumns) {
+        int found = -1;
+        for (int i = 0; i < count && found < 0; ++i)
+            if (column.compare(QString::fromUtf8(sqlite3_column_name(handle, i)), Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            return engineOrder();
+        keyColumns.push_back(found);
+    }
+
+    TLocaleOrder order(int(keyColumns.size()));
+    std::vector<const char*> texts(keyColumns.size());
+    std::vector<int> sizes(keyColumns.size());
+    const TDbStatus fetched = statement.Value.fetchInto(aRecords, [&](sqlite3_stmt* aRow) {
+        for (size_t key = 0; key < keyColumns.size(); ++key) {
+            // The text LSORT would be handed: numbers as the engine writes them.
+            sqlite3_value* value = sqlite3_column_value(aRow, keyColumns[key]);
+            texts[key] = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            sizes[key] = sqlite3_value_bytes(value);
+        }
+        order.addRow(texts.data(), sizes.data());
+    });
+    if (!fetched)
+        return fetched;
+    if (!FOrderSorter || FOrderSorter->localeName() != FSortLocale)
+        FOrderSorter = std::make_unique<TLocaleSort>(FSortLocale);
+    std::vector<int> rows;
+    if (!order.order(*FOrderSorter, aDescending, rows))
+        return engineOrder();
+    aRecords.orderRows(rows);
+    return TDbStatus::success();
 }
 
 int TDbConnection::changes() const

@@ -8,10 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qv {
+
+class TLocaleSort;
 
 // Named parameter values, keyed by the name without the colon.
 using TDbParams = QHash<QString, TDbValue>;
@@ -46,6 +51,7 @@ public:
     TDbStatement& operator=(const TDbStatement&) = delete;
 
     bool isValid() const { return FStatement != nullptr; }
+    sqlite3_stmt* handle() const { return FStatement; }
 
     // Binds every parameter the statement names from aParams; a parameter
     // without a value is an error. Values of INTEGER columns are bound as
@@ -58,6 +64,9 @@ public:
     // Same, into aRecords, whose memory is reused; on failure aRecords is
     // left empty.
     TDbStatus fetchInto(TRecordSet& aRecords);
+    // Same, and aEachRow sees every row after it was copied, while the
+    // statement stands on it.
+    TDbStatus fetchInto(TRecordSet& aRecords, const std::function<void(sqlite3_stmt*)>& aEachRow);
     // Makes the statement ready to run again with new values.
     void reset();
 
@@ -118,6 +127,12 @@ public:
     TDbResult<TRecordSet> query(const QString& aSql, const TDbParams& aParams = {});
     // Same, into aRecords (see TDbStatement::fetchInto).
     TDbStatus queryInto(TRecordSet& aRecords, const QString& aSql, const TDbParams& aParams = {});
+    // The rows of aSql (a statement without ORDER BY) in exactly the order
+    // that aSql + " ORDER BY LSORT(c1), LSORT(c2), ..." over aColumns gives
+    // (every term DESC when aDescending), ties included; sorted by ranks of
+    // the distinct values (TLocaleOrder) rather than by the engine.
+    TDbStatus queryInLocaleOrder(TRecordSet& aRecords, const QString& aSql, const QStringList& aColumns,
+                                 bool aDescending, const TDbParams& aParams = {});
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
 
@@ -131,6 +146,7 @@ private:
     sqlite3* FDb = nullptr;
     QString FPath;
     QString FSortLocale;
+    std::unique_ptr<TLocaleSort> FOrderSorter; // of FSortLocale, made on first use
     quint64 FGeneration = 0;
 };
 

@@ -178,6 +178,20 @@ void TRecordSet::assignRows(const TRecordSet& aFrom, const std::vector<int>& aRo
     }
 }
 
+void TRecordSet::orderRows(const std::vector<int>& aOrder)
+{
+    if (int(aOrder.size()) != FRowCount)
+        return;
+    const size_t width = size_t(FColumns.size());
+    std::vector<Cell> ordered;
+    ordered.reserve(FCells.size());
+    for (const int row : aOrder) {
+        const auto first = FCells.begin() + qsizetype(row) * qsizetype(width);
+        ordered.insert(ordered.end(), first, first + qsizetype(width));
+    }
+    FCells.swap(ordered);
+}
+
 void TRecordSet::reset(QStringList aColumns)
 {
     FColumns = std::move(aColumns);

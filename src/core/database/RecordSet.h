@@ -57,6 +57,9 @@ public:
     // listed (same columns). Only the texts of those rows are copied, so
     // keeping a few rows of a large set is cheap.
     void assignRows(const TRecordSet& aFrom, const std::vector<int>& aRows);
+    // Puts the rows in the order listed: aOrder holds every row number once.
+    // Only the cells move; the texts stay where they are.
+    void orderRows(const std::vector<int>& aOrder);
     // Removes every row and column.
     void clear() { reset({}); }
     // Empties the set for new rows with these columns, keeping its memory

@@ -145,6 +145,9 @@ TEST_F(LocaleSortOrder, SortingBesideTheEngineGivesTheEnginesOrder)
         {"SELECT * FROM r", {QStringLiteral("b"), QStringLiteral("n"), QStringLiteral("A")}},
         {"SELECT * FROM r WHERE ty IN (1, 2)", {QStringLiteral("n"), QStringLiteral("b")}},
         {"SELECT * FROM r WHERE ty IN (1, 2)", {QStringLiteral("ty")}},
+        // More ranks than one 64-bit word holds.
+        {"SELECT * FROM r",
+         QStringList{"b", "id", "a", "id", "n", "id", "a", "id", "b", "id", "n"}},
     };
     for (const char* locale : {"ru_RU", "en_US", "kk_KZ", "uk_UA"}) {
         ASSERT_TRUE(db().setSortLocale(QString::fromLatin1(locale)).ok());

@@ -3,6 +3,7 @@
 #include "database/LocaleSort.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <numeric>
 
@@ -83,20 +84,69 @@ bool TLocaleOrder::order(const TLocaleSort& aSorter, bool aDescending, std::vect
         rank[byKey[i]] = current;
     }
 
-    std::vector<uint32_t> ranks(FRowIds.size());
-    for (size_t i = 0; i < FRowIds.size(); ++i)
-        ranks[i] = rank[FRowIds[i]];
-    aOrder.resize(size_t(FRowCount));
-    std::iota(aOrder.begin(), aOrder.end(), 0);
+    // Each column's ranks made dense over the values it holds, so that they
+    // need few bits; a descending column counts down.
     const size_t width = size_t(FKeyCount);
-    std::stable_sort(aOrder.begin(), aOrder.end(), [&](int a, int b) {
-        const uint32_t* left = ranks.data() + size_t(a) * width;
-        const uint32_t* right = ranks.data() + size_t(b) * width;
-        for (size_t key = 0; key < width; ++key) {
-            if (left[key] != right[key])
-                return aDescending ? left[key] > right[key] : left[key] < right[key];
+    const size_t rows = size_t(FRowCount);
+    std::vector<uint32_t> ranks(FRowIds.size());
+    std::vector<int> bits(width);
+    std::vector<uint32_t> dense(size_t(current) + 1);
+    for (size_t key = 0; key < width; ++key) {
+        std::fill(dense.begin(), dense.end(), 0u);
+        for (size_t row = 0; row < rows; ++row)
+            dense[rank[FRowIds[row * width + key]]] = 1;
+        uint32_t last = 0;
+        for (uint32_t& entry : dense) {
+            const uint32_t used = entry;
+            entry = last;
+            last += used;
         }
-        return false;
+        const uint32_t top = last == 0 ? 0 : last - 1;
+        for (size_t row = 0; row < rows; ++row) {
+            const uint32_t value = dense[rank[FRowIds[row * width + key]]];
+            ranks[row * width + key] = aDescending ? top - value : value;
+        }
+        bits[key] = std::max(1, int(std::bit_width(top)));
+    }
+
+    // The ranks of a row packed into 64-bit words, most significant first;
+    // the row number sorts last, so an unstable sort keeps ties in order.
+    std::vector<int> wordOf(width), shiftOf(width);
+    int words = 1, used = 0;
+    for (size_t key = 0; key < width; ++key) {
+        if (used + bits[key] > 64) {
+            ++words;
+            used = 0;
+        }
+        wordOf[key] = words - 1;
+        used += bits[key];
+        shiftOf[key] = 64 - used;
+    }
+    const size_t stride = size_t(words);
+    std::vector<uint64_t> packed(rows * stride, 0);
+    for (size_t row = 0; row < rows; ++row)
+        for (size_t key = 0; key < width; ++key)
+            packed[row * stride + size_t(wordOf[key])] |= uint64_t(ranks[row * width + key]) << shiftOf[key];
+
+    aOrder.resize(rows);
+    if (words == 1) {
+        std::vector<std::pair<uint64_t, int>> entries(rows);
+        for (size_t row = 0; row < rows; ++row)
+            entries[row] = {packed[row], int(row)};
+        std::sort(entries.begin(), entries.end());
+        for (size_t i = 0; i < rows; ++i)
+            aOrder[i] = entries[i].second;
+        return true;
+    }
+    std::iota(aOrder.begin(), aOrder.end(), 0);
+    std::sort(aOrder.begin(), aOrder.end(), [&](int a, int b) {
+        const uint64_t* left = packed.data() + size_t(a) * stride;
+        const uint64_t* right = packed.data() + size_t(b) * stride;
+        for (size_t word = 0; word < stride; ++word) {
+            if (left[word] != right[word])
+                return left[word] < right[word];
+        }
+        return a < b;
     });
     return true;
 }

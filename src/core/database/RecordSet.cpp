@@ -2,6 +2,7 @@
 
 #include "text/Utf8Decode.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace qv {
@@ -182,14 +183,24 @@ void TRecordSet::orderRows(const std::vector<int>& aOrder)
 {
     if (int(aOrder.size()) != FRowCount)
         return;
-    const size_t width = size_t(FColumns.size());
-    std::vector<Cell> ordered;
-    ordered.reserve(FCells.size());
-    for (const int row : aOrder) {
-        const auto first = FCells.begin() + qsizetype(row) * qsizetype(width);
-        ordered.insert(ordered.end(), first, first + qsizetype(width));
+    // In place, one cycle of the permutation after the other: a set of a
+    // hundred thousand rows needs no second copy of its cells.
+    const qsizetype width = FColumns.size();
+    std::vector<Cell> held(static_cast<size_t>(width));
+    std::vector<bool> placed(aOrder.size(), false);
+    for (size_t start = 0; start < aOrder.size(); ++start) {
+        if (placed[start] || size_t(aOrder[start]) == start)
+            continue;
+        const auto rowAt = [&](size_t aRow) { return FCells.begin() + qsizetype(aRow) * width; };
+        std::copy(rowAt(start), rowAt(start) + width, held.begin());
+        size_t to = start;
+        for (size_t from = size_t(aOrder[to]); from != start; to = from, from = size_t(aOrder[to])) {
+            std::copy(rowAt(from), rowAt(from) + width, rowAt(to));
+            placed[to] = true;
+        }
+        std::copy(held.begin(), held.end(), rowAt(to));
+        placed[to] = true;
     }
-    FCells.swap(ordered);
 }
 
 void TRecordSet::reset(QStringList aColumns)

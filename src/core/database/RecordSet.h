@@ -58,7 +58,7 @@ public:
     // keeping a few rows of a large set is cheap.
     void assignRows(const TRecordSet& aFrom, const std::vector<int>& aRows);
     // Puts the rows in the order listed: aOrder holds every row number once.
-    // Only the cells move; the texts stay where they are.
+    // Only the cells move, in place; the texts stay where they are.
     void orderRows(const std::vector<int>& aOrder);
     // Removes every row and column.
     void clear() { reset({}); }

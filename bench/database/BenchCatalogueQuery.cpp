@@ -160,6 +160,9 @@ const QString kNoOrder = QStringLiteral("SELECT * FROM u");
 void runCatalogueQuery(benchmark::State& aState, const QString& aSql)
 {
     qv::TmDatamodule& module = directory(int(aState.range(0)));
+    // One untimed run first: a single timed run of the large directory
+    // would otherwise measure the memory's first touch.
+    module.loadRecords(aSql);
     for (auto _ : aState) {
         const qv::TDbStatus status = module.loadRecords(aSql);
         if (!status || module.records().rowCount() != aState.range(0))
@@ -176,6 +179,7 @@ qv::TDbStatus runLocaleOrder(qv::TmDatamodule& aModule)
 void BM_LocaleOrder(benchmark::State& aState)
 {
     qv::TmDatamodule& module = directory(int(aState.range(0)));
+    runLocaleOrder(module);
     for (auto _ : aState) {
         const qv::TDbStatus status = runLocaleOrder(module);
         if (!status || module.records().rowCount() != aState.range(0))
@@ -231,19 +235,22 @@ public:
         for (const Run& run : aRuns) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
-            auto [it, inserted] = FFastest.try_emplace(run.benchmark_name(), std::numeric_limits<double>::max());
-            it->second = std::min(it->second, run.GetAdjustedRealTime());
+            constexpr double kNone = std::numeric_limits<double>::max();
+            auto [it, inserted] = FFastest.try_emplace(run.benchmark_name(), kNone, kNone);
+            it->second.first = std::min(it->second.first, run.GetAdjustedRealTime());
+            it->second.second = std::min(it->second.second, run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(aRuns);
     }
-    double fastest(const std::string& aName) const
+    // Wall time and processor time in milliseconds; 0 when the run is missing.
+    std::pair<double, double> fastest(const std::string& aName) const
     {
         const auto it = FFastest.find(aName);
-        return it == FFastest.end() ? 0.0 : it->second;
+        return it == FFastest.end() ? std::pair(0.0, 0.0) : it->second;
     }
 
 private:
-    std::map<std::string, double> FFastest;
+    std::map<std::string, std::pair<double, double>> FFastest;
 };
 
 } // namespace
@@ -264,22 +271,30 @@ int main(int argc, char** argv)
     FastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto ms = [&](const char* aName) { return reporter.fastest(aName); };
+    // Both clocks: on a shared machine the wall time carries the others'
+    // load, the processor time does not.
+    const auto both = [&](const std::string& aName) {
+        const auto [wall, cpu] = reporter.fastest(aName);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f wall / %.1f cpu", wall, cpu);
+        return std::string(text);
+    };
     std::fflush(stderr);
-    std::printf("\nfastest wall time of each, ms (goal; anchor from this run)\n");
+    std::printf("\nfastest run of each, ms (goal; anchors from this run)\n");
     for (const char* size : {"10000", "100000"}) {
         const std::string open = std::string("open_with_check/") + size;
-        const std::string query = std::string("catalogue_query/unordered/") + size;
-        if (ms(open.c_str()) > 0)
-            std::printf("open with its check, %6s records: %7.1f  (goal %s; the unordered catalogue query: %.1f; "
-                        "open and LSORT query together: %.1f)\n",
-                        size, ms(open.c_str()), std::string(size) == "10000" ? "<= 20" : "<= 100",
-                        ms(query.c_str()), ms((std::string("open_and_query/") + size).c_str()));
+        if (reporter.fastest(open).first <= 0)
+            continue;
+        std::printf("open with its check, %6s records: %s  (goal %s; anchor, the unordered catalogue query: %s; "
+                    "open and LSORT query together: %s)\n",
+                    size, both(open).c_str(), std::string(size) == "10000" ? "<= 20" : "<= 100",
+                    both(std::string("catalogue_query/unordered/") + size).c_str(),
+                    both(std::string("open_and_query/") + size).c_str());
     }
-    if (ms("catalogue_query/lsort/100000") > 0)
-        std::printf("catalogue query by LSORT, 100000 records: %7.1f  (goal <= 150; the engine's LSORT order: %.1f, "
-                    "plain order: %.1f, unordered: %.1f)\n",
-                    ms("catalogue_query/lsort/100000"), ms("catalogue_query/lsort_engine/100000"),
-                    ms("catalogue_query/plain/100000"), ms("catalogue_query/unordered/100000"));
+    if (reporter.fastest("catalogue_query/lsort/100000").first > 0)
+        std::printf("catalogue query by LSORT, 100000 records: %s  (goal <= 150; anchors: the engine's LSORT order "
+                    "%s, plain order %s, unordered %s)\n",
+                    both("catalogue_query/lsort/100000").c_str(), both("catalogue_query/lsort_engine/100000").c_str(),
+                    both("catalogue_query/plain/100000").c_str(), both("catalogue_query/unordered/100000").c_str());
     return 0;
 }

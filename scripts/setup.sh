@@ -11,7 +11,7 @@ PACKAGES=(
   libminizip-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcrypt-dev
-  libxlsxwriter-dev python3 python3-openpyxl python3-vobject zbar-tools
+  libxlsxwriter-dev python3 python3-openpyxl python3-vobject zbar-tools unzip
   php-cli php8.2-fpm nginx-light openssl
   clang libclang-rt-14-dev
   # looking at the program without a desktop

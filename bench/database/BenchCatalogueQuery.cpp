@@ -1,9 +1,12 @@
 // The catalogue's query on an encrypted directory of 10 000 and 100 000
 // records with names in the four languages' alphabets, copied into the
-// catalogue's in-memory rows: ordered by LSORT over five columns (warm, and
-// the first query after opening), beside the same query ordered by the plain
-// columns and not ordered at all (the cost of reading and copying the rows).
-// Also the cost of opening the file (key derivation and page check).
+// catalogue's in-memory rows: ordered by LSORT over five columns as the
+// catalogue does it (sorted beside the engine; warm, and the first query
+// after opening), beside the same order left to the engine, the plain
+// column order and no order at all (the cost of reading and copying the
+// rows). Also the cost of opening the file (key derivation and page check)
+// and of opening it and reading the rows, as an unlock does. The summary at
+// the end prints each goal's row beside its anchor from the same run.
 #include "database/Datamodule.h"
 #include "database/Statements.h"
 
@@ -11,8 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string>
 #include <map>
 #include <memory>
 #include <random>
@@ -145,12 +152,17 @@ qv::TmDatamodule& directory(int aRecords)
 
 const QString kLocaleOrder = QStringLiteral(
     "SELECT * FROM u ORDER BY LSORT(ln), LSORT(fn), LSORT(mn), LSORT(pn), LSORT(sn)");
+const QStringList kLocaleColumns{QStringLiteral("ln"), QStringLiteral("fn"), QStringLiteral("mn"),
+                                 QStringLiteral("pn"), QStringLiteral("sn")};
 const QString kPlainOrder = QStringLiteral("SELECT * FROM u ORDER BY ln, fn, mn, pn, sn");
 const QString kNoOrder = QStringLiteral("SELECT * FROM u");
 
 void runCatalogueQuery(benchmark::State& aState, const QString& aSql)
 {
     qv::TmDatamodule& module = directory(int(aState.range(0)));
+    // One untimed run first: a single timed run of the large directory
+    // would otherwise measure the memory's first touch.
+    module.loadRecords(aSql);
     for (auto _ : aState) {
         const qv::TDbStatus status = module.loadRecords(aSql);
         if (!status || module.records().rowCount() != aState.range(0))
@@ -158,7 +170,23 @@ void runCatalogueQuery(benchmark::State& aState, const QString& aSql)
     }
 }
 
-void BM_LocaleOrder(benchmark::State& aState) { runCatalogueQuery(aState, kLocaleOrder); }
+// As the catalogue runs it: the rows of u sorted beside the engine.
+qv::TDbStatus runLocaleOrder(qv::TmDatamodule& aModule)
+{
+    return aModule.connection().queryInLocaleOrder(aModule.records(), kNoOrder, kLocaleColumns, false);
+}
+
+void BM_LocaleOrder(benchmark::State& aState)
+{
+    qv::TmDatamodule& module = directory(int(aState.range(0)));
+    runLocaleOrder(module);
+    for (auto _ : aState) {
+        const qv::TDbStatus status = runLocaleOrder(module);
+        if (!status || module.records().rowCount() != aState.range(0))
+            aState.SkipWithError(status.Message.toUtf8().constData());
+    }
+}
+void BM_EngineLocaleOrder(benchmark::State& aState) { runCatalogueQuery(aState, kLocaleOrder); }
 void BM_PlainOrder(benchmark::State& aState) { runCatalogueQuery(aState, kPlainOrder); }
 void BM_NoOrder(benchmark::State& aState) { runCatalogueQuery(aState, kNoOrder); }
 
@@ -170,7 +198,7 @@ void BM_LocaleOrderFirst(benchmark::State& aState)
         aState.PauseTiming();
         module.connection().setSortLocale(QStringLiteral("ru_RU"));
         aState.ResumeTiming();
-        if (!module.loadRecords(kLocaleOrder))
+        if (!runLocaleOrder(module))
             aState.SkipWithError("query failed");
     }
 }
@@ -186,12 +214,87 @@ void BM_Open(benchmark::State& aState)
     }
 }
 
+// Opening and then reading every row, as an unlock does.
+void BM_OpenAndQuery(benchmark::State& aState)
+{
+    qv::TmDatamodule& module = directory(int(aState.range(0)));
+    const QString path = module.connection().path();
+    for (auto _ : aState) {
+        module.close();
+        if (!module.openDatabase(path, kPassword) || !runLocaleOrder(module))
+            aState.SkipWithError("open or query failed");
+    }
+}
+
+// Keeps the fastest repetition of each benchmark (other work on the machine
+// only ever slows a run down) for the summary.
+class FastestRunReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& aRuns) override
+    {
+        for (const Run& run : aRuns) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            constexpr double kNone = std::numeric_limits<double>::max();
+            auto [it, inserted] = FFastest.try_emplace(run.benchmark_name(), kNone, kNone);
+            it->second.first = std::min(it->second.first, run.GetAdjustedRealTime());
+            it->second.second = std::min(it->second.second, run.GetAdjustedCPUTime());
+        }
+        ConsoleReporter::ReportRuns(aRuns);
+    }
+    // Wall time and processor time in milliseconds; 0 when the run is missing.
+    std::pair<double, double> fastest(const std::string& aName) const
+    {
+        const auto it = FFastest.find(aName);
+        return it == FFastest.end() ? std::pair(0.0, 0.0) : it->second;
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> FFastest;
+};
+
 } // namespace
 
 BENCHMARK(BM_LocaleOrder)->Name("catalogue_query/lsort")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocaleOrderFirst)->Name("catalogue_query/lsort_first")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOrder)->Name("catalogue_query/plain")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoOrder)->Name("catalogue_query/unordered")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineLocaleOrder)->Name("catalogue_query/lsort_engine")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Name("open_with_check")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndQuery)->Name("open_and_query")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    FastestRunReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // Both clocks: on a shared machine the wall time carries the others'
+    // load, the processor time does not.
+    const auto both = [&](const std::string& aName) {
+        const auto [wall, cpu] = reporter.fastest(aName);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f wall / %.1f cpu", wall, cpu);
+        return std::string(text);
+    };
+    std::fflush(stderr);
+    std::printf("\nfastest run of each, ms (goal; anchors from this run)\n");
+    for (const char* size : {"10000", "100000"}) {
+        const std::string open = std::string("open_with_check/") + size;
+        if (reporter.fastest(open).first <= 0)
+            continue;
+        std::printf("open with its check, %6s records: %s  (goal %s; anchor, the unordered catalogue query: %s; "
+                    "open and LSORT query together: %s)\n",
+                    size, both(open).c_str(), std::string(size) == "10000" ? "<= 20" : "<= 100",
+                    both(std::string("catalogue_query/unordered/") + size).c_str(),
+                    both(std::string("open_and_query/") + size).c_str());
+    }
+    if (reporter.fastest("catalogue_query/lsort/100000").first > 0)
+        std::printf("catalogue query by LSORT, 100000 records: %s  (goal <= 150; anchors: the engine's LSORT order "
+                    "%s, plain order %s, unordered %s)\n",
+                    both("catalogue_query/lsort/100000").c_str(), both("catalogue_query/lsort_engine/100000").c_str(),
+                    both("catalogue_query/plain/100000").c_str(), both("catalogue_query/unordered/100000").c_str());
+    return 0;
+}

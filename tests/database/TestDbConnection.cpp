@@ -175,6 +175,45 @@ TEST_F(OpeningFlow, DamagedFilesAreRefused)
     EXPECT_EQ(openWith(kPassword), TDbOpenError::None);
 }
 
+// Damage where the engine would read late or never (the last page, a page's
+// IV or MAC, a page past the end), and pages that each pass for sound but
+// stand in another page's place.
+TEST_F(OpeningFlow, PagesOutOfPlaceOrDamagedAnywhereAreRefused)
+{
+    constexpr int kPage = 1024;
+    const int pages = int(FOriginal.size() / kPage);
+    ASSERT_EQ(FOriginal.size() % kPage, 0);
+    const auto flippedAt = [&](qsizetype aOffset) {
+        QByteArray bytes(FOriginal);
+        bytes[aOffset] = char(bytes.at(aOffset) ^ 0x01);
+        return bytes;
+    };
+    QByteArray swapped(FOriginal);
+    swapped.replace(5 * kPage, kPage, FOriginal.mid(6 * kPage, kPage));
+    swapped.replace(6 * kPage, kPage, FOriginal.mid(5 * kPage, kPage));
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+        TDbOpenError Expected;
+    } cases[] = {
+        {"bit flipped in the last page", flippedAt(FOriginal.size() - kPage + 10), TDbOpenError::Damaged},
+        {"bit flipped in a page's MAC", flippedAt(qsizetype(pages / 3) * kPage + 1000),
+         TDbOpenError::Damaged},
+        {"bit flipped in a page's IV", flippedAt(qsizetype(pages / 3) * kPage + 980), TDbOpenError::Damaged},
+        {"two pages swapped", swapped, TDbOpenError::Damaged},
+        {"bit flipped in the first page", flippedAt(100), TDbOpenError::Unreadable},
+        {"an extra page of zeros", FOriginal + QByteArray(kPage, '\0'), TDbOpenError::Damaged},
+    };
+    for (const auto& testCase : cases) {
+        writeFile(FPath, testCase.Bytes);
+        const TDbOpenError error = openWith(kPassword);
+        EXPECT_TRUE(error == testCase.Expected) << testCase.What << ": " << errorName(error);
+        EXPECT_EQ(readFile(FPath), testCase.Bytes) << testCase.What;
+    }
+    writeFile(FPath, FOriginal);
+    EXPECT_EQ(openWith(kPassword), TDbOpenError::None);
+}
+
 TEST_F(OpeningFlow, ADatabaseWithoutTheStateTableIsNoDirectory)
 {
     const QString other = localFile(QStringLiteral("other.d"));

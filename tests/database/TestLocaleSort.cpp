@@ -109,3 +109,83 @@ TEST(LocaleSortKey, UnknownLocalesFallBackToARealOrder)
         EXPECT_LT(sorter.sortKey(u"apple"), sorter.sortKey(u"Banana")) << name;
     }
 }
+
+// Sorting beside the engine must give the engine's own rows in the engine's
+// own order: ties (the same name twice, spellings the locale does not tell
+// apart), NULL and empty values, numbers, mixed alphabets, both directions,
+// one column or several, with a WHERE clause.
+TEST_F(LocaleSortOrder, SortingBesideTheEngineGivesTheEnginesOrder)
+{
+    const QStringList names = words({u"Ёлкин",  u"елкин", u"Елкин", u"Smith", u"smith", u"Šmith",  u"",
+                                     u"Әлия",   u"Ália",  u"alia",  u"Ґудзь", u"Гудзь", u"Ivanov", u"Иванов",
+                                     u"O'Neil", u"Oneil", u"Zoe",   u"zoë",   u"42",    u"7"});
+    exec(QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, a TEXT, b TEXT, n INTEGER, ty INTEGER)"));
+    // Every name pairs with several others, so the first column ties often;
+    // some rows repeat exactly and differ only in their id.
+    int id = 0;
+    TDbTransaction transaction(db());
+    for (int i = 0; i < 160; ++i) {
+        const QString a = names.at((i * 7) % names.size());
+        const TDbValue b = i % 11 == 0 ? TDbValue::null() : TDbValue(names.at((i * 3) % names.size()));
+        const TDbValue n = i % 5 == 0 ? TDbValue::null() : TDbValue(qint64((i * 37) % 13 - 4));
+        exec(QStringLiteral("INSERT INTO r (id, a, b, n, ty) VALUES (:id, :a, :b, :n, :ty)"),
+             {{QStringLiteral("id"), ++id},
+              {QStringLiteral("a"), a},
+              {QStringLiteral("b"), b},
+              {QStringLiteral("n"), n},
+              {QStringLiteral("ty"), i % 3}});
+    }
+    ASSERT_TRUE(transaction.commit().ok());
+    const struct {
+        const char* Select;
+        QStringList Columns;
+    } cases[] = {
+        {"SELECT * FROM r", {QStringLiteral("a")}},
+        {"SELECT * FROM r", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"SELECT * FROM r", {QStringLiteral("b"), QStringLiteral("n"), QStringLiteral("A")}},
+        {"SELECT * FROM r WHERE ty IN (1, 2)", {QStringLiteral("n"), QStringLiteral("b")}},
+        {"SELECT * FROM r WHERE ty IN (1, 2)", {QStringLiteral("ty")}},
+        // More ranks than one 64-bit word holds.
+        {"SELECT * FROM r",
+         QStringList{"b", "id", "a", "id", "n", "id", "a", "id", "b", "id", "n"}},
+    };
+    for (const char* locale : {"ru_RU", "en_US", "kk_KZ", "uk_UA"}) {
+        ASSERT_TRUE(db().setSortLocale(QString::fromLatin1(locale)).ok());
+        for (const auto& testCase : cases) {
+            for (const bool descending : {false, true}) {
+                QStringList terms;
+                for (const QString& column : testCase.Columns)
+                    terms.append(QStringLiteral("LSORT(%1)%2").arg(column, descending ? " DESC" : ""));
+                const QString select = QString::fromLatin1(testCase.Select);
+                const TRecordSet engine = query(select + QStringLiteral(" ORDER BY ") + terms.join(u", "));
+                TRecordSet beside;
+                ASSERT_TRUE(db().queryInLocaleOrder(beside, select, testCase.Columns, descending).ok());
+                const std::string what = std::string(locale) + ": " + testCase.Select + " by "
+                                         + testCase.Columns.join(u", ").toStdString()
+                                         + (descending ? " desc" : "");
+                ASSERT_EQ(beside.columns(), engine.columns()) << what;
+                ASSERT_EQ(beside.rowCount(), engine.rowCount()) << what;
+                for (int row = 0; row < engine.rowCount(); ++row)
+                    for (int column = 0; column < engine.columnCount(); ++column)
+                        ASSERT_EQ(beside.value(row, column), engine.value(row, column))
+                            << what << ", row " << row << ", column " << column;
+            }
+        }
+    }
+}
+
+TEST_F(LocaleSortOrder, SortColumnsMustBeNamesOfTheResult)
+{
+    TRecordSet rows;
+    // Anything but a name never reaches a statement.
+    const TDbStatus injected = db().queryInLocaleOrder(rows, QStringLiteral("SELECT * FROM u"),
+                                                       {QStringLiteral("ln); DROP TABLE u; --")}, false);
+    EXPECT_FALSE(injected.ok());
+    EXPECT_EQ(query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'u'")).rowCount(), 1);
+    // A name the table lacks fails as the engine's ORDER BY would.
+    const TDbStatus missing =
+        db().queryInLocaleOrder(rows, QStringLiteral("SELECT * FROM u"), {QStringLiteral("nowhere")}, false);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.Message.contains(QStringLiteral("nowhere")));
+    EXPECT_EQ(rows.rowCount(), 0);
+}

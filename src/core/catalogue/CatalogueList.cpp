@@ -28,17 +28,21 @@ void TCatalogueList::setLocale(const TDisplayLocale& aLocale)
     invalidate();
 }
 
-TDbStatus TCatalogueList::loadSorted(const QString& aSql)
+TDbStatus TCatalogueList::loadSorted(const TCatalogueView& aView)
 {
+    const QString sql = recordQuery(aView);
     TDbConnection& connection = FModule.connection();
     const TDbResult<QString> stamp = connection.dataStamp();
     if (!stamp)
         return stamp.Status;
-    if (!FStamp.isEmpty() && stamp.Value == FStamp && aSql == FSql)
+    if (!FStamp.isEmpty() && stamp.Value == FStamp && sql == FSql)
         return TDbStatus::success();
 
+    // The rows of that statement in its order, sorted beside the engine.
     TRecordSet sorted;
-    if (const TDbStatus status = connection.queryInto(sorted, aSql); !status)
+    if (const TDbStatus status = connection.queryInLocaleOrder(
+            sorted, recordSelect(aView), sortColumns(aView), aView.Positions.SortDirection == 1);
+        !status)
         return status;
     // Reading changes nothing, but take the stamp after the read so that a
     // write in between is never mistaken for the rows we hold.
@@ -47,7 +51,7 @@ TDbStatus TCatalogueList::loadSorted(const QString& aSql)
         return after.Status;
 
     FSorted = std::move(sorted);
-    FSql = aSql;
+    FSql = sql;
     FStamp = after.Value;
     // The snapshot is matched with these rows: read it again with them.
     FSnapshotStamp.clear();
@@ -87,8 +91,7 @@ void TCatalogueList::buildHaystacks(const TCatalogueView& aView, bool aLower)
 
 TDbStatus TCatalogueList::setQuery(const TCatalogueView& aView, const TSearch& aSearch)
 {
-    const QString sql = recordQuery(aView);
-    if (const TDbStatus status = loadSorted(sql); !status)
+    if (const TDbStatus status = loadSorted(aView); !status)
         return status;
 
     // The snapshot first: when it fails, the list is left as it was. Table x

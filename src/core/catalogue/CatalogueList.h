@@ -43,7 +43,7 @@ public:
     const QString& lastQuery() const { return FSql; }
 
 private:
-    TDbStatus loadSorted(const QString& aSql);
+    TDbStatus loadSorted(const TCatalogueView& aView);
     void buildHaystacks(const TCatalogueView& aView, bool aLower);
 
     TmDatamodule& FModule;

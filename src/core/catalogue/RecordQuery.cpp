@@ -63,11 +63,15 @@ QString recordQuery(const TCatalogueView& aView)
     for (const QString& column : sortColumns(aView))
         terms.append(QStringLiteral("LSORT(") + column + suffix);
 
-    QString text = sql::forTable(sql::kSelectAll, 'u');
     if (terms.isEmpty())
-        return aView.Operator ? text : text + QLatin1String(sql::kUsersOnly);
-    text += QLatin1String(aView.Operator ? sql::kOrderBy : sql::kUsersOnlyOrderBy);
-    return text + terms.join(QStringLiteral(", "));
+        return recordSelect(aView);
+    return recordSelect(aView) + QLatin1String(sql::kOrderBy) + terms.join(QStringLiteral(", "));
+}
+
+QString recordSelect(const TCatalogueView& aView)
+{
+    const QString text = sql::forTable(sql::kSelectAll, 'u');
+    return aView.Operator ? text : text + QLatin1String(sql::kUsersOnly);
 }
 
 } // namespace qv

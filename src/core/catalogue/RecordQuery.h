@@ -52,5 +52,8 @@ QStringList sortColumns(const TCatalogueView& aView);
 // view's one direction. Without shown fields there is no ORDER BY. The text
 // is made of fixed column names only; nothing a user types goes into it.
 QString recordQuery(const TCatalogueView& aView);
+// The same statement without its ORDER BY: the rows that the list sorts by
+// sortColumns(aView) (TDbConnection::queryInLocaleOrder).
+QString recordSelect(const TCatalogueView& aView);
 
 } // namespace qv

@@ -24,10 +24,6 @@ TDbOpenResult TmDatamodule::openDatabase(const QString& aPath, const QString& aP
     TDbOpenResult result = FConnection.open(aPath, aPassword);
     if (!result)
         return result;
-    if (TDbStatus checked = FConnection.check(); !checked) {
-        FConnection.close();
-        return {TDbOpenError::Damaged, checked};
-    }
     auto tables = FConnection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'a'"));
     if (!tables || tables.Value.isEmpty()) {
         FConnection.close();

@@ -1,10 +1,15 @@
 #include "database/DbConnection.h"
 
+#include "database/CipherPages.h"
+#include "database/LocaleOrder.h"
 #include "database/LocaleSort.h"
 #include "database/Statements.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <openssl/crypto.h>
 
 #include <atomic>
 #include <utility>
@@ -157,6 +162,11 @@ TDbResult<TRecordSet> TDbStatement::fetchAll()
 
 TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords)
 {
+    return fetchInto(aRecords, {});
+}
+
+TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords, const std::function<void(sqlite3_stmt*)>& aEachRow)
+{
     if (!FStatement) {
         aRecords.reset({});
         return TDbStatus::failure(SQLITE_MISUSE, QStringLiteral("no statement"));
@@ -188,6 +198,8 @@ TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords)
                 aRecords.appendValue(columnValue(FStatement, column));
             }
         }
+        if (aEachRow)
+            aEachRow(FStatement);
     }
     const TDbStatus status = failure(code);
     sqlite3_reset(FStatement);
@@ -249,7 +261,26 @@ TDbOpenResult TDbConnection::open(const QString& aPath, const QString& aPassword
     // An empty file would pass for a new, empty database.
     if (file.isFile() && file.size() == 0)
         return openFailure(TDbOpenError::Unreadable, SQLITE_NOTADB, QStringLiteral("the file is empty"));
-    return connect(aPath, aPassword, SQLITE_OPEN_READWRITE);
+    if (aPassword.isEmpty())
+        return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
+    // The key is derived here once, faster than the engine does it, and
+    // serves both the engine and the page check; a file shorter than a page
+    // is left to the engine, which refuses it.
+    QByteArray password = aPassword.toUtf8();
+    QByteArray key = deriveFileKey(aPath, password);
+    QByteArray keyText = key.isEmpty() ? password : rawKeyText(key);
+    TDbOpenResult result = connect(aPath, keyText, SQLITE_OPEN_READWRITE);
+    // Every page is checked before anyone reads the directory, so a damaged
+    // file is refused here and not in the middle of a later flow.
+    if (result && !key.isEmpty()) {
+        if (TDbStatus pages = checkFilePages(aPath, key); !pages) {
+            close();
+            result = {pages.Code == SQLITE_CORRUPT ? TDbOpenError::Damaged : TDbOpenError::Failed, pages};
+        }
+    }
+    for (QByteArray* secret : {&password, &key, &keyText})
+        OPENSSL_cleanse(secret->data(), size_t(secret->size()));
+    return result;
 }
 
 TDbOpenResult TDbConnection::create(const QString& aPath, const QString& aNewPassword)
@@ -257,23 +288,25 @@ TDbOpenResult TDbConnection::create(const QString& aPath, const QString& aNewPas
     close();
     if (QFileInfo::exists(aPath))
         return openFailure(TDbOpenError::Exists, SQLITE_CANTOPEN, QStringLiteral("the file already exists"));
-    TDbOpenResult result = connect(aPath, aNewPassword, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (aNewPassword.isEmpty())
+        return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
+    QByteArray password = aNewPassword.toUtf8();
+    TDbOpenResult result = connect(aPath, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    OPENSSL_cleanse(password.data(), size_t(password.size()));
     if (!result)
         QFile::remove(aPath);
     return result;
 }
 
-TDbOpenResult TDbConnection::connect(const QString& aPath, const QString& aPassword, int aFlags)
+TDbOpenResult TDbConnection::connect(const QString& aPath, const QByteArray& aKey, int aFlags)
 {
     // Without a key SQLCipher would read and write the file in clear.
-    if (aPassword.isEmpty())
+    if (aKey.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (code == SQLITE_OK) {
-        const QByteArray key = aPassword.toUtf8();
-        code = sqlite3_key_v2(db, "main", key.constData(), int(key.size()));
-    }
+    if (code == SQLITE_OK)
+        code = sqlite3_key_v2(db, "main", aKey.constData(), int(aKey.size()));
     // A SQLCipher 4 engine must write and read the version 3 format that
     // every copy of the program shares; version 3 ignores the pragma.
     if (code == SQLITE_OK)
@@ -406,6 +439,74 @@ TDbStatus TDbConnection::queryInto(TRecordSet& aRecords, const QString& aSql, co
         return statement.Status;
     }
     return statement.Value.fetchInto(aRecords);
+}
+
+TDbStatus TDbConnection::queryInLocaleOrder(TRecordSet& aRecords, const QString& aSql,
+                                            const QStringList& aColumns, bool aDescending,
+                                            const TDbParams& aParams)
+{
+    // The column names go into the fallback statement, so they must be names.
+    static const QRegularExpression kName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& column : aColumns) {
+        if (!kName.match(column).hasMatch()) {
+            aRecords.reset({});
+            return TDbStatus::failure(SQLITE_MISUSE, QStringLiteral("not a column name: %1").arg(column));
+        }
+    }
+    if (aColumns.isEmpty())
+        return queryInto(aRecords, aSql, aParams);
+    const auto engineOrder = [&] {
+        QStringList terms;
+        for (const QString& column : aColumns)
+            terms.append(
+                QStringLiteral("LSORT(%1)%2").arg(column, aDescending ? QStringLiteral(" DESC") : QString()));
+        return queryInto(aRecords, aSql + QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", ")),
+                         aParams);
+    };
+
+    auto statement = prepare(aSql);
+    if (statement)
+        statement.Status = statement.Value.bind(aParams);
+    if (!statement) {
+        aRecords.reset({});
+        return statement.Status;
+    }
+    // Where the sort columns stand in the result; a name the result lacks
+    // is left to the engine, which reports it.
+    sqlite3_stmt* handle = statement.Value.handle();
+    std::vector<int> keyColumns;
+    const int count = sqlite3_column_count(handle);
+    for (const QString& column : aColumns) {
+        int found = -1;
+        for (int i = 0; i < count && found < 0; ++i)
+            if (column.compare(QString::fromUtf8(sqlite3_column_name(handle, i)), Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            return engineOrder();
+        keyColumns.push_back(found);
+    }
+
+    TLocaleOrder order(int(keyColumns.size()));
+    std::vector<const char*> texts(keyColumns.size());
+    std::vector<int> sizes(keyColumns.size());
+    const TDbStatus fetched = statement.Value.fetchInto(aRecords, [&](sqlite3_stmt* aRow) {
+        for (size_t key = 0; key < keyColumns.size(); ++key) {
+            // The text LSORT would be handed: numbers as the engine writes them.
+            sqlite3_value* value = sqlite3_column_value(aRow, keyColumns[key]);
+            texts[key] = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            sizes[key] = sqlite3_value_bytes(value);
+        }
+        order.addRow(texts.data(), sizes.data());
+    });
+    if (!fetched)
+        return fetched;
+    if (!FOrderSorter || FOrderSorter->localeName() != FSortLocale)
+        FOrderSorter = std::make_unique<TLocaleSort>(FSortLocale);
+    std::vector<int> rows;
+    if (!order.order(*FOrderSorter, aDescending, rows))
+        return engineOrder();
+    aRecords.orderRows(rows);
+    return TDbStatus::success();
 }
 
 int TDbConnection::changes() const

@@ -8,10 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qv {
+
+class TLocaleSort;
 
 // Named parameter values, keyed by the name without the colon.
 using TDbParams = QHash<QString, TDbValue>;
@@ -46,6 +51,7 @@ public:
     TDbStatement& operator=(const TDbStatement&) = delete;
 
     bool isValid() const { return FStatement != nullptr; }
+    sqlite3_stmt* handle() const { return FStatement; }
 
     // Binds every parameter the statement names from aParams; a parameter
     // without a value is an error. Values of INTEGER columns are bound as
@@ -58,6 +64,9 @@ public:
     // Same, into aRecords, whose memory is reused; on failure aRecords is
     // left empty.
     TDbStatus fetchInto(TRecordSet& aRecords);
+    // Same, and aEachRow sees every row after it was copied, while the
+    // statement stands on it.
+    TDbStatus fetchInto(TRecordSet& aRecords, const std::function<void(sqlite3_stmt*)>& aEachRow);
     // Makes the statement ready to run again with new values.
     void reset();
 
@@ -79,14 +88,18 @@ public:
     TDbConnection(const TDbConnection&) = delete;
     TDbConnection& operator=(const TDbConnection&) = delete;
 
-    // Opens an existing database file with its password.
+    // Opens an existing database file with its password and checks that the
+    // file holds whole pages, each as written with that password; a damaged
+    // file is refused (TDbOpenError::Damaged).
     TDbOpenResult open(const QString& aPath, const QString& aPassword);
     // Creates a new, empty database file encrypted with aNewPassword. The file
     // must not exist yet.
     TDbOpenResult create(const QString& aPath, const QString& aNewPassword);
     // Re-encrypts the open database with a new password.
     TDbStatus rekey(const QString& aNewPassword);
-    // Reads every page and checks the structure; fails on a damaged file.
+    // Reads every page through the engine and checks the structure of every
+    // table and index as well; fails on a damaged file. Slower than the page
+    // check of open(), for a caller that can wait.
     TDbStatus check();
     // Frees the pages the connection keeps in its cache; the next statement
     // reads what it needs again from the file.
@@ -117,18 +130,26 @@ public:
     TDbResult<TRecordSet> query(const QString& aSql, const TDbParams& aParams = {});
     // Same, into aRecords (see TDbStatement::fetchInto).
     TDbStatus queryInto(TRecordSet& aRecords, const QString& aSql, const TDbParams& aParams = {});
+    // The rows of aSql (a statement without ORDER BY) in exactly the order
+    // that aSql + " ORDER BY LSORT(c1), LSORT(c2), ..." over aColumns gives
+    // (every term DESC when aDescending), ties included; sorted by ranks of
+    // the distinct values (TLocaleOrder) rather than by the engine.
+    TDbStatus queryInLocaleOrder(TRecordSet& aRecords, const QString& aSql, const QStringList& aColumns,
+                                 bool aDescending, const TDbParams& aParams = {});
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
 
     sqlite3* handle() const { return FDb; }
 
 private:
-    TDbOpenResult connect(const QString& aPath, const QString& aPassword, int aFlags);
+    // aKey is the password as SQLCipher takes it, or the raw key as x'hex'.
+    TDbOpenResult connect(const QString& aPath, const QByteArray& aKey, int aFlags);
     TDbStatus notOpen() const;
 
     sqlite3* FDb = nullptr;
     QString FPath;
     QString FSortLocale;
+    std::unique_ptr<TLocaleSort> FOrderSorter; // of FSortLocale, made on first use
     quint64 FGeneration = 0;
 };
 

@@ -56,22 +56,7 @@ struct TSortFunction {
 
     std::string compute(const char* aUtf8, int aSize) const
     {
-        UChar stackText[kStackText];
-        std::vector<UChar> heapText;
-        UChar* text = stackText;
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8Lenient(text, kStackText, &length, aUtf8, aSize, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            heapText.resize(static_cast<size_t>(length));
-            text = heapText.data();
-            status = U_ZERO_ERROR;
-            u_strFromUTF8Lenient(text, length, &length, aUtf8, aSize, &status);
-        }
-        if (U_FAILURE(status))
-            return {};
-        const QByteArray hex = Sorter.sortKey(QStringView(reinterpret_cast<const char16_t*>(text), length));
-        return hex.toStdString();
+        return localeSortKeyOfUtf8(Sorter, aUtf8, aSize);
     }
 
     TLocaleSort Sorter;
@@ -154,6 +139,26 @@ QByteArray TLocaleSort::sortKey(QStringView aText) const
     QByteArray hex(needed, Qt::Uninitialized);
     hex.truncate(sortKey(text, length, hex.data(), needed));
     return hex;
+}
+
+std::string localeSortKeyOfUtf8(const TLocaleSort& aSorter, const char* aUtf8, int aSize)
+{
+    UChar stackText[kStackText];
+    std::vector<UChar> heapText;
+    UChar* text = stackText;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8Lenient(text, kStackText, &length, aUtf8, aSize, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        heapText.resize(static_cast<size_t>(length));
+        text = heapText.data();
+        status = U_ZERO_ERROR;
+        u_strFromUTF8Lenient(text, length, &length, aUtf8, aSize, &status);
+    }
+    if (U_FAILURE(status))
+        return {};
+    const QByteArray hex = aSorter.sortKey(QStringView(reinterpret_cast<const char16_t*>(text), length));
+    return hex.toStdString();
 }
 
 QString userSortLocale()

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 struct sqlite3;
 struct UCollator;
@@ -36,6 +37,11 @@ private:
     QString FLocaleName;
     UCollator* FCollator = nullptr;
 };
+
+// What LSORT gives for a non-empty UTF-8 argument (the engine's text of the
+// value): the hexadecimal sort key, or an empty text when no key is produced.
+// Bytes that are not UTF-8 are taken leniently, as the engine hands them over.
+std::string localeSortKeyOfUtf8(const TLocaleSort& aSorter, const char* aUtf8, int aSize);
 
 // The locale whose order the user sees: the system's regional format.
 QString userSortLocale();

@@ -2,6 +2,7 @@
 
 #include "text/Utf8Decode.h"
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 
@@ -223,6 +224,21 @@ void TRecordSet::assignRows(const TRecordSet& aFrom, const std::vector<int>& aRo
     FRows = std::move(rows);
     FRowCount = int(FRows.size());
     FPendingCells = 0;
+}
+
+void TRecordSet::orderRows(const std::vector<int>& aOrder)
+{
+    if (int(aOrder.size()) != FRowCount)
+        return;
+    std::vector<int> rows;
+    rows.reserve(aOrder.size());
+    for (const int row : aOrder) {
+        if (row < 0 || row >= FRowCount)
+            return;
+        rows.push_back(FListed ? FRows[size_t(row)] : row);
+    }
+    FRows = std::move(rows);
+    FListed = true;
 }
 
 void TRecordSet::reset(QStringList aColumns)

@@ -67,6 +67,9 @@ public:
     // Gives the set storage of its own that holds just its rows, so that
     // the large set it lists rows of can be let go.
     void detach() { own(); }
+    // Puts the rows in the order listed: aOrder holds every row number once.
+    // Nothing moves: the set lists its storage's rows in the new order.
+    void orderRows(const std::vector<int>& aOrder);
     // Removes every row and column.
     void clear() { reset({}); }
     // Empties the set for new rows with these columns, keeping its memory

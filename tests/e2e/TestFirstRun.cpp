@@ -282,7 +282,8 @@ TEST_F(WizardAddresses, EachAddressGetsItsRoleOrItsMessage)
     const TWebClientOptions trusted =
         optionsFor(server, {QStringLiteral("closed.test:443:127.0.0.1:%1").arg(closed),
                             QStringLiteral("silent.test:443:127.0.0.1:%1").arg(silent.port()),
-                            QStringLiteral("stranger.test:443:127.0.0.1:%1").arg(server.httpsPort())});
+                            QStringLiteral("stranger.test:443:127.0.0.1:%1").arg(server.httpsPort()),
+                            QStringLiteral("xn--e1afmkfd.test:443:127.0.0.1:%1").arg(server.httpsPort())});
     setWebClientOptions(trusted);
 
     TFirstRun run;
@@ -302,6 +303,7 @@ TEST_F(WizardAddresses, EachAddressGetsItsRoleOrItsMessage)
         {"HTTPS://Quorvista.TEST/path:80", "quorvista.test", true},
         {"quorvista.test:8080", "quorvista.test", true},
         {"quorv ista.test", "quorvista.test", true},
+        {"HTTPS://Пример.TEST/путь", "пример.test", true},
         {"-.quorvista..test", "quorvista.test", true},
         {"localhost", "localhost", false},
         {"quorvista.", "quorvista.", false},
@@ -343,6 +345,13 @@ TEST_F(WizardAddresses, EachAddressGetsItsRoleOrItsMessage)
          QStringLiteral("stranger.test"),
          {},
          QStringLiteral("stranger.test"),
+         false},
+        // An internationalised name goes out in its "xn--" form: the server
+        // is reached, and its certificate is for another name.
+        {"internationalised name",
+         QStringLiteral("пример.test"),
+         {},
+         QStringLiteral("xn--e1afmkfd.test"),
          false},
         {"certificate not in the CA file", kHost,
          [&] {
@@ -954,6 +963,17 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     waitUntil([&] { return !isAnimating(next); });
     test::spin(400); // the captions settle
     saveShot(run.main(), QStringLiteral("operator-record"));
+    // Every language re-texts the step in place, the date fields' small label too.
+    for (const QString& language : {QStringLiteral("kk"), QStringLiteral("ru"), QStringLiteral("en")}) {
+        setCurrentLanguage(language);
+        Q_EMIT run.main().events().languageChanged();
+        EXPECT_EQ(run.control<QLabel>("oViewLayout2LastHeaderLabel")->text(),
+                  localizeText(QStringLiteral("%en[Last name]en%%kk[Тегі]kk%%ru[Фамилия]ru%%uk[Прізвище]uk%"),
+                               language));
+        saveShot(run.main(), QStringLiteral("operator-record-") + language);
+    }
+    EXPECT_EQ(run.control<QLabel>("oViewLayout2BirthCaptionHeaderFieldsLabel")->text(),
+              QStringLiteral("YYYY"));
     next->click();
 
     // The directory names no organisation yet: it is asked for.

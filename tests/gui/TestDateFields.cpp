@@ -229,6 +229,14 @@ TEST(DateFields, LeavingCompletesTheDateAndTheSmallLabelSpeaksTheLanguage)
     setCurrentLanguage(QStringLiteral("uk"));
     hire->localize();
     EXPECT_EQ(small->text(), QStringLiteral("РРРР"));
+    // Left with a digit in it, the label stays and still follows the language.
+    QTest::keyClicks(hire->field(TDatePart::Year), QStringLiteral("2"));
+    window.focus(window.Other);
+    setCurrentLanguage(QStringLiteral("ru"));
+    hire->localize();
+    EXPECT_EQ(small->text(), QStringLiteral("ГГГГ"));
+    EXPECT_TRUE(small->isVisibleTo(&window.Window));
+    EXPECT_GE(small->width(), small->fontMetrics().horizontalAdvance(small->text()));
     setCurrentLanguage(QStringLiteral("en"));
     hire->localize();
 
@@ -236,6 +244,7 @@ TEST(DateFields, LeavingCompletesTheDateAndTheSmallLabelSpeaksTheLanguage)
     // or 1900 raised to the oldest year (birth); a hire date in the future
     // is today.
     hire->setTriple(triple("3", "4", "20"));
+    window.focus(hire->field(TDatePart::Month));
     window.focus(window.Other);
     EXPECT_EQ(hire->triple(), triple("03", "04", "2000"));
     birth->setTriple(triple("", "", "19"));

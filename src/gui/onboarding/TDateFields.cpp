@@ -119,8 +119,7 @@ void TDateFields::setOrder(const QString& aOrder)
     setTabOrder(fieldAt(0), fieldAt(1));
     setTabOrder(fieldAt(1), fieldAt(2));
     setFocusProxy(fieldAt(0));
-    if (FNamed >= 0)
-        fieldEntered(TDatePart(FNamed));
+    placeFieldsLabel();
 }
 
 void TDateFields::setCaption(const QString& aCaption)
@@ -139,8 +138,7 @@ void TDateFields::localize()
         field(part)->setToolTip(field(part)->accessibleName());
     }
     // The small label keeps naming its field in the new language.
-    if (FNamed >= 0)
-        FFieldsLabel->setText(localizeText(shortName(TDatePart(FNamed))));
+    placeFieldsLabel();
 }
 
 TDateTriple TDateFields::triple() const
@@ -237,12 +235,25 @@ void TDateFields::paste(TUEdit* aField, const QString& aClipboard)
 
 void TDateFields::fieldEntered(TDatePart aPart)
 {
-    FNamed = int(aPart);
+    FLabelPart = int(aPart);
     colorCaption(true);
-    FFieldsLabel->setText(localizeText(shortName(aPart)));
-    const QWidget* edit = field(aPart);
-    FFieldsLabel->setGeometry(kRowWidth - kFieldsWidth + edit->x(), 0, edit->width(), kHeaderHeight);
+    placeFieldsLabel();
     FFieldsLabel->show();
+}
+
+void TDateFields::placeFieldsLabel()
+{
+    if (FLabelPart < 0)
+        return;
+    const TDatePart part = TDatePart(FLabelPart);
+    FFieldsLabel->setText(localizeText(shortName(part)));
+    // Centred over its field, wider where the language's letters need it,
+    // never past the row's end.
+    const QWidget* edit = field(part);
+    const int width =
+        std::max(edit->width(), FFieldsLabel->fontMetrics().horizontalAdvance(FFieldsLabel->text()) + 4);
+    const int centre = kRowWidth - kFieldsWidth + edit->x() + edit->width() / 2;
+    FFieldsLabel->setGeometry(std::min(centre - width / 2, kRowWidth - width), 0, width, kHeaderHeight);
 }
 
 void TDateFields::fieldLeft()
@@ -258,9 +269,10 @@ void TDateFields::fieldLeft()
         if (!self || self->anyFocused())
             return;
         self->colorCaption(false);
-        self->FNamed = -1;
-        if (self->triple().empty())
+        if (self->triple().empty()) {
             self->FFieldsLabel->hide();
+            self->FLabelPart = -1;
+        }
     });
 }
 

@@ -77,6 +77,7 @@ private:
     TDatePart partOf(const QObject* aField) const;
     bool anyFocused() const;
     void colorCaption(bool aActive);
+    void placeFieldsLabel();
     void apply(const TDateTriple& aTriple);
 
     TDateKind FKind;
@@ -87,7 +88,7 @@ private:
     QWidget* FFieldsBlock;
     std::array<TUEdit*, 3> FFields{};
     QList<TDatePart> FOrder{TDatePart::Day, TDatePart::Month, TDatePart::Year};
-    int FNamed = -1; // the part the small label names, or -1
+    int FLabelPart = -1; // the part the small label names (also after leaving), or -1
     bool FApplying = false;
 };
 

@@ -15,6 +15,10 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 
 if(QUORVISTA_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # Widget tests drive real keys and mouse clicks (qt6-base-dev ships it).
+  if(QUORVISTA_BUILD_GUI)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+  endif()
 endif()
 if(QUORVISTA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

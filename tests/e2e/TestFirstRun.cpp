@@ -1,13 +1,17 @@
 // The first run through the window, offscreen, against the generated server
 // script in PHP behind nginx with TLS: the agreement, the wizard's address
 // and role decision, the demonstration switch, and a user's sign-in from an
-// empty profile to the catalogue, with the failures a user meets on the way.
+// empty profile to the catalogue, with the failures a user meets on the way,
+// and an operator's onboarding from the key file to the catalogue.
 #include "DirectoryRoles.h"
 #include "TestServer.h"
 
 #include "FirstRunDriver.h"
 #include "TempDataFolder.h"
 
+#include "catalogue/TLockView.h"
+#include "catalogue/TRecordList.h"
+#include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
 #include "exchange/AdministratorBase.h"
 #include "exchange/DirectoryDownload.h"
@@ -20,10 +24,13 @@
 #include "files/DataFolder.h"
 #include "files/SettingsFile.h"
 #include "files/StartDecision.h"
+#include "onboarding/TDateFields.h"
 #include "onboarding/TfLicense.h"
+#include "onboarding/TfOperator.h"
 #include "onboarding/TfUser.h"
 #include "onboarding/TfWizard.h"
 #include "onboarding/WizardRules.h"
+#include "platform/AccountIdentity.h"
 #include "platform/CancelableTask.h"
 #include "platform/ShellState.h"
 #include "security/OperatorKey.h"
@@ -40,7 +47,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QProcess>
 #include <QScrollArea>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -155,7 +166,8 @@ TEST_F(WizardAddresses, EachAddressGetsItsRoleOrItsMessage)
     const TWebClientOptions trusted =
         optionsFor(server, {QStringLiteral("closed.test:443:127.0.0.1:%1").arg(closed),
                             QStringLiteral("silent.test:443:127.0.0.1:%1").arg(silent.port()),
-                            QStringLiteral("stranger.test:443:127.0.0.1:%1").arg(server.httpsPort())});
+                            QStringLiteral("stranger.test:443:127.0.0.1:%1").arg(server.httpsPort()),
+                            QStringLiteral("xn--e1afmkfd.test:443:127.0.0.1:%1").arg(server.httpsPort())});
     setWebClientOptions(trusted);
 
     TFirstRun run;
@@ -175,6 +187,7 @@ TEST_F(WizardAddresses, EachAddressGetsItsRoleOrItsMessage)
         {"HTTPS://Quorvista.TEST/path:80", "quorvista.test", true},
         {"quorvista.test:8080", "quorvista.test", true},
         {"quorv ista.test", "quorvista.test", true},
+        {"HTTPS://Пример.TEST/путь", "пример.test", true},
         {"-.quorvista..test", "quorvista.test", true},
         {"localhost", "localhost", false},
         {"quorvista.", "quorvista.", false},
@@ -216,6 +229,13 @@ TEST_F(WizardAddresses, EachAddressGetsItsRoleOrItsMessage)
          QStringLiteral("stranger.test"),
          {},
          QStringLiteral("stranger.test"),
+         false},
+        // An internationalised name goes out in its "xn--" form: the server
+        // is reached, and its certificate is for another name.
+        {"internationalised name",
+         QStringLiteral("пример.test"),
+         {},
+         QStringLiteral("xn--e1afmkfd.test"),
          false},
         {"certificate not in the CA file", kHost,
          [&] {
@@ -587,4 +607,332 @@ TEST_F(UserFirstRun, EveryFailedSignInLeavesTheDataFolderEmpty)
     }
     saveShot(run.main(), QStringLiteral("user-reload-banner"));
     EXPECT_TRUE(writeText(scriptPath, FScript));
+}
+
+// An operator's first run: the administrator has set the server up with
+// quorvista-cli server-files for this account and published the empty
+// directory; the operator starts from an empty profile with the key file.
+class OperatorFirstRun : public FirstRunBase {
+protected:
+    static void SetUpTestSuite()
+    {
+        FServer = new test::TTestServer;
+        FFiles = new QTemporaryDir;
+        if (!FServer->start() || currentSid().isEmpty())
+            return;
+        FIdentifier = currentSid().mid(qsizetype(qstrlen(kSidPrefix)));
+        const QString out = FFiles->filePath(QStringLiteral("issued"));
+        if (!serverFiles(FIdentifier, out))
+            return;
+        QFile script(QDir(out).filePath(QStringLiteral("quorvista/index.php")));
+        if (!script.open(QIODevice::ReadOnly) || !FServer->deploy(QString::fromUtf8(script.readAll())))
+            return;
+        FKeyPath = QDir(out).filePath(QString::fromLatin1(kOperatorKeyFileName));
+        const TKeyFileResult key = readOperatorKeyFiles({FKeyPath}, kWebsite, currentSid());
+        if (key.Status != TKeyFileStatus::Ok)
+            return;
+        test::TMachine admin(kWebsite);
+        const TSetupCheckResult check = checkAdministratorSetup(
+            admin.Module, {admin.Folder.path(), kWebsite, FIdentifier, key.OperatorCode,
+                           makeOperatorSecret(kWebsite), QStringLiteral("session")});
+        FReady = check.Ok;
+    }
+    static void TearDownTestSuite()
+    {
+        delete FServer;
+        FServer = nullptr;
+        delete FFiles;
+        FFiles = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(FReady) << FServer->error().toStdString() << FServer->logs().toStdString();
+        setWebClientOptions(optionsFor(*FServer));
+    }
+
+    // quorvista-cli server-files for aIdentifier into aOut.
+    static bool serverFiles(const QString& aIdentifier, const QString& aOut)
+    {
+        QProcess cli;
+        cli.start(QString::fromLocal8Bit(qgetenv("QV_CLI")),
+                  {QStringLiteral("server-files"), QStringLiteral("--site"), kHost,
+                   QStringLiteral("--identifier"), aIdentifier, QStringLiteral("--out"), aOut,
+                   QStringLiteral("--lang"), QStringLiteral("en")});
+        return cli.waitForFinished(60000) && cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
+    }
+
+    // From the agreement through the address and the operator's notice to
+    // the key-file step.
+    static void reachKeyFile(TFirstRun& aRun)
+    {
+        ASSERT_TRUE(aRun.readAndAccept(TfLicense::TMode::Agreement));
+        ASSERT_TRUE(aRun.addressReady());
+        aRun.submitAddress(kHost);
+        ASSERT_TRUE(aRun.licenseShown(TfLicense::TMode::Notice)) << english(aRun.bannerText(1)).toStdString();
+        EXPECT_EQ(aRun.wizard()->chosenRole(), TChosenRole::Operator);
+        ASSERT_TRUE(aRun.readAndAccept(TfLicense::TMode::Notice));
+        ASSERT_TRUE(waitUntil([&] { return keyFileReady(aRun); }, 10000));
+    }
+    static TfOperator* operatorFrame(TFirstRun& aRun)
+    {
+        return qobject_cast<TfOperator*>(aRun.main().frame(TFrameKind::Operator));
+    }
+    static bool keyFileReady(TFirstRun& aRun)
+    {
+        TfOperator* frame = operatorFrame(aRun);
+        return frame && frame->isVisible() && frame->step() == 1 && frame->acceptDrops()
+               && !frame->downloading() && !aRun.main().overlay().isVisible()
+               && !aRun.main().overlay().inTransition();
+    }
+    // Drags aPaths onto the frame and lets go, as a file manager does.
+    static void dropFiles(QWidget* aTarget, const QStringList& aPaths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& each : aPaths)
+            urls.append(QUrl::fromLocalFile(each));
+        data.setUrls(urls);
+        const QPoint middle = aTarget->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(aTarget, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(aTarget, &drop);
+    }
+    // A copy of the issued key file under aName in a folder of its own,
+    // with aEdit applied to its bytes.
+    static QString keyCopy(const QString& aName, const std::function<void(QByteArray&)>& aEdit = {})
+    {
+        QFile original(FKeyPath);
+        if (!original.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = original.readAll();
+        if (aEdit)
+            aEdit(bytes);
+        const QString folder = FFiles->filePath(QStringLiteral("copy-%1").arg(++FCopies));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(aName);
+        QFile copy(path);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    static inline test::TTestServer* FServer = nullptr;
+    static inline QTemporaryDir* FFiles = nullptr;
+    static inline QString FIdentifier, FKeyPath;
+    static inline int FCopies = 0;
+    static inline bool FReady = false;
+};
+
+TEST_F(OperatorFirstRun, EveryRefusedKeyFileLeavesTheDataFolderEmpty)
+{
+    TFirstRun run;
+    reachKeyFile(run);
+    waitUntil([&] { return !isAnimating(run.control<QWidget>("oViewLayout1SVGa")); });
+    saveShot(run.main(), QStringLiteral("operator-key-file"));
+
+    // A key issued for another account on this site, and one issued for this
+    // account by a later run whose script was never put on the server.
+    const QString otherAccount = FFiles->filePath(QStringLiteral("other-account"));
+    ASSERT_TRUE(serverFiles(kIdentifier, otherAccount));
+    const QString notDeployed = FFiles->filePath(QStringLiteral("not-deployed"));
+    ASSERT_TRUE(serverFiles(FIdentifier, notDeployed));
+    const QString keyName = QString::fromLatin1(kOperatorKeyFileName);
+    const QString askAgain =
+        QStringLiteral(" — please ask your administrator to generate a new \"Operator.key\" file for you");
+
+    struct TRefusal {
+        const char* Name;
+        QStringList Paths;
+        QStringList Expected; // any of these English texts
+    };
+    const std::vector<TRefusal> refusals = {
+        {"two files",
+         {keyCopy(keyName), keyCopy(keyName)},
+         {QStringLiteral("There cannot be multiple key files")}},
+        {"another file name",
+         {keyCopy(QStringLiteral("operator.txt"))},
+         {QStringLiteral("Only for Operator.key")}},
+        {"another account",
+         {QDir(otherAccount).filePath(keyName)},
+         {QStringLiteral("Operator identifier does not match your system account") + askAgain,
+          QStringLiteral("Key data not found") + askAgain}},
+        {"edited by one byte",
+         {keyCopy(keyName,
+                  [](QByteArray& aBytes) {
+                      const qsizetype middle = aBytes.size() / 2;
+                      aBytes[middle] = aBytes[middle] == 'A' ? 'B' : 'A';
+                  })},
+         {QStringLiteral("File contents do not match source") + askAgain}},
+        {"a key the server does not know",
+         {QDir(notDeployed).filePath(keyName)},
+         {QStringLiteral(
+             "Operator account with these credentials was not found in the system — please ensure you "
+             "are using the current key file")}},
+    };
+    for (const TRefusal& each : refusals) {
+        SCOPED_TRACE(each.Name);
+        ASSERT_TRUE(waitUntil([&] { return keyFileReady(run); }, kRequestWait));
+        dropFiles(operatorFrame(run), each.Paths);
+        const QString shown = english(run.bannerText());
+        std::printf("operator key file, %s: %s\n", each.Name, qPrintable(shown));
+        EXPECT_TRUE(each.Expected.contains(shown)) << shown.toStdString();
+        EXPECT_EQ(run.main().banner()->kind(), TBannerKind::Error);
+        EXPECT_EQ(operatorFrame(run)->step(), 1);
+        EXPECT_TRUE(operatorFrame(run)->acceptDrops()); // another key file may be tried
+        EXPECT_FALSE(shellState().OnboardingBusy);
+        EXPECT_TRUE(settingsValues().AccountCode.isEmpty());
+        EXPECT_EQ(decideStartFromFiles(false), TStartFrame::Wizard);
+        EXPECT_TRUE(dataFolderEntries().isEmpty()) << dataFolderEntries().join(u' ').toStdString();
+        ASSERT_TRUE(run.dismissBanner());
+    }
+    saveShot(run.main(), QStringLiteral("operator-after-refusal"));
+}
+
+TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
+{
+    TFirstRun run;
+    reachKeyFile(run);
+    TfOperator* frame = operatorFrame(run);
+    // OPERATOR.KEY is the key file too.
+    dropFiles(frame, {keyCopy(QStringLiteral("OPERATOR.KEY"))});
+
+    // The directory arrives; the operator's own record is next.
+    TUEdit* first = run.control<TUEdit>("oViewLayout2FirstEntryEdit");
+    ASSERT_TRUE(waitUntil([&] { return frame->step() == 2 && !first->isReadOnly(); }, kRequestWait))
+        << english(run.bannerText(1)).toStdString();
+    EXPECT_EQ(run.main().banner()->kind(), TBannerKind::Warning);
+    EXPECT_TRUE(QFile::exists(localFile(kDatabaseFile)));
+    EXPECT_FALSE(frame->acceptDrops());
+    ASSERT_TRUE(run.dismissBanner());
+
+    TUEdit* last = run.control<TUEdit>("oViewLayout2LastEntryEdit");
+    TUEdit* position = run.control<TUEdit>("oViewLayout2PositionEntryEdit");
+    auto* hire = run.control<TDateFields>("oViewLayout2Hire");
+    auto* birth = run.control<TDateFields>("oViewLayout2Birth");
+    auto* next = run.control<QAbstractButton>("oViewLayout2Next");
+    first->setFocus();
+    typeInto(first, QStringLiteral("olga  "));
+    last->setFocus();
+    typeInto(last, QStringLiteral("o'brien-smith-jones1"));
+    EXPECT_EQ(last->text(), QStringLiteral("O'Brien-Smithjones"));
+    position->setFocus();
+    typeInto(position, QStringLiteral("operator§ of the directory"));
+    EXPECT_EQ(position->text(), QStringLiteral("Operator of the directory"));
+    EXPECT_FALSE(next->isEnabled());
+
+    // Dates typed field by field in the locale's order: too close first.
+    auto typeDate = [](TDateFields* aDates, const QString& aDay, const QString& aMonth,
+                       const QString& aYear) {
+        for (int index = 0; index < 3; ++index) {
+            TUEdit* each = aDates->fieldAt(index);
+            each->setFocus();
+            each->clear();
+            const TDatePart part = aDates->order().at(index);
+            typeInto(each, part == TDatePart::Day ? aDay : part == TDatePart::Month ? aMonth : aYear);
+        }
+    };
+    typeDate(hire, QStringLiteral("02"), QStringLiteral("09"), QStringLiteral("2019"));
+    typeDate(birth, QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("2008"));
+    ASSERT_TRUE(next->isEnabled());
+    pressKey(first, Qt::Key_Return);
+    EXPECT_EQ(english(run.bannerText()),
+              QStringLiteral("The difference between hire date and birth date is too small"));
+    EXPECT_FALSE(next->isEnabled());
+    ASSERT_TRUE(run.dismissBanner());
+    typeDate(birth, QStringLiteral("31"), QStringLiteral("12"), QStringLiteral("1980"));
+    ASSERT_TRUE(next->isEnabled());
+    EXPECT_EQ(first->text(), QStringLiteral("Olga")); // trimmed when the field was left
+    waitUntil([&] { return !isAnimating(next); });
+    test::spin(400); // the captions settle
+    saveShot(run.main(), QStringLiteral("operator-record"));
+    // Every language re-texts the step in place, the date fields' small label too.
+    for (const QString& language : {QStringLiteral("kk"), QStringLiteral("ru"), QStringLiteral("en")}) {
+        setCurrentLanguage(language);
+        Q_EMIT run.main().events().languageChanged();
+        EXPECT_EQ(run.control<QLabel>("oViewLayout2LastHeaderLabel")->text(),
+                  localizeText(QStringLiteral("%en[Last name]en%%kk[Тегі]kk%%ru[Фамилия]ru%%uk[Прізвище]uk%"),
+                               language));
+        saveShot(run.main(), QStringLiteral("operator-record-") + language);
+    }
+    EXPECT_EQ(run.control<QLabel>("oViewLayout2BirthCaptionHeaderFieldsLabel")->text(),
+              QStringLiteral("YYYY"));
+    next->click();
+
+    // The directory names no organisation yet: it is asked for.
+    TUEdit* company = run.control<TUEdit>("oViewLayout3CompanyEntryEdit");
+    TUEdit* address = run.control<TUEdit>("oViewLayout3AddressEntryEdit");
+    ASSERT_TRUE(waitUntil([&] { return frame->step() == 3 && !company->isReadOnly(); }, 10000));
+    EXPECT_EQ(first->text(), QStringLiteral("Olga"));
+    EXPECT_EQ(english(run.bannerText()), QStringLiteral("Now please fill in your organization's profile"));
+    ASSERT_TRUE(run.dismissBanner());
+    auto* next3 = run.control<QAbstractButton>("oViewLayout3Next");
+    company->setFocus();
+    typeInto(company, QStringLiteral("quorvista   test ltd"));
+    EXPECT_FALSE(next3->isEnabled());
+    pressKey(company, Qt::Key_Return); // the empty field is next
+    EXPECT_TRUE(address->hasFocus());
+    typeInto(address, QStringLiteral("1 test street"));
+    ASSERT_TRUE(next3->isEnabled());
+    test::spin(400); // the captions settle
+    saveShot(run.main(), QStringLiteral("operator-organisation"));
+    pressKey(address, Qt::Key_Return);
+
+    // The lock code, then the catalogue.
+    TUEdit* lock = run.control<TUEdit>("oViewLayout4LockEntryEdit");
+    ASSERT_TRUE(waitUntil([&] { return frame->step() == 4 && !lock->isReadOnly(); }, 10000));
+    ASSERT_TRUE(run.dismissBanner());
+    auto* finish = run.control<QAbstractButton>("oViewLayout4Next");
+    EXPECT_FALSE(finish->isEnabled());
+    lock->setFocus();
+    typeInto(lock, QStringLiteral("harbour-9-kite"));
+    EXPECT_EQ(lock->displayText().at(0), QChar(0x2981));
+    ASSERT_TRUE(finish->isEnabled());
+    test::spin(400); // the captions settle
+    saveShot(run.main(), QStringLiteral("operator-lock-code"));
+    pressKey(lock, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        TFrame* catalog = run.main().frame(TFrameKind::Catalog);
+        return catalog && catalog->isVisible();
+    }));
+    EXPECT_TRUE(frame->lockCodeMatches(QStringLiteral("harbour-9-kite")));
+    EXPECT_FALSE(frame->lockCodeMatches(QStringLiteral("harbour-9")));
+    EXPECT_FALSE(QFile::exists(localFile(kSettingsFile)));
+
+    // The catalogue's lock view takes the code once more; its first load has
+    // the frame store the operator's account and the organisation in the
+    // downloaded directory, writes the settings and opens the list.
+    auto* catalog = qobject_cast<TfCatalog*>(run.main().frame(TFrameKind::Catalog));
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 10000));
+    typeInto(catalog->lockView()->codeEdit(), QStringLiteral("harbour-9-kite"));
+    ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); }, 30000))
+        << english(run.bannerText(1)).toStdString();
+    saveShot(run.main(), QStringLiteral("operator-catalogue"));
+    EXPECT_FALSE(settingsValues().Password.isEmpty());
+    EXPECT_TRUE(QFile::exists(localFile(kSettingsFile)));
+    EXPECT_EQ(run.main().frame(TFrameKind::Operator), nullptr); // freed with the wizard
+
+    auto own =
+        dataModule().connection().query(QStringLiteral("SELECT fn, ln, pn, lc, hd, bd, pc, ty FROM u"));
+    auto organisation = dataModule().connection().query(QStringLiteral("SELECT na, ad FROM c"));
+    auto state = dataModule().connection().query(QStringLiteral("SELECT a3 FROM a WHERE id = 1"));
+    ASSERT_TRUE(own.ok());
+    ASSERT_EQ(own.Value.rowCount(), 1);
+    EXPECT_EQ(own.Value.text(0, u"fn"), QStringLiteral("Olga"));
+    EXPECT_EQ(own.Value.text(0, u"ln"), QStringLiteral("O'Brien-Smithjones"));
+    EXPECT_EQ(own.Value.text(0, u"pn"), QStringLiteral("Operator of the directory"));
+    EXPECT_EQ(own.Value.text(0, u"lc"), QStringLiteral("1 test street"));
+    EXPECT_EQ(own.Value.text(0, u"hd"), QStringLiteral("2019-09-02"));
+    EXPECT_EQ(own.Value.text(0, u"bd"), QStringLiteral("1980-12-31"));
+    EXPECT_EQ(own.Value.value(0, u"pc").toInteger(), 1);
+    EXPECT_EQ(own.Value.value(0, u"ty").toInteger(), 2);
+    ASSERT_TRUE(organisation.ok());
+    ASSERT_EQ(organisation.Value.rowCount(), 1);
+    EXPECT_EQ(organisation.Value.text(0, u"na"), QStringLiteral("Quorvista test ltd"));
+    ASSERT_TRUE(state.ok());
+    EXPECT_EQ(state.Value.value(0, u"a3").toInteger(), 1);
+    // The next start opens the catalogue at its lock view.
+    EXPECT_EQ(decideStartFromFiles(false), TStartFrame::Catalogue);
 }

@@ -1,6 +1,7 @@
 // The widget-free rules of the first run: the wizard's address and role
 // decision, the sign-in fields, and the date triples of the operator's record.
 #include "onboarding/DateTriple.h"
+#include "onboarding/OperatorOnboarding.h"
 #include "onboarding/SignIn.h"
 #include "onboarding/WizardRules.h"
 #include "text/LocalizedText.h"
@@ -252,4 +253,54 @@ TEST(DateTriple, HireMustBeMoreThanThirteenYearsAfterBirth)
     EXPECT_EQ(checkHireAndBirth(hireAfter(5113), birth), TDatesCheck::TooClose);
     EXPECT_EQ(checkHireAndBirth(hireAfter(5114), birth), TDatesCheck::Ok);
     EXPECT_EQ(birth.text(), QStringLiteral("1990-06-15"));
+}
+
+TEST(OperatorRecordRules, NamesAreCleanedAsTypedAndWhenLeft)
+{
+    struct TCase {
+        QString Typed;
+        int Caret;
+        QString Text;
+        int ExpectedCaret;
+    };
+    const TCase changes[] = {
+        {QStringLiteral("o'brien-smith"), 13, QStringLiteral("O'Brien-Smith"), 13},
+        // A Cyrillic apostrophe keeps the letter after it as typed.
+        {QStringLiteral("дар'я"), 5, QStringLiteral("Дар'я"), 5},
+        // A second hyphen or apostrophe goes (after the words were
+        // capitalised: a pasted text keeps the capital it got); "§" is the
+        // protocol's separator.
+        {QStringLiteral("anna-maria-luisa"), 16, QStringLiteral("Anna-MariaLuisa"), 15},
+        {QStringLiteral("d'ar'cy"), 7, QStringLiteral("D'ArCy"), 6},
+        {QStringLiteral("ol§ga"), 5, QStringLiteral("Olga"), 4},
+        // A hyphen or apostrophe beside a space is one space.
+        {QStringLiteral("anna -maria"), 11, QStringLiteral("Anna Maria"), 10},
+        {QStringLiteral("anna' maria"), 11, QStringLiteral("Anna Maria"), 10},
+        // Only a letter may begin; later, letters, "-", " " and "'".
+        {QStringLiteral("-1olga"), 6, QStringLiteral("olga"), 4},
+        {QStringLiteral("ol2ga."), 3, QStringLiteral("Olga"), 2},
+    };
+    for (const TCase& each : changes) {
+        SCOPED_TRACE(each.Typed.toStdString());
+        const TNameEdit edit = nameAfterChange(each.Typed, each.Caret);
+        EXPECT_EQ(edit.Text, each.Text);
+        EXPECT_EQ(edit.Caret, each.ExpectedCaret);
+    }
+    // The field runs the rule again on its own correction: a name that had
+    // to lose its first character is capitalised on the second pass.
+    EXPECT_EQ(nameAfterChange(nameAfterChange(QStringLiteral("-1olga"), 6).Text, 4).Text,
+              QStringLiteral("Olga"));
+
+    EXPECT_EQ(nameOnExit(QStringLiteral("  anna   maria-'")), QStringLiteral("Anna Maria"));
+    EXPECT_EQ(nameOnExit(QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(positionAfterChange(QStringLiteral("head§ of sales"), true), QStringLiteral("Head of sales"));
+    EXPECT_EQ(positionAfterChange(QStringLiteral("a§b"), false), QStringLiteral("A§b"));
+    EXPECT_EQ(positionOnExit(QStringLiteral("  head   of\tsales ")), QStringLiteral("head of sales"));
+
+    EXPECT_TRUE(nameKeyAccepted(QLatin1Char('x'), false));
+    EXPECT_TRUE(nameKeyAccepted(QChar(0x0416), false)); // Cyrillic Zhe
+    EXPECT_TRUE(nameKeyAccepted(QLatin1Char('.'), false));
+    EXPECT_FALSE(nameKeyAccepted(QLatin1Char('7'), false));
+    EXPECT_TRUE(nameKeyAccepted(QLatin1Char('v'), true));
+    EXPECT_TRUE(nameKeyAccepted(QLatin1Char('7'), true)); // Ctrl passes shortcuts through
 }

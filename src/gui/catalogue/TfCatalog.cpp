@@ -1026,6 +1026,15 @@ IFirstRunFrame* TfCatalog::firstRunFrame(bool* aOperator) const
 
 void TfCatalog::finishOnboarding(const QString& aCode, bool aOperator)
 {
+    // The operator's frame stores the operator's own account first (it says
+    // why when it cannot); the code is asked for again then.
+    if (IFirstRunFrame* onboarding = firstRunFrame(); onboarding && !onboarding->updateBase()) {
+        FUnlocking = false;
+        const QSignalBlocker quiet(FView->codeEdit());
+        FView->codeEdit()->clear();
+        FView->setAccepting(true);
+        return;
+    }
     const TSettingsFile file = TSettingsFile::forCurrentAccount();
     const TSettingsValues values = host().context().settings();
     const bool dark = host().darkTheme();

@@ -74,6 +74,27 @@ inline const QString kDragKeyFile =
 inline const QString kChooseKeyFile =
     QStringLiteral("%en[Choose the key file]en%%kk[Кілт файлын таңдаңыз]kk%%ru[Выбрать файл ключа]ru%"
                    "%uk[Вибрати файл ключа]uk%");
+inline const QString kFirstAccount =
+    QStringLiteral("%en[First you need to create your personal account]en%"
+                   "%kk[Алдымен жеке есептік жазбаңызды жасауыңыз қажет]kk%"
+                   "%ru[Сначала необходимо создать вашу личную учётную запись]ru%"
+                   "%uk[Спершу необхідно створити ваш особистий обліковий запис]uk%");
+inline const QString kOrganisationProfile =
+    QStringLiteral("%en[Now please fill in your organization's profile]en%"
+                   "%kk[Енді ұйымыңыздың профилін толтырыңыз]kk%"
+                   "%ru[Теперь заполните, пожалуйста, профиль вашей организации]ru%"
+                   "%uk[Тепер заповніть, будь ласка, профіль вашої організації]uk%");
+inline const QString kCompanyName = QStringLiteral("%en[Name]en%%kk[Атауы]kk%%ru[Название]ru%%uk[Назва]uk%");
+inline const QString kCompanyNameHint =
+    QStringLiteral("%en[Full name of your organization]en%%kk[Ұйымыңыздың толық атауы]kk%"
+                   "%ru[Полное наименование вашей организации]ru%%uk[Повна назва вашої організації]uk%");
+inline const QString kCompanyAddress =
+    QStringLiteral("%en[Address]en%%kk[Мекенжайы]kk%%ru[Адрес]ru%%uk[Адреса]uk%");
+inline const QString kCompanyAddressHint =
+    QStringLiteral("%en[Legal or actual address of your organization]en%"
+                   "%kk[Ұйымыңыздың заңды немесе нақты мекенжайы]kk%"
+                   "%ru[Юридический или фактический адрес вашей организации]ru%"
+                   "%uk[Юридична або фактична адреса вашої організації]uk%");
 inline const QString kFirstName = QStringLiteral("%en[First name]en%%kk[Аты]kk%%ru[Имя]ru%%uk[Ім'я]uk%");
 inline const QString kLastName =
     QStringLiteral("%en[Last name]en%%kk[Тегі]kk%%ru[Фамилия]ru%%uk[Прізвище]uk%");

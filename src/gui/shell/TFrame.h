@@ -102,6 +102,11 @@ class IFirstRunFrame {
 public:
     virtual ~IFirstRunFrame() = default;
     virtual bool lockCodeMatches(const QString& aCode) const = 0;
+    // The catalogue's first load, once the directory is in place: the
+    // operator's frame stores the operator's own account and the
+    // organisation in it (false, with a banner shown, when it could not); a
+    // user's frame has nothing to store.
+    virtual bool updateBase() { return true; }
 };
 
 } // namespace qv

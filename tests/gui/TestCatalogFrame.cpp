@@ -270,6 +270,12 @@ TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
     TfCatalog* catalog = start();
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(unlock(catalog));
+    // The birthday notice of the sample comes first: a click on the dimmed
+    // view closes it; the window keeps its size until it has gone.
+    ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
+    FMain->overlay().doFake();
+    ASSERT_TRUE(waitUntil([&] { return FMain->minimumSize() != FMain->maximumSize(); }));
     QWidget* header = catalog->findChild<QWidget*>(QStringLiteral("cHeader"));
     ASSERT_NE(header, nullptr);
     const QPoint grip(catalog->searchBox()->x() - 20, 10);
@@ -281,8 +287,6 @@ TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
     mouse(header, QEvent::MouseMove, grip, QPoint(40, 26));
     mouse(header, QEvent::MouseButtonRelease, grip, QPoint(40, 26));
     EXPECT_EQ(FMain->pos(), before + QPoint(40, 26));
-    // The lock view holds the window's size until it has slid away.
-    ASSERT_TRUE(waitUntil([&] { return FMain->minimumSize() != FMain->maximumSize(); }));
 
     mouse(header, QEvent::MouseButtonDblClick, grip);
     EXPECT_TRUE(waitUntil([&] { return FMain->isMaximized(); }));

@@ -127,6 +127,12 @@ protected:
         ASSERT_NE(FCatalog, nullptr);
         ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
         ASSERT_TRUE(unlock(kCode));
+        // The sample has birthdays today: a click on the dimmed view closes
+        // their notice, so that the banners below are the settings' own.
+        ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
+        FMain->overlay().doFake();
+        ASSERT_TRUE(waitUntil([&] { return !FMain->banner()->isVisible() && !FMain->overlay().isVisible(); }));
         FSettings = qobject_cast<TfRegulator*>(FMain->frame(TFrameKind::Regulator));
         ASSERT_NE(FSettings, nullptr);
     }

@@ -3,6 +3,7 @@
 #include "platform/Colors.h"
 #include "services/SampleProfile.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -64,7 +65,9 @@ TEST(ThemeScreenshots, TheCatalogueAndTheAgreementFollowTheDesktopsScheme)
         QPoint Where;
         TColor Expected;
     };
-    const QStringList unlock{QStringLiteral("--input"), QStringLiteral("2580")};
+    // The sample has birthdays today: Escape closes their notice.
+    const QStringList unlock{QStringLiteral("--input"), QStringLiteral("2580"), QStringLiteral("--input"),
+                             QStringLiteral("{Esc}")};
     const TCase cases[] = {
         // The list's empty right part; the header stays accent blue in both.
         {"catalogue, light desktop",
@@ -95,6 +98,13 @@ TEST(ThemeScreenshots, TheCatalogueAndTheAgreementFollowTheDesktopsScheme)
          palette::kDarkBackground},
     };
     for (const TCase& each : cases) {
+        // A sample profile names a demonstration site, so the program's end
+        // removes it like a demonstration session: each run gets its own copy.
+        if (each.DataHome == profile.path()) {
+            QDir(profile.path()).removeRecursively();
+            QDir().mkpath(profile.path());
+            ASSERT_TRUE(writeSampleProfile(request).Ok) << each.Name;
+        }
         const QImage image = screenshot(each.DataHome, each.GtkTheme, each.Extra, site);
         ASSERT_FALSE(image.isNull()) << each.Name;
         EXPECT_EQ(image.pixelColor(each.Where), rgb(each.Expected)) << each.Name;

@@ -221,4 +221,22 @@ void slideTo(QWidget* aWidget, int aTop, int aDuration, std::function<void()> aD
                   TEase::InInverted, std::move(aDone));
 }
 
+void TFrozenEdits::freeze(const QList<TUEdit*>& aShown)
+{
+    FFrozen.clear();
+    for (TUEdit* each : aShown) {
+        if (!each->isReadOnly()) {
+            each->setReadOnly(true);
+            FFrozen.append(each);
+        }
+    }
+}
+
+void TFrozenEdits::thaw()
+{
+    for (TUEdit* each : std::as_const(FFrozen))
+        each->setReadOnly(false);
+    FFrozen.clear();
+}
+
 } // namespace qv

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPushButton>
 
+#include <QList>
+
 #include <functional>
 
 class QLabel;
@@ -11,6 +13,17 @@ class QLabel;
 namespace qv {
 
 class TUEdit;
+
+// The fields a held close button makes read-only for a moment: only those
+// that were writable are frozen, and only they are given back.
+class TFrozenEdits {
+public:
+    void freeze(const QList<TUEdit*>& aShown);
+    void thaw();
+
+private:
+    QList<TUEdit*> FFrozen;
+};
 
 // The switch beside an entry field (demo mode, the mask of a secret): a
 // rounded track that is always accent blue, with a thumb that is white when

@@ -688,26 +688,18 @@ bool TfOperator::updateBase()
 
 void TfOperator::freezeFrame(bool aState)
 {
-    if (aState) {
-        FFrozen.clear();
-        QList<TUEdit*> shown;
-        if (oViewLayout2->isVisible())
-            shown.append(oViewLayout2FirstEntryEdit);
-        if (oViewLayout3->isVisible())
-            shown.append(oViewLayout3CompanyEntryEdit);
-        if (oViewLayout4->isVisible())
-            shown.append(oViewLayout4LockEntryEdit);
-        for (TUEdit* each : shown) {
-            if (!each->isReadOnly()) {
-                each->setReadOnly(true);
-                FFrozen.append(each);
-            }
-        }
+    if (!aState) {
+        FFrozen.thaw();
         return;
     }
-    for (TUEdit* each : std::as_const(FFrozen))
-        each->setReadOnly(false);
-    FFrozen.clear();
+    QList<TUEdit*> shown;
+    if (oViewLayout2->isVisible())
+        shown.append(oViewLayout2FirstEntryEdit);
+    if (oViewLayout3->isVisible())
+        shown.append(oViewLayout3CompanyEntryEdit);
+    if (oViewLayout4->isVisible())
+        shown.append(oViewLayout4LockEntryEdit);
+    FFrozen.freeze(shown);
 }
 
 void TfOperator::oViewResize()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "onboarding/OnboardingControls.h"
 #include "platform/BackgroundTask.h"
 #include "shell/TFrame.h"
 
@@ -111,7 +112,7 @@ private:
     bool OFirst = false;     // the downloaded directory has no employees yet
     bool FHasOrganisation = false;
     QString FOperatorCode;
-    QList<TUEdit*> FFrozen;
+    TFrozenEdits FFrozen;
 };
 
 } // namespace qv

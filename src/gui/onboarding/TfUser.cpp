@@ -384,24 +384,16 @@ bool TfUser::lockCodeMatches(const QString& aCode) const
 
 void TfUser::freezeFrame(bool aState)
 {
-    if (aState) {
-        FFrozen.clear();
-        QList<TUEdit*> shown;
-        if (uViewLayout1->isVisible())
-            shown.append(uViewLayout1LoginPINEntryEdit);
-        if (uViewLayout2->isVisible())
-            shown.append(uViewLayout2LockEntryEdit);
-        for (TUEdit* each : shown) {
-            if (!each->isReadOnly()) {
-                each->setReadOnly(true);
-                FFrozen.append(each);
-            }
-        }
+    if (!aState) {
+        FFrozen.thaw();
         return;
     }
-    for (TUEdit* each : std::as_const(FFrozen))
-        each->setReadOnly(false);
-    FFrozen.clear();
+    QList<TUEdit*> shown;
+    if (uViewLayout1->isVisible())
+        shown.append(uViewLayout1LoginPINEntryEdit);
+    if (uViewLayout2->isVisible())
+        shown.append(uViewLayout2LockEntryEdit);
+    FFrozen.freeze(shown);
 }
 
 void TfUser::uViewResize()

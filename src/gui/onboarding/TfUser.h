@@ -1,5 +1,6 @@
 #pragma once
 
+#include "onboarding/OnboardingControls.h"
 #include "platform/BackgroundTask.h"
 #include "shell/TFrame.h"
 
@@ -81,7 +82,7 @@ private:
     TBackgroundTask UITask;
 
     int FDemoLength = -1; // the address's length on the demonstration site
-    QList<TUEdit*> FFrozen;
+    TFrozenEdits FFrozen;
 };
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "InstallCommands.h"
 #include "exchange/WebClient.h"
 #include "files/StartDecision.h"
+#include "platform/WorkPool.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TSettledShot.h"
 #include "shell/TfQuorvista.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
+#include <QThreadPool>
 
 #include <curl/curl.h>
 
@@ -125,6 +127,9 @@ int main(int argc, char* argv[])
         }
         result = app.exec();
     }
+    // A task cancelled by the closing window may still be on its way out
+    // (between two hashes, inside a request): it ends before curl does.
+    qv::workPool()->waitForDone();
     curl_global_cleanup();
     return result;
 }

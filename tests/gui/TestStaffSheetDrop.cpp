@@ -19,6 +19,7 @@
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
+#include "platform/WorkPool.h"
 #include "services/AppContext.h"
 #include "services/SampleProfile.h"
 #include "shell/TUEdit.h"
@@ -127,7 +128,7 @@ protected:
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         FMain.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        workPool()->waitForDone();
         dataModule().close();
         settingsValues() = TSettingsValues{};
         releaseDoLater();
@@ -371,11 +372,9 @@ TEST_F(StaffSheetDrop, EmptySheetAsksForItsNameThenClearsTheDirectory)
     EXPECT_EQ(catalog->list()->count(), 0);
 }
 
-// Held back: on two cores the UI thread is held while the passwords are
-// made, so every progress step arrives at the end and the window cannot be
-// closed half way (the import's progress reaches 100 before the first step
-// shows). Enable it once the UI thread stays free during the import.
-TEST_F(StaffSheetDrop, DISABLED_ClosingTheWindowDuringTheImportChangesNothing)
+// The UI thread stays free while the passwords are made: progress shows
+// step by step and the window can go half way.
+TEST_F(StaffSheetDrop, ClosingTheWindowDuringTheImportChangesNothing)
 {
     TfCatalog* catalog = openUnlocked();
     ASSERT_NE(catalog, nullptr);
@@ -393,7 +392,7 @@ TEST_F(StaffSheetDrop, DISABLED_ClosingTheWindowDuringTheImportChangesNothing)
     ASSERT_TRUE(waitUntil([&] { return shown > 0; }, kFlowTimeout));
     EXPECT_LT(shown, 99);
     FMain.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    workPool()->waitForDone();
     EXPECT_EQ(directoryRows(), before);
 }
 

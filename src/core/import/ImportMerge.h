@@ -15,7 +15,7 @@ namespace qv {
 struct TMergeOptions {
     QString WebsiteAddress;            // pw is masked with the MD5 (hex) of it
     int HashCost = 12;                 // bcrypt cost of ph
-    QThreadPool* Pool = nullptr;       // password generation; null: the global pool
+    QThreadPool* Pool = nullptr;       // password generation; null: the program's work pool
     std::function<void(int)> Progress; // generation percentages 0 … 99, from any thread
     TStopFlag Stop;                    // raised: the merge fails before it writes a new person
 };

@@ -1,6 +1,7 @@
 #include "import/PasswordBatch.h"
 
 #include "platform/Clock.h"
+#include "platform/WorkPool.h"
 #include "security/BCrypt.h"
 #include "security/Generators.h"
 #include "security/PasswordPreHash.h"
@@ -54,7 +55,7 @@ void generatePasswords(std::vector<TNewPerson>& aPeople, const TPasswordOptions&
     if (aPeople.empty())
         return;
     TBatch batch{aPeople, aOptions, aDone};
-    QThreadPool* pool = aOptions.Pool ? aOptions.Pool : QThreadPool::globalInstance();
+    QThreadPool* pool = aOptions.Pool ? aOptions.Pool : workPool();
     const int wanted = std::min<int>(QThread::idealThreadCount() - 1, int(aPeople.size()) - 1);
     QSemaphore finished;
     int started = 0;

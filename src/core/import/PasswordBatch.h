@@ -24,7 +24,7 @@ struct TNewPerson {
 struct TPasswordOptions {
     QString MaskKey;              // the key pw is masked with
     int Cost = 12;                // bcrypt cost
-    QThreadPool* Pool = nullptr;  // helpers' pool; null: the global pool
+    QThreadPool* Pool = nullptr;  // helpers' pool; null: the program's work pool
     TStopFlag Stop;               // raised: the people not yet started get nothing
 };
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "platform/WorkPool.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -39,7 +41,7 @@ public:
     // thread. R may be void (then aDone takes nothing).
     template <typename Work, typename Done>
     static TBackgroundTask run(QObject* aContext, Work aWork, Done aDone,
-                               QThreadPool* aPool = QThreadPool::globalInstance());
+                               QThreadPool* aPool = workPool());
 
     // Raises the stop flag: the work may end early and aDone is not called.
     void cancel() const { FStop.requestStop(); }

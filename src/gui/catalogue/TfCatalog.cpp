@@ -1632,94 +1632,91 @@ void TfCatalog::checkFiles(const QStringList& aFiles)
     FIdle->store(host().idleSeconds());
     FIdleMirror.start();
 
-    catalogimport::TImportRequest import;
-    import.Module = &context.module();
-    import.DataFolder = context.dataFolder();
-    import.WebsiteAddress = context.settings().WebsiteAddress;
-    import.State = &context.importState();
-    import.Language = currentLanguage();
-    import.Files = aFiles;
+    catalogimport::TImportRequest request;
+    request.Module = &context.module();
+    request.DataFolder = context.dataFolder();
+    request.WebsiteAddress = context.settings().WebsiteAddress;
+    request.State = &context.importState();
+    request.Language = currentLanguage();
+    request.Files = aFiles;
     QPointer<TfCatalog> self(this);
     // The workers report; the UI thread shows (the rising guard is in core).
-    import.Progress = [self](int aPercent) {
+    request.Progress = [self](int aPercent) {
         QMetaObject::invokeMethod(
             qApp,
             [self, aPercent]() {
                 if (self)
                     self->showProgress(aPercent);
-},
+            },
             Qt::QueuedConnection);
-}; // namespace qv
-const auto idle = FIdle;
-import.IdleSeconds = [idle]() { return idle->load();
-}
-;
-// One press and release of Shift counts as input: a long import does not
-// end in the idle lock.
-    import.PressShift = [self]() {
+    };
+    const auto idle = FIdle;
+    request.IdleSeconds = [idle]() { return idle->load(); };
+    // One press and release of Shift counts as input: a long import does not
+    // end in the idle lock.
+    request.PressShift = [self]() {
         QMetaObject::invokeMethod(
             qApp,
             [self]() {
                 if (!self)
                     return;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-    QCoreApplication::sendEvent(self->window(), &press);
-    QCoreApplication::sendEvent(self->window(), &release);
-    },
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+                QCoreApplication::sendEvent(self->window(), &press);
+                QCoreApplication::sendEvent(self->window(), &release);
+            },
             Qt::QueuedConnection);
-    }
-    ;
+    };
     showProgress(0);
     FTask = TBackgroundTask::run(
-        this, [import](const TStopFlag& aStop) { return catalogimport::runImport(import, aStop); },
+        this, [request](const TStopFlag& aStop) { return catalogimport::runImport(request, aStop); },
         [this](catalogimport::TImportEnd aResult) { importEnded(aResult); });
-    }
+}
 
-    void TfCatalog::showProgress(int aPercent)
-    {
-        if (!host().context().shell().UpdateInProgress)
-            return;
-        host().overlay().setLabel(QStringLiteral("<b>%1</b>%").arg(aPercent), true, true);
-        Q_EMIT importProgress(aPercent);
-    }
+void TfCatalog::showProgress(int aPercent)
+{
+    if (!host().context().shell().UpdateInProgress)
+        return;
+    host().overlay().setLabel(QStringLiteral("<b>%1</b>%").arg(aPercent), true, true);
+    Q_EMIT importProgress(aPercent);
+}
 
-    void TfCatalog::importEnded(const catalogimport::TImportEnd& aResult)
-    {
-        TAppContext& context = host().context();
-        FIdleMirror.stop();
-        FLastImport = aResult;
-        context.shell().UpdateInProgress = false;
-        host().setBusy(false);
-        TfShutter& overlay = host().overlay();
-        overlay.setBlocked(false);
-        overlay.hideActivity();
-        if (!aResult.ReportPath.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(aResult.ReportPath));
-        if (aResult.ClearAllRequested) {
-            overlay.setLabel(QString(), false, false);
-            TfMessage::setSuggestedSheetName(aResult.ExpectedSheetName);
-            host().showBanner(banner(TBannerKind::Attention, aResult.Message));
-            return;
-        }
-        if (aResult.Refresh) {
-            FOwnRecordMissing = aResult.CounterRed;
-            updateBase();
-            setAttention();
-        }
-        if (aResult.BannerKind != 0) {
-            overlay.setLabel(QString(), false, false);
-            host().showBanner(banner(TBannerKind(aResult.BannerKind), aResult.Message));
-            return;
-        }
-        if (host().idleSeconds() < kIdleLockSeconds) {
-            overlay.setLabel(QString(), false, false);
-            // The birthday notice, or the overlay goes.
-            showToday();
-            return;
-        }
-        hideOverlay();
-        lockNow();
+void TfCatalog::importEnded(const catalogimport::TImportEnd& aResult)
+{
+    TAppContext& context = host().context();
+    FIdleMirror.stop();
+    FLastImport = aResult;
+    context.shell().UpdateInProgress = false;
+    host().setBusy(false);
+    TfShutter& overlay = host().overlay();
+    overlay.setBlocked(false);
+    overlay.hideActivity();
+    if (!aResult.ReportPath.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(aResult.ReportPath));
+    if (aResult.ClearAllRequested) {
+        overlay.setLabel(QString(), false, false);
+        TfMessage::setSuggestedSheetName(aResult.ExpectedSheetName);
+        host().showBanner(banner(TBannerKind::Attention, aResult.Message));
+        return;
     }
+    if (aResult.Refresh) {
+        FOwnRecordMissing = aResult.CounterRed;
+        updateBase();
+        setAttention();
+    }
+    if (aResult.BannerKind != 0) {
+        overlay.setLabel(QString(), false, false);
+        host().showBanner(banner(TBannerKind(aResult.BannerKind), aResult.Message));
+        return;
+    }
+    if (host().idleSeconds() < kIdleLockSeconds) {
+        overlay.setLabel(QString(), false, false);
+        // The birthday notice, or the overlay goes.
+        showToday();
+        return;
+    }
+    hideOverlay();
+    lockNow();
+}
 
-    } // namespace qv
+} // namespace qv

@@ -39,11 +39,13 @@ protected:
         setCurrentLanguage(QStringLiteral("en"));
     }
     void born(const QString& aFirst, const QString& aBorn, qint64 aPin,
-              const QString& aDivision = QStringLiteral("Support"))
+              const QString& aDivision = QStringLiteral("Support"),
+              const QString& aHired = QStringLiteral("2015-03-01"))
     {
         TPerson person(aFirst, QString(), QStringLiteral("Test"), aPin);
         person.Born = aBorn;
         person.Division = aDivision;
+        person.Hired = aHired;
         add(person);
     }
     void setNoticeTime(qint64 aTime)
@@ -101,9 +103,96 @@ TEST_F(Birthdays, NoticeLinesCarryDivisionAndAgeAndEndWithTheHost)
     born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 1, QStringLiteral("Finance"));
     const TBirthdayCheck check = birthdayCheck(FModule, input(at("2024-02-29T08:00:00Z")));
     ASSERT_EQ(check.Outcome, TBirthdayOutcome::Notice);
-    EXPECT_EQ(check.Text,
-              QStringLiteral("Leap Test <c=$00808080>(Finance)</c> — <b>44</b>\r\n\r\n"
-                             "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>quorvista.example</c></s>"));
+    EXPECT_EQ(
+        check.Text,
+        QStringLiteral("Leap Test <c=$00808080>(Finance)</c> — <b>44</b>\r\n\r\n"
+                       "<c=$00808080>Work anniversaries in the coming days:</c>\r\n"
+                       "<c=$00808080>1 March</c> Leap Test <c=$00808080>(Finance)</c> — <b>9</b>\r\n\r\n"
+                       "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>quorvista.example</c></s>"));
+}
+
+// After today's birthdays: today's work anniversaries, then the birthdays and
+// anniversaries of the next seven days, across the year's end and around
+// 29 February, as far as the frame holds.
+TEST_F(Birthdays, NoticeLooksSevenDaysAhead)
+{
+    const QString none = QStringLiteral("2001-06-15"); // a hire date outside every window below
+    born(QStringLiteral("Today"), QStringLiteral("1990-12-28"), 1, QStringLiteral("Support"), none);
+    born(QStringLiteral("Anni"), QStringLiteral("1985-07-07"), 2, QStringLiteral("Finance"),
+         QStringLiteral("2014-12-28"));
+    born(QStringLiteral("New"), QStringLiteral("1985-07-08"), 3, QStringLiteral("Support"),
+         QStringLiteral("2024-12-28"));
+    born(QStringLiteral("Jan"), QStringLiteral("1990-01-02"), 4, QStringLiteral("Support"), none);
+    born(QStringLiteral("Dec"), QStringLiteral("1980-12-30"), 5, QStringLiteral("Support"), none);
+    born(QStringLiteral("Far"), QStringLiteral("1980-01-05"), 6, QStringLiteral("Support"), none);
+    born(QStringLiteral("Hire"), QStringLiteral("1981-08-08"), 7, QStringLiteral("IT"),
+         QStringLiteral("2020-01-03"));
+    born(QStringLiteral("Leap"), QStringLiteral("2000-02-29"), 8, QStringLiteral("Support"), none);
+    born(QStringLiteral("Feb"), QStringLiteral("1999-02-25"), 9, QStringLiteral("Support"), none);
+    const QString grey = QStringLiteral("<c=$00808080>");
+    const struct {
+        const char* Now;
+        const char* Language;
+        int Lines;            // lines that fit the frame
+        QStringList Expected; // the notice's lines before the footer
+    } cases[] = {
+        {"2024-12-28T09:00:00Z",
+         "en",
+         20,
+         {QStringLiteral("Today Test <c=$00808080>(Support)</c> — <b>34</b>"), QString(),
+          grey + QStringLiteral("Work anniversaries today:</c>"),
+          QStringLiteral("Anni Test <c=$00808080>(Finance)</c> — <b>10</b>"), QString(),
+          grey + QStringLiteral("Birthdays in the coming days:</c>"),
+          grey + QStringLiteral("30 December</c> Dec Test <c=$00808080>(Support)</c> — <b>44</b>"),
+          grey + QStringLiteral("2 January</c> Jan Test <c=$00808080>(Support)</c> — <b>35</b>"), QString(),
+          grey + QStringLiteral("Work anniversaries in the coming days:</c>"),
+          grey + QStringLiteral("3 January</c> Hire Test <c=$00808080>(IT)</c> — <b>5</b>")}},
+        {"2024-12-28T09:00:00Z",
+         "ru",
+         20,
+         {QStringLiteral("Today Test <c=$00808080>(Support)</c> — <b>34</b>"), QString(),
+          grey + QStringLiteral("Годовщины работы сегодня:</c>"),
+          QStringLiteral("Anni Test <c=$00808080>(Finance)</c> — <b>10</b>"), QString(),
+          grey + QStringLiteral("Дни рождения в ближайшие дни:</c>"),
+          grey + QStringLiteral("30 декабря</c> Dec Test <c=$00808080>(Support)</c> — <b>44</b>"),
+          grey + QStringLiteral("2 января</c> Jan Test <c=$00808080>(Support)</c> — <b>35</b>"), QString(),
+          grey + QStringLiteral("Годовщины работы в ближайшие дни:</c>"),
+          grey + QStringLiteral("3 января</c> Hire Test <c=$00808080>(IT)</c> — <b>5</b>")}},
+        // Room for today's line, one heading and one person: the rest is "...".
+        {"2024-12-28T09:00:00Z",
+         "en",
+         4,
+         {QStringLiteral("Today Test <c=$00808080>(Support)</c> — <b>34</b>"), QString(),
+          grey + QStringLiteral("Work anniversaries today:</c>"),
+          QStringLiteral("Anni Test <c=$00808080>(Finance)</c> — <b>10</b>"), QStringLiteral("...")}},
+        // No room for a heading and its first person: today's line, then "...".
+        {"2024-12-28T09:00:00Z",
+         "en",
+         3,
+         {QStringLiteral("Today Test <c=$00808080>(Support)</c> — <b>34</b>"), QStringLiteral("...")}},
+        // A leap year's window holds 29 February; a common year's does not.
+        {"2024-02-25T09:00:00Z",
+         "en",
+         20,
+         {QStringLiteral("Feb Test <c=$00808080>(Support)</c> — <b>25</b>"), QString(),
+          grey + QStringLiteral("Birthdays in the coming days:</c>"),
+          grey + QStringLiteral("29 February</c> Leap Test <c=$00808080>(Support)</c> — <b>24</b>")}},
+        {"2023-02-25T09:00:00Z",
+         "en",
+         20,
+         {QStringLiteral("Feb Test <c=$00808080>(Support)</c> — <b>24</b>")}},
+    };
+    const QString footer =
+        QStringLiteral("\r\n\r\n<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>quorvista.example</c></s>");
+    for (const auto& c : cases) {
+        setCurrentLanguage(QString::fromLatin1(c.Language));
+        setNoticeTime(at(c.Now) - kSecondsPerDay);
+        TBirthdayCheckInput in = input(at(c.Now));
+        in.FrameHeight = 288 + c.Lines * 20;
+        const TBirthdayCheck check = birthdayCheck(FModule, in);
+        ASSERT_EQ(check.Outcome, TBirthdayOutcome::Notice) << c.Now;
+        EXPECT_EQ(check.Text, c.Expected.join(QStringLiteral("\r\n")) + footer) << c.Now << " " << c.Language;
+    }
 }
 
 TEST_F(Birthdays, OnceADayAcrossMidnightAndAgainOnRequest)

@@ -11,7 +11,11 @@
 #include "text/LocalizedText.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 namespace qv {
 
@@ -30,6 +34,105 @@ QString footer(const QString& aVendorHost)
 QString greyLine(const QString& aCaption, const QString& aValue)
 {
     return kGrey + localizeText(aCaption) + QStringLiteral(":</c> ") + aValue;
+}
+
+// One person's line: the name, the division in grey brackets and a number
+// in bold (the age a person turns, or the years since the hire date).
+QString personLine(const TRecordSet& aRecords, int aRow, const std::array<int, 3>& aNameOrder, int aNumber)
+{
+    return personName(aRecords, aRow, aNameOrder) + QStringLiteral(" ") + kGrey + QStringLiteral("(")
+           + aRecords.text(aRow, u"sn") + QStringLiteral(")</c> — <b>") + QString::number(aNumber)
+           + QStringLiteral("</b>");
+}
+
+// A birthday or a work anniversary on one of the days ahead.
+struct TDayEvent {
+    int DaysAhead = 0;
+    QDate Date;     // the day it falls on
+    int Number = 0; // the age turned, or the years of work
+    QString Since;  // the birth or hire date (ISO): earlier first
+    QString Name;
+    int Row = 0;
+};
+
+void sortEvents(std::vector<TDayEvent>& aEvents)
+{
+    std::sort(aEvents.begin(), aEvents.end(), [](const TDayEvent& aLeft, const TDayEvent& aRight) {
+        if (aLeft.DaysAhead != aRight.DaysAhead)
+            return aLeft.DaysAhead < aRight.DaysAhead;
+        if (aLeft.Since != aRight.Since)
+            return aLeft.Since < aRight.Since;
+        return aLeft.Name.compare(aRight.Name, Qt::CaseInsensitive) < 0;
+    });
+}
+
+// The days after today that the notice looks ahead to.
+constexpr int kDaysAhead = 7;
+
+// Today's work anniversaries and the birthdays and anniversaries of the
+// next days, as far as the lines fit. A date that does not occur in the
+// window (29 February of a common year) lists nobody, as on its own day.
+TDbStatus appendDaysAhead(TDbConnection& aDb, const TBirthdayCheckInput& aInput, const QDate& aToday,
+                          QStringList& aLines)
+{
+    TDbParams params;
+    for (int day = 0; day <= kDaysAhead; ++day)
+        params.insert(QStringLiteral("d%1").arg(day), TDbValue(birthdayKey(aToday.addDays(day))));
+    const TDbResult<TRecordSet> found = aDb.query(QString::fromLatin1(sql::kDaysAhead), params);
+    if (!found)
+        return found.Status;
+    const TRecordSet& people = found.Value;
+    std::vector<TDayEvent> anniversariesToday, birthdays, anniversaries;
+    for (int row = 0; row < people.rowCount(); ++row) {
+        const QString name = personName(people, row, aInput.NameOrder);
+        const QDate born = isoDate(people.text(row, u"bd"));
+        const QDate hired = isoDate(people.text(row, u"hd"));
+        for (int day = 0; day <= kDaysAhead; ++day) {
+            const QDate date = aToday.addDays(day);
+            if (day > 0 && born.isValid() && birthdayKey(born) == birthdayKey(date) && born < date)
+                birthdays.push_back({day, date, turningAge(born, date), people.text(row, u"bd"), name, row});
+            // A hire date of this very day is a first day, not an anniversary.
+            if (hired.isValid() && birthdayKey(hired) == birthdayKey(date) && hired.year() < date.year())
+                (day == 0 ? anniversariesToday : anniversaries)
+                    .push_back({day, date, date.year() - hired.year(), people.text(row, u"hd"), name, row});
+        }
+    }
+    sortEvents(anniversariesToday);
+    sortEvents(birthdays);
+    sortEvents(anniversaries);
+
+    const QLocale locale(currentLanguage());
+    const auto fits = [&aInput, &aLines](int aMore) {
+        return qint64(aLines.size() + aMore) * 20 < aInput.FrameHeight - 288;
+    };
+    // Each section opens with an empty line and its grey heading, and only
+    // when its first person fits too; where the lines run out, "..." says
+    // that more would follow, and nothing does.
+    const auto section = [&](const QString& aHeading, const std::vector<TDayEvent>& aEvents, bool aDated) {
+        if (aEvents.empty())
+            return true;
+        if (!fits(2)) {
+            aLines.append(QStringLiteral("..."));
+            return false;
+        }
+        aLines.append(QString());
+        aLines.append(kGrey + localizeText(aHeading) + QStringLiteral(":</c>"));
+        for (const TDayEvent& event : aEvents) {
+            if (!fits(0)) {
+                aLines.append(QStringLiteral("..."));
+                return false;
+            }
+            const QString line = personLine(people, event.Row, aInput.NameOrder, event.Number);
+            aLines.append(aDated ? kGrey + locale.toString(event.Date, QStringLiteral("d MMMM"))
+                                       + QStringLiteral("</c> ") + line
+                                 : line);
+        }
+        return true;
+    };
+    if (section(cardtexts::kAnniversariesToday, anniversariesToday, false)
+        && section(cardtexts::kComingBirthdays, birthdays, true))
+        section(cardtexts::kComingAnniversaries, anniversaries, true);
+    return {};
 }
 
 } // namespace
@@ -53,9 +156,7 @@ QString birthdayLine(const TRecordSet& aRecords, int aRow, const std::array<int,
                      const QDate& aToday)
 {
     const QDate birth = isoDate(aRecords.text(aRow, u"bd"));
-    return personName(aRecords, aRow, aNameOrder) + QStringLiteral(" ") + kGrey + QStringLiteral("(")
-           + aRecords.text(aRow, u"sn") + QStringLiteral(")</c> — <b>")
-           + QString::number(birth.isValid() ? turningAge(birth, aToday) : 0) + QStringLiteral("</b>");
+    return personLine(aRecords, aRow, aNameOrder, birth.isValid() ? turningAge(birth, aToday) : 0);
 }
 
 TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& aInput)
@@ -105,8 +206,13 @@ TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& a
     int row = 0;
     for (; row < people.rowCount() && qint64(lines.size()) * 20 < aInput.FrameHeight - 288; ++row)
         lines.append(birthdayLine(people, row, aInput.NameOrder, today));
-    if (row < people.rowCount())
+    if (row < people.rowCount()) {
         lines.append(QStringLiteral("..."));
+    } else if (const TDbStatus ahead = appendDaysAhead(db, aInput, today, lines); !ahead) {
+        check.Outcome = TBirthdayOutcome::Failed;
+        check.Status = ahead;
+        return check;
+    }
     check.Outcome = TBirthdayOutcome::Notice;
     check.Text = lines.join(kCrLf).trimmed() + QStringLiteral("\r\n\r\n") + footer(aInput.VendorHost);
     return check;

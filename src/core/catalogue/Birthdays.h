@@ -56,7 +56,9 @@ QString birthdayLine(const TRecordSet& aRecords, int aRow, const std::array<int,
 // idle); then nothing while idle or locked or when the notice was already
 // shown today; otherwise the notice time becomes now and today's birthdays
 // (oldest first, then by name; blocked people too) make the notice, as many
-// lines as the frame holds and "..." when more remain.
+// lines as the frame holds and "..." when more remain. Where room is left,
+// today's work anniversaries and the birthdays and work anniversaries of the
+// next seven days follow, each under its grey heading.
 TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& aInput);
 
 // The information banner: the operator (or "not found"), the data source,

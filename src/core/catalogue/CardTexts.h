@@ -39,6 +39,17 @@ inline const QString kDateAdded =
 inline const QString kEmployee =
     QStringLiteral("%en[Employee]en%%kk[Қызметкер]kk%%ru[Сотрудник]ru%%uk[Співробітник]uk%");
 
+// The birthday notice's sections after today's birthdays.
+inline const QString kAnniversariesToday = QStringLiteral(
+    "%en[Work anniversaries today]en%%kk[Бүгінгі еңбек мерейтойлары]kk%%ru[Годовщины работы "
+    "сегодня]ru%%uk[Річниці роботи сьогодні]uk%");
+inline const QString kComingBirthdays = QStringLiteral(
+    "%en[Birthdays in the coming days]en%%kk[Алдағы күндердегі туған күндер]kk%%ru[Дни рождения в "
+    "ближайшие дни]ru%%uk[Дні народження найближчими днями]uk%");
+inline const QString kComingAnniversaries = QStringLiteral(
+    "%en[Work anniversaries in the coming days]en%%kk[Алдағы күндердегі еңбек мерейтойлары]kk%%ru[Годовщины "
+    "работы в ближайшие дни]ru%%uk[Річниці роботи найближчими днями]uk%");
+
 // The information banner.
 inline const QString kOrganizationOperator = QStringLiteral(
     "%en[Organization operator]en%%kk[Ұйым операторы]kk%%ru[Оператор организации]ru%%uk[Оператор "

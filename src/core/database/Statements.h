@@ -94,6 +94,11 @@ inline constexpr char kOrderBy[] = " ORDER BY ";
 inline constexpr char kUsersOnlyOrderBy[] = " WHERE ty IN (1, 2) ORDER BY ";
 // Followed by ", fn", ", mn", ", ln" in the order of the name levels.
 inline constexpr char kBirthdays[] = "SELECT * FROM u WHERE SUBSTR(bd, 6) = :bd ORDER BY bd";
+// The people whose birthdays (bd) or hire dates (hd) fall on one of the
+// eight days from today on (":d0" today … ":d7"); the caller orders them.
+inline constexpr char kDaysAhead[] =
+    "SELECT * FROM u WHERE SUBSTR(bd, 6) IN (:d1, :d2, :d3, :d4, :d5, :d6, :d7) "
+    "OR SUBSTR(hd, 6) IN (:d0, :d1, :d2, :d3, :d4, :d5, :d6, :d7)";
 
 // The template with every "%" replaced by the table letter. Only the letters
 // of the directory's tables (a, c, t, u, x) are accepted; any other letter

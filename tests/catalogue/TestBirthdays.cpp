@@ -103,12 +103,11 @@ TEST_F(Birthdays, NoticeLinesCarryDivisionAndAgeAndEndWithTheHost)
     born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 1, QStringLiteral("Finance"));
     const TBirthdayCheck check = birthdayCheck(FModule, input(at("2024-02-29T08:00:00Z")));
     ASSERT_EQ(check.Outcome, TBirthdayOutcome::Notice);
-    EXPECT_EQ(
-        check.Text,
-        QStringLiteral("Leap Test <c=$00808080>(Finance)</c> — <b>44</b>\r\n\r\n"
-                       "<c=$00808080>Work anniversaries in the coming days:</c>\r\n"
-                       "<c=$00808080>1 March</c> Leap Test <c=$00808080>(Finance)</c> — <b>9</b>\r\n\r\n"
-                       "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>quorvista.example</c></s>"));
+    EXPECT_EQ(check.Text,
+              QStringLiteral("Leap Test <c=$00808080>(Finance)</c> — <b>44</b>\r\n\r\n"
+                             "<c=$00808080>Work anniversaries in the coming days:</c>\r\n"
+                             "<c=$00808080>1 March</c> Leap Test — <b>9</b>\r\n\r\n"
+                             "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>quorvista.example</c></s>"));
 }
 
 // After today's birthdays: today's work anniversaries, then the birthdays and
@@ -143,10 +142,10 @@ TEST_F(Birthdays, NoticeLooksSevenDaysAhead)
           grey + QStringLiteral("Work anniversaries today:</c>"),
           QStringLiteral("Anni Test <c=$00808080>(Finance)</c> — <b>10</b>"), QString(),
           grey + QStringLiteral("Birthdays in the coming days:</c>"),
-          grey + QStringLiteral("30 December</c> Dec Test <c=$00808080>(Support)</c> — <b>44</b>"),
-          grey + QStringLiteral("2 January</c> Jan Test <c=$00808080>(Support)</c> — <b>35</b>"), QString(),
+          grey + QStringLiteral("30 December</c> Dec Test — <b>44</b>"),
+          grey + QStringLiteral("2 January</c> Jan Test — <b>35</b>"), QString(),
           grey + QStringLiteral("Work anniversaries in the coming days:</c>"),
-          grey + QStringLiteral("3 January</c> Hire Test <c=$00808080>(IT)</c> — <b>5</b>")}},
+          grey + QStringLiteral("3 January</c> Hire Test — <b>5</b>")}},
         {"2024-12-28T09:00:00Z",
          "ru",
          20,
@@ -154,21 +153,21 @@ TEST_F(Birthdays, NoticeLooksSevenDaysAhead)
           grey + QStringLiteral("Годовщины работы сегодня:</c>"),
           QStringLiteral("Anni Test <c=$00808080>(Finance)</c> — <b>10</b>"), QString(),
           grey + QStringLiteral("Дни рождения в ближайшие дни:</c>"),
-          grey + QStringLiteral("30 декабря</c> Dec Test <c=$00808080>(Support)</c> — <b>44</b>"),
-          grey + QStringLiteral("2 января</c> Jan Test <c=$00808080>(Support)</c> — <b>35</b>"), QString(),
+          grey + QStringLiteral("30 декабря</c> Dec Test — <b>44</b>"),
+          grey + QStringLiteral("2 января</c> Jan Test — <b>35</b>"), QString(),
           grey + QStringLiteral("Годовщины работы в ближайшие дни:</c>"),
-          grey + QStringLiteral("3 января</c> Hire Test <c=$00808080>(IT)</c> — <b>5</b>")}},
+          grey + QStringLiteral("3 января</c> Hire Test — <b>5</b>")}},
         // Room for today's line, one heading and one person: the rest is "...".
         {"2024-12-28T09:00:00Z",
          "en",
-         4,
+         6,
          {QStringLiteral("Today Test <c=$00808080>(Support)</c> — <b>34</b>"), QString(),
           grey + QStringLiteral("Work anniversaries today:</c>"),
           QStringLiteral("Anni Test <c=$00808080>(Finance)</c> — <b>10</b>"), QStringLiteral("...")}},
         // No room for a heading and its first person: today's line, then "...".
         {"2024-12-28T09:00:00Z",
          "en",
-         3,
+         5,
          {QStringLiteral("Today Test <c=$00808080>(Support)</c> — <b>34</b>"), QStringLiteral("...")}},
         // A leap year's window holds 29 February; a common year's does not.
         {"2024-02-25T09:00:00Z",
@@ -176,7 +175,7 @@ TEST_F(Birthdays, NoticeLooksSevenDaysAhead)
          20,
          {QStringLiteral("Feb Test <c=$00808080>(Support)</c> — <b>25</b>"), QString(),
           grey + QStringLiteral("Birthdays in the coming days:</c>"),
-          grey + QStringLiteral("29 February</c> Leap Test <c=$00808080>(Support)</c> — <b>24</b>")}},
+          grey + QStringLiteral("29 February</c> Leap Test — <b>24</b>")}},
         {"2023-02-25T09:00:00Z",
          "en",
          20,

@@ -102,8 +102,9 @@ TDbStatus appendDaysAhead(TDbConnection& aDb, const TBirthdayCheckInput& aInput,
     sortEvents(anniversaries);
 
     const QLocale locale(currentLanguage());
+    // Two lines stay free for the lines that wrap in a narrow window.
     const auto fits = [&aInput, &aLines](int aMore) {
-        return qint64(aLines.size() + aMore) * 20 < aInput.FrameHeight - 288;
+        return qint64(aLines.size() + aMore + 2) * 20 < aInput.FrameHeight - 288;
     };
     // Each section opens with an empty line and its grey heading, and only
     // when its first person fits too; where the lines run out, "..." says
@@ -122,10 +123,11 @@ TDbStatus appendDaysAhead(TDbConnection& aDb, const TBirthdayCheckInput& aInput,
                 aLines.append(QStringLiteral("..."));
                 return false;
             }
-            const QString line = personLine(people, event.Row, aInput.NameOrder, event.Number);
+            // A dated line leaves the division out: the date takes its room.
             aLines.append(aDated ? kGrey + locale.toString(event.Date, QStringLiteral("d MMMM"))
-                                       + QStringLiteral("</c> ") + line
-                                 : line);
+                                       + QStringLiteral("</c> ") + event.Name + QStringLiteral(" — <b>")
+                                       + QString::number(event.Number) + QStringLiteral("</b>")
+                                 : personLine(people, event.Row, aInput.NameOrder, event.Number));
         }
         return true;
     };

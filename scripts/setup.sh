@@ -12,7 +12,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcrypt-dev
   libxlsxwriter-dev python3 python3-openpyxl python3-vobject zbar-tools unzip
-  php-cli php8.2-fpm nginx-light openssl
+  php-cli php8.2-fpm nginx-light openssl dbus-daemon
   clang libclang-rt-14-dev
   # looking at the program without a desktop
   xvfb xauth

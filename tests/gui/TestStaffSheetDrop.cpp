@@ -276,8 +276,11 @@ TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
     TfCatalog* catalog = openUnlocked();
     ASSERT_NE(catalog, nullptr);
     QList<int> progress;
-    QObject::connect(catalog, &TfCatalog::importProgress,
-                     [&progress](int aPercent) { progress.append(aPercent); });
+    bool launcherFollows = true; // the window's launcher shows the same value
+    QObject::connect(catalog, &TfCatalog::importProgress, [&](int aPercent) {
+        progress.append(aPercent);
+        launcherFollows = launcherFollows && FMain->launcherEntry().progress() == aPercent;
+    });
     TPeerRow broken = staffRow(QStringLiteral("Broken"), QStringLiteral("Row"));
     broken[9] = QStringLiteral("not an address");
     const QString path = sheet(QStringLiteral("staff.xlsx"),
@@ -298,6 +301,8 @@ TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
     EXPECT_EQ(progress.last(), 100);
     EXPECT_TRUE(progress.contains(99));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(launcherFollows);
+    EXPECT_FALSE(FMain->launcherEntry().progress().has_value()) << "the end takes the progress off";
 
     // The report lists the broken row and was handed to the desktop's viewer.
     ASSERT_EQ(FViewer.Opened.size(), 1);

@@ -1678,6 +1678,7 @@ void TfCatalog::showProgress(int aPercent)
     if (!host().context().shell().UpdateInProgress)
         return;
     host().overlay().setLabel(QStringLiteral("<b>%1</b>%").arg(aPercent), true, true);
+    host().setProgress(aPercent);
     Q_EMIT importProgress(aPercent);
 }
 

@@ -33,8 +33,12 @@ public:
     // the agreement). A holder that is destroyed lets go.
     virtual void holdWindowSize(const QObject* aHolder, bool aHold) = 0;
 
-    // Busy state: the wait cursor over the window.
+    // Busy state: the wait cursor over the window; the end of it also takes
+    // the progress off the window's launcher.
     virtual void setBusy(bool aBusy) = 0;
+    // A long flow's progress (0 to 100) on the window's launcher, where the
+    // desktop shows it.
+    virtual void setProgress(int aPercent) = 0;
     // Seconds since the user's last input (the idle lock and the birthday
     // notice ask it).
     virtual qint64 idleSeconds() const = 0;

@@ -78,6 +78,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     connect(FChrome, &TWindowChrome::closeClicked, this, &QWidget::close);
     connect(FChrome, &TWindowChrome::closeButtonHeld, this, &TfQuorvista::freezeFrame);
 
+    FLauncher = std::make_unique<TLauncherEntry>();
     FShutter = new TfShutter(this, *this);
     connect(FShutter, &TfShutter::visibilityChanged, this, &TfQuorvista::updateConstraints);
     connect(FShutter, &TfShutter::closing, this, [this]() {
@@ -282,7 +283,8 @@ void TfQuorvista::freezeFrame(bool aState)
 
 void TfQuorvista::setBusy(bool aBusy)
 {
-    // The desktop has no taskbar progress to set here: the cursor tells.
+    // Busy or done, a flow's last progress no longer holds.
+    FLauncher->setProgress(std::nullopt);
     if (FBusyCursor) {
         QApplication::restoreOverrideCursor();
         FBusyCursor = false;
@@ -293,6 +295,11 @@ void TfQuorvista::setBusy(bool aBusy)
     }
     if (FShutter->isVisible())
         FShutter->cursorChanged();
+}
+
+void TfQuorvista::setProgress(int aPercent)
+{
+    FLauncher->setProgress(aPercent);
 }
 
 void TfQuorvista::bringToForeground()

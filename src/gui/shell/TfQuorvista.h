@@ -3,6 +3,7 @@
 #include "shell/FrameKind.h"
 #include "shell/IFrameHost.h"
 #include "shell/ShellEvents.h"
+#include "shell/TLauncherEntry.h"
 #include "shell/TfMessage.h"
 #include "text/LocaleState.h"
 
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 namespace qv {
 
@@ -52,6 +55,9 @@ public:
     int viewHeight() const override;
     void holdWindowSize(const QObject* aHolder, bool aHold) override;
     void setBusy(bool aBusy) override;
+    void setProgress(int aPercent) override;
+    // The window's launcher on the desktop (its progress).
+    const TLauncherEntry& launcherEntry() const { return *FLauncher; }
     TfShutter& overlay() const override { return *FShutter; }
     void showBanner(const TBannerOptions& aOptions) override;
     bool darkTheme() const override;
@@ -126,6 +132,7 @@ private:
     QList<QPointer<const QObject>> FSizeHolders;
     bool FShown = false;
     bool FBusyCursor = false;
+    std::unique_ptr<TLauncherEntry> FLauncher;
     QString FSessionTag;
     TLocaleState FLocale;
     QPointer<QWidget> FWctrl;

@@ -115,7 +115,8 @@ TEST(CatalogRules, RecordListKeys)
         state.Count = each.Count;
         state.ColumnOpen = each.ColumnOpen;
         state.ScrollBarDragged = each.Dragged;
-        EXPECT_EQ(listKey(state), each.Expected) << "key " << each.Key << " modifiers " << int(each.Modifiers);
+        EXPECT_EQ(listKey(state), each.Expected)
+            << "key " << each.Key << " modifiers " << int(each.Modifiers);
     }
 }
 
@@ -140,6 +141,38 @@ TEST(CatalogRules, WordSwitchLabelCountsWords)
     EXPECT_EQ(&wordSwitchLabel(QStringLiteral(" anna ")), &catalogtexts::kExactWordMatch);
     EXPECT_EQ(&wordSwitchLabel(QStringLiteral("van der")), &catalogtexts::kExactWordsOnly);
     EXPECT_EQ(&wordSwitchLabel(QStringLiteral("anna,smith")), &catalogtexts::kExactWordsOnly);
+}
+
+// Every end of the update button's synchronisation, for the operator and a
+// user: whether the directory is opened and read again, the red marker set
+// again, which message shows and whether the program starts again.
+TEST(CatalogRules, UpdateButtonEnds)
+{
+    const QString failure = QStringLiteral("The server could not be reached");
+    const QString current = QStringLiteral("No update required");
+    using S = TSyncStep;
+    using K = TBannerKind;
+    const struct {
+        TSyncOutcome Outcome;
+        bool Operator;
+        TSyncEnd End;
+    } cases[] = {
+        {TSyncOutcome::NothingToPublish, true, {S::Show, false, false, false, K::Plain, QString()}},
+        {TSyncOutcome::Published, true, {S::Show, true, true, true, K::Plain, QString()}},
+        {TSyncOutcome::Updated, false, {S::Show, true, true, false, K::Plain, QString()}},
+        {TSyncOutcome::NoUpdate, false, {S::Show, true, false, false, K::Plain, current}},
+        {TSyncOutcome::Failed, true, {S::Show, true, false, false, K::Error, failure}},
+        {TSyncOutcome::Failed, false, {S::Show, true, false, false, K::Error, failure}},
+        {TSyncOutcome::Restart, false, {S::Restart, false, false, false, K::Plain, QString()}},
+        {TSyncOutcome::CleanRestart, false, {S::CleanRestart, false, false, false, K::Plain, QString()}},
+        {TSyncOutcome::Stopped, true, {S::Nothing, false, false, false, K::Plain, QString()}},
+    };
+    for (const auto& c : cases) {
+        const QString message = c.Outcome == TSyncOutcome::Failed     ? failure
+                                : c.Outcome == TSyncOutcome::NoUpdate ? current
+                                                                      : QString();
+        EXPECT_EQ(syncEnd({c.Outcome, message}, c.Operator), c.End) << int(c.Outcome) << " " << c.Operator;
+    }
 }
 
 TEST(SettledShotInput, NamedKeysAndText)

@@ -122,4 +122,34 @@ TListKey listKey(const TListKeyState& aState)
     }
 }
 
+TSyncEnd syncEnd(const TSyncResult& aResult, bool aOperator)
+{
+    TSyncEnd end;
+    switch (aResult.Outcome) {
+    case TSyncOutcome::NothingToPublish: return end;
+    case TSyncOutcome::Published:
+    case TSyncOutcome::Updated:
+        // A new directory: read again; the operator's marker goes.
+        end.Reopen = true;
+        end.Refresh = true;
+        end.Attention = aOperator;
+        return end;
+    case TSyncOutcome::NoUpdate:
+        end.Reopen = true;
+        end.Text = aResult.Message;
+        return end;
+    case TSyncOutcome::Failed:
+        // The flow closed the directory on its way; what was there before is
+        // opened again, and the message says what went wrong.
+        end.Reopen = true;
+        end.Kind = TBannerKind::Error;
+        end.Text = aResult.Message;
+        return end;
+    case TSyncOutcome::Restart: end.Step = TSyncStep::Restart; return end;
+    case TSyncOutcome::CleanRestart: end.Step = TSyncStep::CleanRestart; return end;
+    case TSyncOutcome::Stopped: end.Step = TSyncStep::Nothing; return end;
+    }
+    return end;
+}
+
 } // namespace qv::catalogrules

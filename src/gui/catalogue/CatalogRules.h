@@ -1,5 +1,8 @@
 #pragma once
 
+#include "exchange/Synchronisation.h"
+#include "shell/ShellTypes.h"
+
 #include <Qt>
 
 #include <QString>
@@ -100,6 +103,24 @@ TListKey listKey(const TListKeyState& aState);
 // The label of the word switch: "Exact word match" for fewer than two words
 // of search text, "Exact words only" from two on.
 const QString& wordSwitchLabel(const QString& aSearchText);
+
+// What the update button leaves when a synchronisation ends.
+enum class TSyncStep {
+    Show,         // the message below, or the overlay goes when there is none
+    Restart,      // the program starts again (the directory went away on the server)
+    CleanRestart, // the same, and the local files go first
+    Nothing,      // the window is closing: nothing more is shown
+};
+struct TSyncEnd {
+    TSyncStep Step = TSyncStep::Show;
+    bool Reopen = false;    // the directory is opened again where its file is
+    bool Refresh = false;   // the list is read again
+    bool Attention = false; // the operator's unpublished-change marker is set again
+    TBannerKind Kind = TBannerKind::Plain;
+    QString Text; // empty: no message
+    bool operator==(const TSyncEnd&) const = default;
+};
+TSyncEnd syncEnd(const TSyncResult& aResult, bool aOperator);
 
 } // namespace catalogrules
 } // namespace qv

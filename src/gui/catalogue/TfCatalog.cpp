@@ -1252,25 +1252,21 @@ void TfCatalog::getUpdate()
         [this](TSyncResult aResult) {
             TAppContext& now = host().context();
             now.shell().UpdateInProgress = false;
-            const bool reopen =
-                aResult.Outcome == TSyncOutcome::Published || aResult.Outcome == TSyncOutcome::Updated
-                || aResult.Outcome == TSyncOutcome::NoUpdate || aResult.Outcome == TSyncOutcome::Failed;
-            if (reopen && QFile::exists(now.localDirectory().databasePath()))
+            const catalogrules::TSyncEnd end =
+                catalogrules::syncEnd(aResult, !now.shell().OperatorSecret.isEmpty());
+            if (end.Reopen && QFile::exists(now.localDirectory().databasePath()))
                 now.localDirectory().open();
-            switch (aResult.Outcome) {
-            case TSyncOutcome::NothingToPublish: setStop(TBannerKind::Plain, QString()); return;
-            case TSyncOutcome::Published:
-            case TSyncOutcome::Updated:
-                updateBase();
-                setStop(TBannerKind::Plain, QString());
-                if (!now.shell().OperatorSecret.isEmpty())
+            switch (end.Step) {
+            case catalogrules::TSyncStep::Show:
+                if (end.Refresh)
+                    updateBase();
+                setStop(end.Kind, end.Text);
+                if (end.Attention)
                     setAttention();
                 return;
-            case TSyncOutcome::NoUpdate: setStop(TBannerKind::Plain, aResult.Message); return;
-            case TSyncOutcome::Failed: setStop(TBannerKind::Error, aResult.Message); return;
-            case TSyncOutcome::Restart: host().reloadSelf(false, true); return;
-            case TSyncOutcome::CleanRestart: host().reloadSelf(true, true); return;
-            case TSyncOutcome::Stopped: return; // the window is going
+            case catalogrules::TSyncStep::Restart: host().reloadSelf(false, true); return;
+            case catalogrules::TSyncStep::CleanRestart: host().reloadSelf(true, true); return;
+            case catalogrules::TSyncStep::Nothing: return; // the window is going
             }
         });
 }

@@ -42,9 +42,11 @@ struct TPortableRound {
 // Compilers take the byte at bits 16-23 in a copy, a shift and a zero
 // extension, and the first addition waits on it; BEXTR takes it in one
 // instruction (two micro-operations on Intel, where it still saves the copy).
-// SHRX takes the top byte without a copy, and the middle bytes come from the
-// high and low byte registers. Processors that do not rename register copies
-// away pay a cycle per copy on this path, and the path is all of bcrypt.
+// SHRX takes the top byte without a copy. The byte at bits 8-15 is needed one
+// step later, so BEXTR serves there too, and no operand has to sit in a
+// register with a high byte: otherwise the compiler copies the half into one,
+// and processors that do not rename register copies away pay a cycle per copy
+// on this path, which is all of bcrypt's time.
 // The displacements are the box offsets in bytes (256 words per box).
 struct TX86BmiRound {
     [[gnu::always_inline]] static inline void Mix(const uint32_t* aBoxes, uint32_t aHalf, uint32_t& aOther)
@@ -52,19 +54,19 @@ struct TX86BmiRound {
         uint64_t top, second, third, low;
         uint32_t f;
         asm("shrx %k[shift], %k[half], %k[top]\n\t"
-            "bextr %k[field], %k[half], %k[second]\n\t"
-            "movzbl %h[half], %k[third]\n\t"
+            "bextr %k[secondField], %k[half], %k[second]\n\t"
+            "bextr %k[thirdField], %k[half], %k[third]\n\t"
             "movzbl %b[half], %k[low]\n\t"
             "movl (%[boxes],%[top],4), %[f]\n\t"
             "addl 0x400(%[boxes],%[second],4), %[f]\n\t"
             "xorl 0x800(%[boxes],%[third],4), %[f]\n\t"
             "addl 0xc00(%[boxes],%[low],4), %[f]\n\t"
             "xorl %[f], %[other]"
-            : [f] "=&r"(f), [top] "=&r"(top), [second] "=&r"(second),
-              [third] "=&R"(third), // a high byte register moves only into a register without REX
-              [low] "=&r"(low), [other] "+r"(aOther)
-            : [half] "Q"(aHalf), [boxes] "r"(aBoxes), [shift] "r"(24u),
-              [field] "r"(0x0810u), // 8 bits from bit 16
+            : [f] "=&r"(f), [top] "=&r"(top), [second] "=&r"(second), [third] "=&r"(third), [low] "=&r"(low),
+              [other] "+r"(aOther)
+            : [half] "r"(aHalf), [boxes] "r"(aBoxes), [shift] "r"(24u),
+              [secondField] "r"(0x0810u), // 8 bits from bit 16
+              [thirdField] "r"(0x0808u),  // 8 bits from bit 8
               "m"(*reinterpret_cast<const uint32_t(*)[kBoxWords]>(aBoxes))
             : "cc");
     }

@@ -23,7 +23,7 @@ public:
     // loads, so the cycles between one load and the next decide the speed.
     enum class TRoundCode {
         Portable, // C++ for any processor
-        X86Bmi,   // x86-64 with BMI1 and BMI2: every byte of a half in one instruction, no copies
+        X86Bmi,   // x86-64 with BMI1 and BMI2: every byte of a half in one instruction, no register copies
     };
 
     // The round codes this processor runs, the fastest first.

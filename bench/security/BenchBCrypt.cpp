@@ -1,7 +1,10 @@
 // bcrypt at cost 12: ours against libxcrypt's crypt_rn, same password and salt,
 // in the same run. Prints the ratio of the fastest runs (ours / libxcrypt) in
 // CPU time, which other work on a shared machine disturbs far less than wall time.
+// Where the processor runs a faster round code than the portable one, the
+// portable code's ratio follows, for the processors that only have that.
 #include "security/BCrypt.h"
+#include "security/EksBlowfish.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,12 +41,31 @@ void BM_Libxcrypt(benchmark::State& aState)
         benchmark::DoNotOptimize(crypt_rn(kPassword, kSetting, data.data(), int(data.size())));
 }
 
-// Alternating rounds, so a change in the machine's load hits both alike.
+// The digest alone with the portable round code, which processors without
+// the faster one run: HashWithSalt uses the fastest code this one has.
+void BM_OursPortable(benchmark::State& aState)
+{
+    const QByteArray key(kPassword);
+    qv::TEksBlowfish::TSalt salt{};
+    for (auto _ : aState)
+        benchmark::DoNotOptimize(qv::TEksBlowfish::Digest(qv::TEksBlowfish::TRoundCode::Portable, key, 12, salt));
+}
+
+bool portableIsNotTheDefault()
+{
+    return qv::TEksBlowfish::AvailableRoundCodes().front() != qv::TEksBlowfish::TRoundCode::Portable;
+}
+
+// Alternating rounds, so a change in the machine's load hits all alike.
 void registerAlternating(int aRounds)
 {
     for (int i = 0; i < aRounds; ++i) {
         benchmark::RegisterBenchmark("bcrypt_cost12/ours", BM_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark("bcrypt_cost12/libxcrypt", BM_Libxcrypt)->Unit(benchmark::kMillisecond)->Iterations(3);
+        if (portableIsNotTheDefault())
+            benchmark::RegisterBenchmark("bcrypt_cost12/ours_portable", BM_OursPortable)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
     }
 }
 
@@ -96,6 +118,10 @@ int main(int argc, char** argv)
     if (oursTime > 0 && theirTime > 0) {
         std::fflush(stderr);
         std::printf("\nbcrypt cost 12, ours / libxcrypt crypt_rn (fastest CPU time): %.3f\n", oursTime / theirTime);
+        const double portableTime = reporter.fastest("bcrypt_cost12/ours_portable");
+        if (portableTime > 0)
+            std::printf("bcrypt cost 12, ours with the portable round code / libxcrypt crypt_rn: %.3f\n",
+                        portableTime / theirTime);
     }
     return 0;
 }

@@ -4,13 +4,39 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 #include <numeric>
 
 namespace qv {
 
 namespace {
 constexpr size_t kFirstSlots = size_t(1) << 10;
+
+// A hash for short texts (names, positions), eight bytes at a time; the
+// last step mixes every bit into the low ones, which pick the slot.
+uint32_t hashOf(std::string_view aText)
+{
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* bytes = aText.data();
+    size_t left = aText.size();
+    uint64_t hash = uint64_t(left) * kMultiplier;
+    while (left >= 8) {
+        uint64_t block;
+        std::memcpy(&block, bytes, sizeof block);
+        hash = std::rotl((hash ^ block) * kMultiplier, 29);
+        bytes += 8;
+        left -= 8;
+    }
+    if (left > 0) {
+        uint64_t block = 0;
+        std::memcpy(&block, bytes, left);
+        hash = std::rotl((hash ^ block) * kMultiplier, 29);
+    }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return uint32_t(hash);
+}
 } // namespace
 
 TLocaleOrder::TLocaleOrder(int aKeyCount) : FKeyCount(aKeyCount), FSlots(kFirstSlots) {}
@@ -27,20 +53,21 @@ void TLocaleOrder::addRow(const char* const* aTexts, const int* aSizes)
 
 uint32_t TLocaleOrder::idOf(std::string_view aText)
 {
-    const uint32_t hash = uint32_t(std::hash<std::string_view>{}(aText));
+    const uint32_t hash = hashOf(aText);
     const size_t mask = FSlots.size() - 1;
     size_t i = hash & mask;
     for (; FSlots[i].Id != 0; i = (i + 1) & mask) {
         const TSlot& slot = FSlots[i];
-        if (slot.Hash == hash && FSizes[slot.Id - 1] == aText.size()
-            && std::string_view(FTexts).substr(FOffsets[slot.Id - 1], aText.size()) == aText)
+        if (slot.Hash == hash && slot.Size == aText.size()
+            && std::memcmp(FTexts.data() + slot.Offset, aText.data(), aText.size()) == 0)
             return slot.Id;
     }
-    FOffsets.push_back(uint32_t(FTexts.size()));
+    const uint32_t offset = uint32_t(FTexts.size());
+    FOffsets.push_back(offset);
     FSizes.push_back(uint32_t(aText.size()));
     FTexts.append(aText);
     const uint32_t id = uint32_t(FSizes.size());
-    FSlots[i] = {hash, id};
+    FSlots[i] = {hash, id, offset, uint32_t(aText.size())};
     if (FSizes.size() * 2 > FSlots.size())
         grow();
     return id;

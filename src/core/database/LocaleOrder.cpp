@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace qv {
 
@@ -157,12 +158,30 @@ bool TLocaleOrder::order(const TLocaleSort& aSorter, bool aDescending, std::vect
 
     aOrder.resize(rows);
     if (words == 1) {
-        std::vector<std::pair<uint64_t, int>> entries(rows);
-        for (size_t row = 0; row < rows; ++row)
-            entries[row] = {packed[row], int(row)};
-        std::sort(entries.begin(), entries.end());
-        for (size_t i = 0; i < rows; ++i)
-            aOrder[i] = entries[i].second;
+        // One word per row: sorted by its used bits, eleven at a time from
+        // the lowest. Each pass keeps the order of equal digits, so rows with
+        // equal ranks stay in the order they were added.
+        constexpr int kDigitBits = 11;
+        constexpr size_t kDigits = size_t(1) << kDigitBits;
+        std::vector<uint64_t> keys(packed), nextKeys(rows);
+        std::iota(aOrder.begin(), aOrder.end(), 0);
+        std::vector<int> nextOrder(rows);
+        std::vector<size_t> starts(kDigits);
+        for (int low = 64 - used; low < 64; low += kDigitBits) {
+            std::fill(starts.begin(), starts.end(), size_t(0));
+            for (const uint64_t key : keys)
+                ++starts[(key >> low) & (kDigits - 1)];
+            size_t start = 0;
+            for (size_t& entry : starts)
+                start += std::exchange(entry, start);
+            for (size_t i = 0; i < rows; ++i) {
+                const size_t to = starts[(keys[i] >> low) & (kDigits - 1)]++;
+                nextKeys[to] = keys[i];
+                nextOrder[to] = aOrder[i];
+            }
+            keys.swap(nextKeys);
+            aOrder.swap(nextOrder);
+        }
         return true;
     }
     std::iota(aOrder.begin(), aOrder.end(), 0);

@@ -48,6 +48,37 @@ TEST(Utf8Decode, MalformedBytesBecomeOneReplacementEach)
     }
 }
 
+// Runs of ASCII are decoded several bytes at a time: a malformed byte or a
+// letter of another alphabet must be found wherever it falls in such a run.
+TEST(Utf8Decode, MalformedBytesInsideLongRunsOfAscii)
+{
+    const QByteArray sides[] = {QByteArray(), QByteArray("a"), QByteArray("abcdefg"), QByteArray("abcdefgh"),
+                                QByteArray("person12345@quorvista.test"), QStringLiteral("Иванов").toUtf8(),
+                                QStringLiteral("+7 727 1234567 Ёлкина").toUtf8()};
+    const struct {
+        QByteArray Bytes;
+        std::u16string Expected;
+    } middles[] = {
+        {QByteArray("\xFF"), u"\uFFFD"},
+        {QByteArray("\x80\x80"), u"\uFFFD\uFFFD"},
+        {QByteArray("\xC0\xAF"), u"\uFFFD\uFFFD"},
+        {QByteArray("\xD0"), u"\uFFFD"},
+        {QByteArray("\xF0\x9F\x98"), u"\uFFFD\uFFFD\uFFFD"},
+        {QByteArray("x\xE2\x84\x96y"), u"x\u2116y"},
+    };
+    for (const QByteArray& before : sides) {
+        for (const QByteArray& after : sides) {
+            for (const auto& middle : middles) {
+                const QString expected =
+                    QString::fromUtf8(before) + QString::fromStdU16String(middle.Expected) + QString::fromUtf8(after);
+                EXPECT_EQ(decode(before + middle.Bytes + after), expected)
+                    << before.toHex().constData() << " " << middle.Bytes.toHex().constData() << " "
+                    << after.toHex().constData();
+            }
+        }
+    }
+}
+
 TEST(Utf8Decode, WellFormedTextDecodesAsQtDecodesIt)
 {
     const QStringList samples{QStringLiteral("Smith"), QStringLiteral("Ёлкина Әлия Ґудзенко"),

@@ -4,13 +4,40 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace qv {
 
 namespace {
 constexpr size_t kFirstSlots = size_t(1) << 10;
+
+// A hash for short texts (names, positions), eight bytes at a time; the
+// last step mixes every bit into the low ones, which pick the slot.
+uint32_t hashOf(std::string_view aText)
+{
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* bytes = aText.data();
+    size_t left = aText.size();
+    uint64_t hash = uint64_t(left) * kMultiplier;
+    while (left >= 8) {
+        uint64_t block;
+        std::memcpy(&block, bytes, sizeof block);
+        hash = std::rotl((hash ^ block) * kMultiplier, 29);
+        bytes += 8;
+        left -= 8;
+    }
+    if (left > 0) {
+        uint64_t block = 0;
+        std::memcpy(&block, bytes, left);
+        hash = std::rotl((hash ^ block) * kMultiplier, 29);
+    }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return uint32_t(hash);
+}
 } // namespace
 
 TLocaleOrder::TLocaleOrder(int aKeyCount) : FKeyCount(aKeyCount), FSlots(kFirstSlots) {}
@@ -27,20 +54,21 @@ void TLocaleOrder::addRow(const char* const* aTexts, const int* aSizes)
 
 uint32_t TLocaleOrder::idOf(std::string_view aText)
 {
-    const uint32_t hash = uint32_t(std::hash<std::string_view>{}(aText));
+    const uint32_t hash = hashOf(aText);
     const size_t mask = FSlots.size() - 1;
     size_t i = hash & mask;
     for (; FSlots[i].Id != 0; i = (i + 1) & mask) {
         const TSlot& slot = FSlots[i];
-        if (slot.Hash == hash && FSizes[slot.Id - 1] == aText.size()
-            && std::string_view(FTexts).substr(FOffsets[slot.Id - 1], aText.size()) == aText)
+        if (slot.Hash == hash && slot.Size == aText.size()
+            && std::memcmp(FTexts.data() + slot.Offset, aText.data(), aText.size()) == 0)
             return slot.Id;
     }
-    FOffsets.push_back(uint32_t(FTexts.size()));
+    const uint32_t offset = uint32_t(FTexts.size());
+    FOffsets.push_back(offset);
     FSizes.push_back(uint32_t(aText.size()));
     FTexts.append(aText);
     const uint32_t id = uint32_t(FSizes.size());
-    FSlots[i] = {hash, id};
+    FSlots[i] = {hash, id, offset, uint32_t(aText.size())};
     if (FSizes.size() * 2 > FSlots.size())
         grow();
     return id;
@@ -130,12 +158,30 @@ bool TLocaleOrder::order(const TLocaleSort& aSorter, bool aDescending, std::vect
 
     aOrder.resize(rows);
     if (words == 1) {
-        std::vector<std::pair<uint64_t, int>> entries(rows);
-        for (size_t row = 0; row < rows; ++row)
-            entries[row] = {packed[row], int(row)};
-        std::sort(entries.begin(), entries.end());
-        for (size_t i = 0; i < rows; ++i)
-            aOrder[i] = entries[i].second;
+        // One word per row: sorted by its used bits, eleven at a time from
+        // the lowest. Each pass keeps the order of equal digits, so rows with
+        // equal ranks stay in the order they were added.
+        constexpr int kDigitBits = 11;
+        constexpr size_t kDigits = size_t(1) << kDigitBits;
+        std::vector<uint64_t> keys(packed), nextKeys(rows);
+        std::iota(aOrder.begin(), aOrder.end(), 0);
+        std::vector<int> nextOrder(rows);
+        std::vector<size_t> starts(kDigits);
+        for (int low = 64 - used; low < 64; low += kDigitBits) {
+            std::fill(starts.begin(), starts.end(), size_t(0));
+            for (const uint64_t key : keys)
+                ++starts[(key >> low) & (kDigits - 1)];
+            size_t start = 0;
+            for (size_t& entry : starts)
+                start += std::exchange(entry, start);
+            for (size_t i = 0; i < rows; ++i) {
+                const size_t to = starts[(keys[i] >> low) & (kDigits - 1)]++;
+                nextKeys[to] = keys[i];
+                nextOrder[to] = aOrder[i];
+            }
+            keys.swap(nextKeys);
+            aOrder.swap(nextOrder);
+        }
         return true;
     }
     std::iota(aOrder.begin(), aOrder.end(), 0);

@@ -36,9 +36,13 @@ private:
     uint32_t idOf(std::string_view aText);
     void grow();
 
+    // Where the text of a slot lies is kept in the slot itself: a lookup
+    // then reads one slot and, on a match, the text.
     struct TSlot {
         uint32_t Hash = 0;
         uint32_t Id = 0; // 0: free
+        uint32_t Offset = 0;
+        uint32_t Size = 0;
     };
 
     int FKeyCount;

@@ -25,7 +25,7 @@ const TRecordSet::Cell* TRecordSet::cell(int aRow, int aColumn) const
     return &FStore->Cells[row * size_t(FColumns.size()) + size_t(aColumn)];
 }
 
-TRecordSet::TStore& TRecordSet::own()
+TRecordSet::TStore& TRecordSet::makeOwn()
 {
     if (!FStore) {
         FStore = std::make_shared<TStore>();
@@ -155,17 +155,6 @@ bool TRecordSet::setValue(int aRow, QStringView aName, const TDbValue& aValue)
     return true;
 }
 
-void TRecordSet::appendCell(const Cell& aCell)
-{
-    if (FColumns.isEmpty())
-        return;
-    own().Cells.push_back(aCell);
-    if (++FPendingCells == FColumns.size()) {
-        FPendingCells = 0;
-        ++FRowCount;
-    }
-}
-
 void TRecordSet::appendRow(const QList<TDbValue>& aRow)
 {
     for (int column = 0; column < FColumns.size(); ++column)
@@ -191,7 +180,7 @@ void TRecordSet::appendUtf8(const char* aText, qsizetype aSize)
     store.Text.resize(store.Text.size() + size_t(aSize));
     made.Length = qint32(decodeUtf8Lenient(aText, aSize, store.Text.data() + made.Data));
     store.Text.resize(size_t(made.Data + made.Length));
-    appendCell(made);
+    appendCell(store, made);
 }
 
 void TRecordSet::removeRow(int aRow)

@@ -103,10 +103,31 @@ private:
 
     const Cell* cell(int aRow, int aColumn) const;
     // The storage, made this set's own before a change (only the listed rows
-    // are copied when the set lists rows of another).
-    TStore& own();
+    // are copied when the set lists rows of another). Filling a set asks for
+    // it once per value, so the common case (storage of its own already)
+    // stays inline.
+    TStore& own()
+    {
+        if (FStore && !FListed && FStore.use_count() == 1)
+            return *FStore;
+        return makeOwn();
+    }
+    TStore& makeOwn();
     Cell makeCell(TStore& aStore, const TDbValue& aValue);
-    void appendCell(const Cell& aCell);
+    void appendCell(const Cell& aCell)
+    {
+        if (!FColumns.isEmpty())
+            appendCell(own(), aCell);
+    }
+    // aStore is own(), and the set has columns.
+    void appendCell(TStore& aStore, const Cell& aCell)
+    {
+        aStore.Cells.push_back(aCell);
+        if (++FPendingCells == FColumns.size()) {
+            FPendingCells = 0;
+            ++FRowCount;
+        }
+    }
 
     QStringList FColumns;
     std::shared_ptr<TStore> FStore;

@@ -1,5 +1,8 @@
 #include "text/Utf8Decode.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qv {
 
 namespace {
@@ -68,7 +71,20 @@ qsizetype decodeUtf8Lenient(const char* aBytes, qsizetype aSize, char16_t* aOut)
     while (in < end) {
         // Names are mostly ASCII or two-byte letters (Cyrillic): both inline.
         if (*in < 0x80) {
-            *out++ = *in++;
+            // Addresses, numbers and dates are long runs of ASCII: eight
+            // bytes at a time while no byte has its top bit.
+            while (end - in >= 8) {
+                uint64_t block;
+                std::memcpy(&block, in, sizeof block);
+                if (block & 0x8080808080808080ull)
+                    break;
+                for (int i = 0; i < 8; ++i)
+                    out[i] = in[i];
+                in += 8;
+                out += 8;
+            }
+            if (in < end && *in < 0x80)
+                *out++ = *in++;
             continue;
         }
         if (*in >= 0xC2 && *in <= 0xDF && end - in >= 2 && isContinuation(in[1])) {

@@ -72,6 +72,10 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
     }
 
     std::vector<TSheetRow> rows;
+    qsizetype gridRows = 0;
+    for (int index = 0; index < file.SheetCount; ++index)
+        gridRows += aBook.Sheets.GetSheet(index)->RowCount();
+    rows.reserve(size_t(gridRows));
     qint64 heldText = 0;
     for (int index = 0; index < file.SheetCount; ++index) {
         const TXSheet& sheet = *aBook.Sheets.GetSheet(index);

@@ -3,13 +3,43 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace qv {
 
+TXTextStore::~TXTextStore()
+{
+    std::free(FChars);
+}
+
+char16_t* TXTextStore::extend(qsizetype aCount)
+{
+    const qsizetype needed = FSize + aCount;
+    if (needed > FCapacity) {
+        const qsizetype capacity = std::max<qsizetype>({needed, FCapacity * 2, 4096});
+        void* grown = std::realloc(FChars, size_t(capacity) * sizeof(char16_t));
+        if (!grown)
+            throw std::bad_alloc();
+        FChars = static_cast<char16_t*>(grown);
+        FCapacity = capacity;
+    }
+    return FChars + FSize;
+}
+
 TXTextSpan TXTextStore::add(QStringView aText)
 {
-    const TXTextSpan span{qsizetype(FChars.size()), aText.size()};
-    FChars.insert(FChars.end(), aText.utf16(), aText.utf16() + aText.size());
+    const TXTextSpan span{FSize, aText.size()};
+    // A text of the store itself (a cell given another's text) is found
+    // again after the block has moved.
+    const char16_t* from = aText.utf16();
+    const bool own = FChars && from >= FChars && from < FChars + FSize;
+    const qsizetype offset = own ? from - FChars : 0;
+    char16_t* out = extend(aText.size());
+    if (own)
+        from = FChars + offset;
+    std::copy(from, from + aText.size(), out);
+    FSize += aText.size();
     return span;
 }
 
@@ -17,23 +47,23 @@ TXTextSpan TXTextStore::addUtf8(std::string_view aText)
 {
     // Plain ASCII, the common case, is widened in place; anything else goes
     // through Qt's decoder so that every byte sequence reads as it always has.
-    const size_t start = FChars.size();
-    FChars.resize(start + aText.size());
-    char16_t* out = FChars.data() + start;
+    char16_t* out = extend(qsizetype(aText.size()));
     for (const char c : aText) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            FChars.resize(start);
+        if (static_cast<unsigned char>(c) >= 0x80)
             return add(QString::fromUtf8(aText.data(), qsizetype(aText.size())));
-        }
         *out++ = char16_t(c);
     }
-    return {qsizetype(start), qsizetype(aText.size())};
+    const TXTextSpan span{FSize, qsizetype(aText.size())};
+    FSize += span.Size;
+    return span;
 }
 
 void TXTextStore::clear()
 {
-    FChars.clear();
-    FChars.shrink_to_fit();
+    std::free(FChars);
+    FChars = nullptr;
+    FSize = 0;
+    FCapacity = 0;
 }
 
 } // namespace qv

@@ -118,11 +118,14 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
         return file;
     }
     TRowErrors errors;
-    for (const TSheetRow& row : rows) {
+    file.ValidRows.reserve(qsizetype(rows.size()));
+    for (TSheetRow& row : rows) {
         if (QStringView(row.Text).trimmed().size() <= kTemplateColumnCount - 1)
             continue;
         const qsizetype before = errors.Lines.size();
-        aValidator.validateRow(row.Text, row.SheetTitle, row.RowNumber, errors, file.ValidRows);
+        // The row's text is not needed again: a valid row keeps it, trimmed
+        // in place rather than copied.
+        aValidator.validateRow(std::move(row.Text), row.SheetTitle, row.RowNumber, errors, file.ValidRows);
         if (errors.Lines.size() != before)
             ++file.InvalidRows;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace qv {
@@ -16,6 +17,8 @@ TXTextStore::~TXTextStore()
 char16_t* TXTextStore::extend(qsizetype aCount)
 {
     const qsizetype needed = FSize + aCount;
+    if (aCount < 0 || needed > qsizetype(std::numeric_limits<quint32>::max()))
+        throw std::bad_alloc();
     if (needed > FCapacity) {
         const qsizetype capacity = std::max<qsizetype>({needed, FCapacity * 2, 4096});
         void* grown = std::realloc(FChars, size_t(capacity) * sizeof(char16_t));
@@ -29,7 +32,6 @@ char16_t* TXTextStore::extend(qsizetype aCount)
 
 TXTextSpan TXTextStore::add(QStringView aText)
 {
-    const TXTextSpan span{FSize, aText.size()};
     // A text of the store itself (a cell given another's text) is found
     // again after the block has moved.
     const char16_t* from = aText.utf16();
@@ -39,6 +41,7 @@ TXTextSpan TXTextStore::add(QStringView aText)
     if (own)
         from = FChars + offset;
     std::copy(from, from + aText.size(), out);
+    const TXTextSpan span{quint32(FSize), quint32(aText.size())};
     FSize += aText.size();
     return span;
 }
@@ -53,8 +56,8 @@ TXTextSpan TXTextStore::addUtf8(std::string_view aText)
             return add(QString::fromUtf8(aText.data(), qsizetype(aText.size())));
         *out++ = char16_t(c);
     }
-    const TXTextSpan span{FSize, qsizetype(aText.size())};
-    FSize += span.Size;
+    const TXTextSpan span{quint32(FSize), quint32(aText.size())};
+    FSize += qsizetype(aText.size());
     return span;
 }
 

@@ -6,10 +6,12 @@
 
 namespace qv {
 
-// Where a text lies in a TXTextStore.
+// Where a text lies in a TXTextStore. A store holds at most 2^32 - 1 units
+// (far beyond any read's text budget), so that a span, which every cell
+// holds, takes 8 bytes.
 struct TXTextSpan {
-    qsizetype Start = 0;
-    qsizetype Size = 0;
+    quint32 Start = 0;
+    quint32 Size = 0;
     bool empty() const { return Size == 0; }
 };
 
@@ -23,6 +25,7 @@ public:
     TXTextStore(const TXTextStore&) = delete;
     TXTextStore& operator=(const TXTextStore&) = delete;
 
+    // Both throw std::bad_alloc when the store would grow beyond 2^32 - 1 units.
     TXTextSpan add(QStringView aText);
     // UTF-8, decoded as QString::fromUtf8 decodes it.
     TXTextSpan addUtf8(std::string_view aText);

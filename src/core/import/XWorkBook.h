@@ -35,12 +35,13 @@ public:
 private:
     friend class TXSheet;
     TXCell(TXSheet* aSheet, int aCol) : FCol(aCol), FSheet(aSheet) {}
-    // In this order a cell takes 32 bytes, not 40: a large sheet's cells
+    // In this order a cell takes 24 bytes, not 40: a large sheet's cells
     // are most of what a read touches.
     int FCol;
     TXTextSpan FText;
     TXSheet* FSheet;
 };
+static_assert(sizeof(TXCell) <= 24);
 
 // A rectangular grid of cells addressed (column, row), both zero-based. Every
 // position inside the grid has a cell; cell objects are made the first time a

@@ -1,5 +1,7 @@
 #include "import/XTextStore.h"
 
+#include "platform/Memory.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ char16_t* TXTextStore::extend(qsizetype aCount)
             throw std::bad_alloc();
         FChars = static_cast<char16_t*>(grown);
         FCapacity = capacity;
+        prefaultMemory(FChars + FSize, size_t(FCapacity - FSize) * sizeof(char16_t));
     }
     return FChars + FSize;
 }

@@ -97,10 +97,12 @@ private:
     // of ten thousand rows spent more there than on reading its cells). A
     // row that grows leaves its old block behind, which costs at most as
     // much again as the cells themselves.
-    std::pmr::monotonic_buffer_resource FCellMemory{kFirstCellBlock};
+    std::pmr::monotonic_buffer_resource FCellMemory{kFirstCellBlock, cellBlocks()};
     std::pmr::vector<TRow> FRows{&FCellMemory};
 
     static constexpr size_t kFirstCellBlock = 16 << 10;
+    // Where the blocks come from: mapped whole as they are taken.
+    static std::pmr::memory_resource* cellBlocks();
 };
 
 // An owning list of sheets.

@@ -28,7 +28,14 @@ char16_t* TXTextStore::extend(qsizetype aCount)
             throw std::bad_alloc();
         FChars = static_cast<char16_t*>(grown);
         FCapacity = capacity;
-        prefaultMemory(FChars + FSize, size_t(FCapacity - FSize) * sizeof(char16_t));
+        FMapped = FSize; // the pages of a moved block are mapped again where needed
+    }
+    // The pages are mapped a step ahead of the texts, not the whole block:
+    // after the block doubles, half of it may never be used.
+    if (needed > FMapped) {
+        const qsizetype mapped = std::min(FCapacity, needed + kMapStep);
+        prefaultMemory(FChars + FMapped, size_t(mapped - FMapped) * sizeof(char16_t));
+        FMapped = mapped;
     }
     return FChars + FSize;
 }
@@ -70,6 +77,7 @@ void TXTextStore::clear()
     FChars = nullptr;
     FSize = 0;
     FCapacity = 0;
+    FMapped = 0;
 }
 
 } // namespace qv

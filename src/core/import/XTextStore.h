@@ -45,6 +45,8 @@ private:
     char16_t* FChars = nullptr;
     qsizetype FSize = 0;
     qsizetype FCapacity = 0;
+    qsizetype FMapped = 0; // units whose pages have been mapped in one call
+    static constexpr qsizetype kMapStep = 128 << 10;
 };
 
 } // namespace qv

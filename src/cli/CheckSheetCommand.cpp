@@ -57,6 +57,8 @@ int runCheckSheet(const QStringList& aArgs)
     qv::TSheetCheckOptions options;
     // Without --lang, the language the program itself would show.
     options.Rules.Language = language.isEmpty() ? qv::loadLanguage() : language;
+    // Only the report is printed: the valid rows are not held for staging.
+    options.KeepValidRows = false;
     const qv::TImportCheck check = qv::checkSheetFiles(files, options);
 
     QTextStream out(stdout);

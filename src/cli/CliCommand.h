@@ -9,11 +9,13 @@ namespace qv::cli {
 
 // One sub-command of quorvista-cli. Each command file registers itself with
 // a file-scope CliRegistration, so main.cpp never needs to know the list.
+// Commands that need more than QtCore, zlib and minizip (the database, the
+// network, OpenSSL) live in the services module, loaded only when one of
+// them or the full list is asked for.
 struct CliCommand {
     const char* name;
     const char* usage;    // one line, shown by "quorvista-cli help"
     std::function<int(const QStringList& aArgs)> run; // arguments after the name
-    bool needsGui = false; // renders images: runs with a (headless) GUI application
 };
 
 class CliRegistry {

@@ -2,18 +2,14 @@
 // Writes the QR Code symbol of TEXT (its Windows-1252 bytes, as the program
 // encodes its store links) dark on light, with a quiet zone of four modules.
 #include "CliCommand.h"
+#include "GrayPng.h"
 
 #include "platform/SafeWrite.h"
 #include "qr/QRImage.h"
 #include "text/Windows1252.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QTextStream>
-
-#ifdef QUORVISTA_CLI_HAS_GUI
-#include <QImage>
-#endif
 
 namespace {
 
@@ -113,25 +109,14 @@ bool writeSvg(QByteArray& aFile, const qv::TQRState& aState, int aScale)
     return true;
 }
 
-#ifdef QUORVISTA_CLI_HAS_GUI
 bool writePng(QByteArray& aFile, const qv::TQRState& aState, int aScale)
 {
-    const int modules = int(aState.size()) + 2 * kQuietZone;
-    QImage image(modules * aScale, modules * aScale, QImage::Format_Grayscale8);
-    for (int py = 0; py < image.height(); ++py) {
-        uchar* line = image.scanLine(py);
-        for (int px = 0; px < image.width(); ++px)
-            line[px] = isDark(aState, px / aScale, py / aScale) ? 0 : 255;
-    }
-    QBuffer buffer(&aFile);
-    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
+    const int pixels = (int(aState.size()) + 2 * kQuietZone) * aScale;
+    aFile = qv::cli::grayPng(pixels, pixels, [&](int aX, int aY) -> unsigned char {
+        return isDark(aState, aX / aScale, aY / aScale) ? 0 : 255;
+    });
+    return !aFile.isEmpty();
 }
-#else
-bool writePng(QByteArray&, const qv::TQRState&, int)
-{
-    return false;
-}
-#endif
 
 QString loadErrorText(qv::QRLoadResult aResult)
 {
@@ -174,7 +159,6 @@ const qv::cli::CliRegistration kQrRegistration({
     "with a quiet zone of 4 modules; N pixels a module, 1..32, default 8; exits 64 on a bad command line, 65 when "
     "the text is empty or too long, 73 when the file cannot be written)",
     runQr,
-    true,
 });
 
 } // namespace

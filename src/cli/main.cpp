@@ -1,40 +1,11 @@
 #include "CliCommand.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cstdio>
-#include <memory>
-
-#ifdef QUORVISTA_CLI_HAS_GUI
-#include <QGuiApplication>
-#endif
-
-namespace qv::cli {
-
-CliRegistry& CliRegistry::instance()
-{
-    static CliRegistry registry;
-    return registry;
-}
-
-void CliRegistry::add(CliCommand aCommand)
-{
-    FCommands.push_back(std::move(aCommand));
-    std::sort(FCommands.begin(), FCommands.end(),
-              [](const CliCommand& a, const CliCommand& b) { return qstrcmp(a.name, b.name) < 0; });
-}
-
-const CliCommand* CliRegistry::find(const QString& aName) const
-{
-    for (const CliCommand& command : FCommands)
-        if (aName == QLatin1String(command.name))
-            return &command;
-    return nullptr;
-}
-
-} // namespace qv::cli
 
 namespace {
 
@@ -46,33 +17,41 @@ void printUsage(FILE* aOut)
         out << "  " << command.usage << "\n";
 }
 
+// Adds the commands of the services module, which lies beside the program.
+// The sheet check and the QR code are built in: they start without loading
+// the database, network and OpenSSL libraries the module brings, which cost
+// more than a small sheet's whole check.
+bool loadServiceCommands()
+{
+    using TCommands = const std::vector<qv::cli::CliCommand>* (*)();
+    QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QV_CLI_SERVICES_MODULE)));
+    // The module stays loaded: its commands run from it.
+    const auto commands = reinterpret_cast<TCommands>(module.resolve("quorvistaCliServiceCommands"));
+    if (!commands) {
+        QTextStream(stderr) << "quorvista-cli: cannot load the services module: " << module.errorString() << "\n";
+        return false;
+    }
+    for (const qv::cli::CliCommand& command : *commands())
+        qv::cli::CliRegistry::instance().add(command);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const qv::cli::CliCommand* command =
-        argc > 1 ? qv::cli::CliRegistry::instance().find(QString::fromLocal8Bit(argv[1])) : nullptr;
-#ifdef QUORVISTA_CLI_HAS_GUI
-    // Commands that render images need a GUI application, but never a
-    // display: they run on the offscreen platform.
-    std::unique_ptr<QCoreApplication> app;
-    if (command && command->needsGui) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-#else
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-#endif
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvista-cli"));
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+        loadServiceCommands();
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? qv::cli::kUsageError : 0;
     }
+    const qv::cli::CliCommand* command = qv::cli::CliRegistry::instance().find(args.first());
+    if (!command && loadServiceCommands())
+        command = qv::cli::CliRegistry::instance().find(args.first());
     if (!command) {
         QTextStream(stderr) << "quorvista-cli: unknown command \"" << args.first() << "\"\n";
         printUsage(stderr);

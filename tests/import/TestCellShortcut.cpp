@@ -84,6 +84,13 @@ TEST(CellShortcut, TrickyCellsReadAsTagByTag)
         R"(<row r="23"><c r="B23"><v>1</v>)",
         R"(<row r="24"><c r="B24" t="s">)",
         R"(<row><c r="A21"><v>1</v></c></c><c r="XFD21"><v>2</v></c><c r="ZZZZ21"><v>3</v></c><c r="A1048577"><v>4</v></c></row>)",
+        // Inline strings: one plain run, and the shapes that are not one.
+        "<row r=\"25\"><c r=\"A25\" t=\"inlineStr\"><is><t>a &amp; b&#65;</t></is></c><c r=\"B25\" t=\"inlineStr\">"
+        "<is>\n <t></t>\n</is>\n</c><c r=\"C25\" t=\"inlineStr\"><is><t>\xD0\x96 x </t></is></c>"
+        "<c r=\"D25\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> p </t></is></c></row>",
+        R"(<row r="26"><c r="A26" t="inlineStr"><is><t>a</t><t>b</t></is></c><c r="B26" t="inlineStr"><is><r><t>r</t></r><r><t>s</t></r></is></c><c r="C26" t="inlineStr"><is></is></c><c r="D26" t="inlineStr"><is><t/></is></c></row>)",
+        R"(<row r="27"><c r="A27" t="inlineStr"><is><t>1</t></is><v>2</v></c><c r="B27"><v>3</v><is><t>4</t></is></c><c r="C27" t="inlineStr"><is><t><![CDATA[x<y]]></t></is></c><c r="D27" t="inlineStr"><is><t>5</t></c></row>)",
+        R"(<row r="28"><c r="A28" t="inlineStr"><is><t>u</t><rPh><t>v</t></rPh></is></c><c r="B28" t="inlineStr"><IS><t>w</t></IS></c><c r="C28" t="inlineStr"><is><T>y</T></is></c><c r="D28" t="inlineStr"><is><t>z</is></c></row>)",
     };
     TXReadLimits tight;
     tight.MaxCols = 4;
@@ -105,7 +112,8 @@ TEST(CellShortcut, CellsCutByTheReadWindowReadAsTagByTag)
 {
     const std::string shapes = R"(<c r="B7" s="3" t="s"><v>2</v></c><c r="C7" t="n"><v>1.5</v></c><c r="D7"/>)"
                                R"(<c r="E7" t="str"><v>a &amp; b</v></c><c><v>8</v></c><c r="G7"></c>)"
-                               "<c r=\"H7\" t=\"str\"><v>\xD0\x96\xD0\x96</v></c><c r=\"I7\"><f>1</f><v>1</v></c>";
+                               "<c r=\"H7\" t=\"str\"><v>\xD0\x96\xD0\x96</v></c><c r=\"I7\"><f>1</f><v>1</v></c>"
+                               R"(<c r="J7" t="inlineStr"><is><t>in &amp; line</t></is></c><c r="K7" t="inlineStr"><is><t></t></is></c>)";
     std::string rows;
     for (int row = 1; rows.size() < 300000; ++row)
         rows += "<row r=\"" + std::to_string(row) + "\">" + shapes + "</row>";

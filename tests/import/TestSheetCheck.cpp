@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -111,6 +113,37 @@ TEST_F(SheetCheck, HeaderErrorsStopTheRowsOfTheirFile)
     EXPECT_EQ(file.HeaderErrors, 15);
     EXPECT_TRUE(file.ValidRows.isEmpty());
     EXPECT_TRUE(file.Errors.first().startsWith(QStringLiteral("Sheet \"Two\": header \"Аты*\"")));
+}
+
+// A check that holds no valid rows (the command line's) finds the same:
+// counts, errors and report, over valid and invalid rows, a later sheet's
+// wrong header and a sheet without data rows.
+TEST_F(SheetCheck, ACheckWithoutValidRowsFindsTheSame)
+{
+    const QStringList paths{
+        write(QStringLiteral("mixed.xlsx"), mixedStaff(QStringLiteral("en"))),
+        write(QStringLiteral("second.xlsx"),
+              {{QStringLiteral("One"), {headerRow(QStringLiteral("en")), staffRow("Anna", "Smith"), staffRow("", "X")}, {}},
+               {QStringLiteral("Two"), {headerRow(QStringLiteral("kk")), staffRow("", "")}, {}}}),
+        write(QStringLiteral("single.xlsx"), {{QStringLiteral("S"), {headerRow("en")}, {}}}),
+        fixture("bomb.xlsx")};
+    const TImportCheck kept = checkSheetFiles(paths, optionsFor(QStringLiteral("en")));
+    TSheetCheckOptions options = optionsFor(QStringLiteral("en"));
+    options.KeepValidRows = false;
+    const TImportCheck bare = checkSheetFiles(paths, options);
+    ASSERT_EQ(bare.Files.size(), kept.Files.size());
+    EXPECT_EQ(kept.Files[0].ValidRows.size(), 2);
+    for (size_t i = 0; i < bare.Files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TFileCheck& a = bare.Files[i];
+        const TFileCheck& b = kept.Files[i];
+        EXPECT_TRUE(a.ValidRows.isEmpty());
+        EXPECT_EQ(std::tie(a.Unreadable, a.HeaderErrors, a.InvalidRows, a.NoDataRows, a.Errors, a.Warnings),
+                  std::tie(b.Unreadable, b.HeaderErrors, b.InvalidRows, b.NoDataRows, b.Errors, b.Warnings));
+    }
+    EXPECT_EQ(kept.Files[1].InvalidRows, 0); // the rows of sheet One do not count
+    EXPECT_TRUE(kept.Files[2].NoDataRows);
+    EXPECT_EQ(reportLines(bare), reportLines(kept));
 }
 
 TEST_F(SheetCheck, EmptyWorkbooksAndUnreadableFiles)

@@ -47,7 +47,7 @@ QString limitMessage(const TXReadReport& aReport, const QString& aLanguage)
 }
 
 TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator,
-                         const TXReadReport& aReport)
+                         const TXReadReport& aReport, bool aKeepValidRows)
 {
     TFileCheck file;
     file.Path = aPath;
@@ -71,7 +71,15 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
         return file;
     }
 
-    std::vector<TSheetRow> rows;
+    // Each row is checked as soon as its text is made, so that a row text
+    // that is not kept (an invalid row, or every row when the valid ones
+    // are not wanted) is freed at once and its memory serves the next row.
+    // What the rows gave is dropped again when a later sheet's header or
+    // the text budget stops the check, as then no row counts.
+    TRowErrors errors;
+    QStringList dropped; // the valid rows when they are not kept
+    QStringList& validRows = aKeepValidRows ? file.ValidRows : dropped;
+    bool dataRows = false;
     qint64 heldText = 0;
     for (int index = 0; index < file.SheetCount; ++index) {
         const TXSheet& sheet = *aBook.Sheets.GetSheet(index);
@@ -100,38 +108,44 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
                 file.Unreadable = true;
                 file.Errors = {limitMessage(file.Read, language)};
                 file.HeaderErrors = 1;
+                file.InvalidRows = 0;
+                file.ValidRows.clear();
                 return file;
             }
-            const QString text = aValidator.rowText(sheet, row);
-            if (!isBlankRow(text))
-                rows.push_back({text, sheet.Title, row + 1});
+            QString text = aValidator.rowText(sheet, row);
+            if (isBlankRow(text))
+                continue;
+            dataRows = true;
+            if (QStringView(text).trimmed().size() <= kTemplateColumnCount - 1)
+                continue;
+            const qsizetype before = errors.Lines.size();
+            // A valid row keeps its text, trimmed in place rather than copied.
+            aValidator.validateRow(std::move(text), sheet.Title, row + 1, errors, validRows);
+            if (errors.Lines.size() != before)
+                ++file.InvalidRows;
+            dropped.clear();
         }
     }
-    if (!file.Errors.isEmpty())
-        return file;
-    if (rows.empty() && file.SheetCount == 1) {
-        file.NoDataRows = true;
+    if (!file.Errors.isEmpty()) {
+        file.InvalidRows = 0;
+        file.ValidRows.clear();
         return file;
     }
-    TRowErrors errors;
-    for (const TSheetRow& row : rows) {
-        if (QStringView(row.Text).trimmed().size() <= kTemplateColumnCount - 1)
-            continue;
-        const qsizetype before = errors.Lines.size();
-        aValidator.validateRow(row.Text, row.SheetTitle, row.RowNumber, errors, file.ValidRows);
-        if (errors.Lines.size() != before)
-            ++file.InvalidRows;
+    if (!dataRows && file.SheetCount == 1) {
+        file.NoDataRows = true;
+        return file;
     }
     file.Errors = errors.Lines;
     return file;
 }
 
-TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits)
+TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits,
+                          bool aKeepValidRows)
 {
     TXWorkBook book;
     TXReadReport report;
     const int status = loadWorkbook(book, aPath, aLimits, &report);
-    return checkWorkbook(book, status, aPath, aValidator, report);
+    return checkWorkbook(book, status, aPath, aValidator, report, aKeepValidRows);
 }
 
 TImportCheck checkSheetFiles(const QStringList& aPaths, const TSheetCheckOptions& aOptions)
@@ -140,7 +154,7 @@ TImportCheck checkSheetFiles(const QStringList& aPaths, const TSheetCheckOptions
     TImportCheck check;
     check.Language = validator.rules().Language;
     for (const QString& path : aPaths) {
-        check.Files.push_back(checkSheetFile(path, validator, aOptions.Limits));
+        check.Files.push_back(checkSheetFile(path, validator, aOptions.Limits, aOptions.KeepValidRows));
         check.HeaderErrorCount += check.Files.back().HeaderErrors;
     }
     return check;

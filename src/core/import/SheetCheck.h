@@ -10,13 +10,6 @@
 
 namespace qv {
 
-// One data row as the reading pass records it.
-struct TSheetRow {
-    QString Text;
-    QString SheetTitle;
-    int RowNumber = 0; // 1-based: the header row is 1
-};
-
 // The reading and checking of one workbook file.
 struct TFileCheck {
     QString Path;
@@ -47,13 +40,17 @@ struct TImportCheck {
 struct TSheetCheckOptions {
     TSheetRules Rules;
     TXReadLimits Limits;
+    // Off, TFileCheck::ValidRows stays empty: a check that stages nothing
+    // (quorvista-cli check-sheet) holds no row texts.
+    bool KeepValidRows = true;
 };
 
 // Reads the workbook at aPath and checks its header rows and data rows.
-TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits = {});
+TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits = {},
+                          bool aKeepValidRows = true);
 // The checking part alone, for a workbook already read with status aStatus.
 TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator,
-                         const TXReadReport& aReport = {});
+                         const TXReadReport& aReport = {}, bool aKeepValidRows = true);
 // The message naming the budget that stopped a read, in aLanguage.
 QString limitMessage(const TXReadReport& aReport, const QString& aLanguage);
 // Reads and checks every file, in order.

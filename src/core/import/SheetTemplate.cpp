@@ -458,7 +458,7 @@ QString TSheetValidator::ruleMessage(int aRule, const QStringList& aFields, int 
     }
 }
 
-void TSheetValidator::validateRow(const QString& aRowText, const QString& aSheetTitle, int aRowNumber,
+void TSheetValidator::validateRow(QString aRowText, const QString& aSheetTitle, int aRowNumber,
                                   TRowErrors& aErrors, QStringList& aValidRows) const
 {
     QString message;
@@ -467,7 +467,7 @@ void TSheetValidator::validateRow(const QString& aRowText, const QString& aSheet
     } else {
         const int rule = checkRules(aRowText);
         if (rule == rrValid) {
-            aValidRows.append(aRowText.trimmed());
+            aValidRows.append(std::move(aRowText).trimmed());
             return;
         }
         message = ruleMessage(rule, aRowText.split(QChar(kFieldSeparator)), aRowNumber);

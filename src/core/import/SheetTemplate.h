@@ -81,7 +81,8 @@ public:
     // The first rule that the row breaks (0 when none).
     int checkRules(const QString& aRowText) const;
     // Adds the trimmed row to aValidRows, or its error line(s) to aErrors.
-    void validateRow(const QString& aRowText, const QString& aSheetTitle, int aRowNumber, TRowErrors& aErrors,
+    // A row text handed over (moved in) is trimmed where it lies.
+    void validateRow(QString aRowText, const QString& aSheetTitle, int aRowNumber, TRowErrors& aErrors,
                      QStringList& aValidRows) const;
     // The message of a rule result for a row, without the leading count.
     QString ruleMessage(int aRule, const QStringList& aFields, int aRowNumber) const;

@@ -330,6 +330,20 @@ bool TXMLReader::takeSimpleCell(TXSimpleCell& aCell)
                 return false;
             aCell.Text = std::string_view(inner + 3, size_t(close - inner - 3));
             textFrom = close + 4;
+        } else if (startsWith(inner, end, "<is>")) {
+            // An inline string of one plain run, as writers that keep no
+            // shared strings put every text: <is><t>text</t></is>.
+            const char* run = skipBlanks(inner + 4, end);
+            if (!startsWith(run, end, "<t>"))
+                return false;
+            const char* close = nextTagStart(run + 3, end);
+            if (!close || !startsWith(close, end, "</t>"))
+                return false;
+            const char* stringEnd = skipBlanks(close + 4, end);
+            if (!startsWith(stringEnd, end, "</is>"))
+                return false;
+            aCell.Text = std::string_view(run + 3, size_t(close - run - 3));
+            textFrom = stringEnd + 5;
         }
         tagStart = skipBlanks(textFrom, end);
         if (!startsWith(tagStart, end, "</c>"))

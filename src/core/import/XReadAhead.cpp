@@ -1,5 +1,7 @@
 #include "import/XReadAhead.h"
 
+#include "platform/Memory.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,8 +9,11 @@ namespace qv {
 
 TXReadAhead::TXReadAhead(TRead aRead) : FRead(std::move(aRead))
 {
-    for (std::vector<char>& chunk : FChunks)
+    for (std::vector<char>& chunk : FChunks) {
+        chunk.reserve(size_t(kChunkBytes));
+        prefaultMemory(chunk.data(), size_t(kChunkBytes));
         chunk.resize(size_t(kChunkBytes));
+    }
     FWorker = std::thread([this] { run(); });
 }
 

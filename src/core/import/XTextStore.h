@@ -3,14 +3,15 @@
 #include <QStringView>
 
 #include <string_view>
-#include <vector>
 
 namespace qv {
 
-// Where a text lies in a TXTextStore.
+// Where a text lies in a TXTextStore. A store holds at most 2^32 - 1 units
+// (far beyond any read's text budget), so that a span, which every cell
+// holds, takes 8 bytes.
 struct TXTextSpan {
-    qsizetype Start = 0;
-    qsizetype Size = 0;
+    quint32 Start = 0;
+    quint32 Size = 0;
     bool empty() const { return Size == 0; }
 };
 
@@ -19,16 +20,33 @@ struct TXTextSpan {
 // one copy. Texts are only ever added; views hold until the next addition.
 class TXTextStore {
 public:
+    TXTextStore() = default;
+    ~TXTextStore();
+    TXTextStore(const TXTextStore&) = delete;
+    TXTextStore& operator=(const TXTextStore&) = delete;
+
+    // Both throw std::bad_alloc when the store would grow beyond 2^32 - 1 units.
     TXTextSpan add(QStringView aText);
     // UTF-8, decoded as QString::fromUtf8 decodes it.
     TXTextSpan addUtf8(std::string_view aText);
-    QStringView text(TXTextSpan aSpan) const { return QStringView(FChars.data() + aSpan.Start, aSpan.Size); }
+    QStringView text(TXTextSpan aSpan) const { return QStringView(FChars + aSpan.Start, aSpan.Size); }
     void clear();
     // UTF-16 units held.
-    qsizetype size() const { return qsizetype(FChars.size()); }
+    qsizetype size() const { return FSize; }
 
 private:
-    std::vector<char16_t> FChars;
+    // Room for aCount more units; where they go.
+    char16_t* extend(qsizetype aCount);
+
+    // A block of the C allocator, grown with realloc: a large block moves
+    // by remapping its pages, neither copied nor touched again, and the new
+    // room is not cleared before the texts are written into it (a sheet of
+    // a few megabytes spent more on growing a vector than on its texts).
+    char16_t* FChars = nullptr;
+    qsizetype FSize = 0;
+    qsizetype FCapacity = 0;
+    qsizetype FMapped = 0; // units whose pages have been mapped in one call
+    static constexpr qsizetype kMapStep = 128 << 10;
 };
 
 } // namespace qv

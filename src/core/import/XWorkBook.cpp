@@ -1,8 +1,36 @@
 #include "import/XWorkBook.h"
 
+#include "platform/Memory.h"
+
 #include <algorithm>
 
 namespace qv {
+
+namespace {
+
+// Blocks that will be filled with cells from start to end: their pages are
+// mapped in one call, not faulted in one by one as cells are made.
+class TXPrefaultedBlocks : public std::pmr::memory_resource {
+    void* do_allocate(size_t aBytes, size_t aAlignment) override
+    {
+        void* block = std::pmr::new_delete_resource()->allocate(aBytes, aAlignment);
+        prefaultMemory(block, aBytes);
+        return block;
+    }
+    void do_deallocate(void* aBlock, size_t aBytes, size_t aAlignment) override
+    {
+        std::pmr::new_delete_resource()->deallocate(aBlock, aBytes, aAlignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& aOther) const noexcept override { return this == &aOther; }
+};
+
+} // namespace
+
+std::pmr::memory_resource* TXSheet::cellBlocks()
+{
+    static TXPrefaultedBlocks blocks;
+    return &blocks;
+}
 
 void TXSheet::setRowCount(int aCount)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace qv {
@@ -12,7 +13,7 @@ namespace qv {
 class TXSheet;
 class TXWorkBook;
 
-enum TXCellType { XCommon, XString };
+enum TXCellType : quint8 { XCommon, XString };
 
 // One cell of a sheet: its text after entity decoding and whether it lies
 // inside a merged range. The text lives in the workbook's text store.
@@ -33,11 +34,14 @@ public:
 
 private:
     friend class TXSheet;
-    TXCell(TXSheet* aSheet, int aCol) : FSheet(aSheet), FCol(aCol) {}
+    TXCell(TXSheet* aSheet, int aCol) : FCol(aCol), FSheet(aSheet) {}
+    // In this order a cell takes 24 bytes, not 40: a large sheet's cells
+    // are most of what a read touches.
+    int FCol;
     TXTextSpan FText;
     TXSheet* FSheet;
-    int FCol;
 };
+static_assert(sizeof(TXCell) <= 24);
 
 // A rectangular grid of cells addressed (column, row), both zero-based. Every
 // position inside the grid has a cell; cell objects are made the first time a
@@ -81,14 +85,24 @@ public:
     TXWorkBook* WorkBook() const { return FWorkBook; }
 
 private:
-    using TRow = std::vector<TXCell>; // ordered by column
+    using TRow = std::pmr::vector<TXCell>; // ordered by column
 
     TXWorkBook* FWorkBook;
     int FSheetIndex;
     int FColCount = 0;
     qsizetype FCellObjects = 0;
     size_t FRowSizeHint = 1; // the cells of the row last started, for the next one
-    std::vector<TRow> FRows;
+    // The rows and their cells are cut from large blocks that are freed with
+    // the sheet: a row costs no call into the allocator of its own (a sheet
+    // of ten thousand rows spent more there than on reading its cells). A
+    // row that grows leaves its old block behind, which costs at most as
+    // much again as the cells themselves.
+    std::pmr::monotonic_buffer_resource FCellMemory{kFirstCellBlock, cellBlocks()};
+    std::pmr::vector<TRow> FRows{&FCellMemory};
+
+    static constexpr size_t kFirstCellBlock = 16 << 10;
+    // Where the blocks come from: mapped whole as they are taken.
+    static std::pmr::memory_resource* cellBlocks();
 };
 
 // An owning list of sheets.

@@ -1,7 +1,7 @@
 // quorvista-cli server-files: what the administrator's "Continue" produces,
 // for setting a server up without the desktop program: the server script in
 // DIR/quorvista/index.php and the operator's key file DIR/Operator.key.
-#include "CliCommand.h"
+#include "../CliCommand.h"
 
 #include "exchange/ServerScript.h"
 #include "exchange/WebsiteAddress.h"

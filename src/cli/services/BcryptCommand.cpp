@@ -1,7 +1,7 @@
 // quorvista-cli bcrypt: hashes secrets for the server values, or checks one
 // against a hash. Secrets come from standard input only, never from the
 // arguments, so they do not show in the process list.
-#include "CliCommand.h"
+#include "../CliCommand.h"
 
 #include "security/BCrypt.h"
 

@@ -2,7 +2,7 @@
 // so that the program started with XDG_DATA_HOME pointing at the output
 // folder opens at the lock view, and the lock code unlocks it. Screenshots,
 // demonstrations and manual tests start from it.
-#include "CliCommand.h"
+#include "../CliCommand.h"
 
 #include "services/SampleProfile.h"
 

@@ -2,7 +2,7 @@
 // program started beside it (scripts/run.sh) or on its own, for example to
 // try the operator's path against it. The site lives in the build folder;
 // nothing of the system's nginx or php-fpm is touched.
-#include "CliCommand.h"
+#include "../CliCommand.h"
 
 #include "services/DemoSite.h"
 

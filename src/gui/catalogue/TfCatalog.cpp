@@ -18,6 +18,7 @@
 #include "exchange/ExchangeTexts.h"
 #include "exchange/Publisher.h"
 #include "files/DataFolder.h"
+#include "files/ThemeFlags.h"
 #include "import/DroppedFiles.h"
 #include "import/ImportMessages.h"
 #include "import/ImportState.h"
@@ -130,6 +131,8 @@ TfCatalog::TfCatalog(IFrameHost& aHost, QWidget* aParent)
     connect(&events, &TShellEvents::lockRequested, this, &TfCatalog::lockRequested);
     connect(&events, &TShellEvents::languageChanged, this, &TfCatalog::localize);
     connect(&events, &TShellEvents::themeChanged, this, &TfCatalog::applyTheme);
+    // The white-text flag comes with the settings file.
+    connect(&events, &TShellEvents::settingsLoaded, this, &TfCatalog::applyTheme);
     connect(&events, &TShellEvents::formatsChanged, this, [this]() {
         FCatalogue->setLocale(TDisplayLocale::system());
         FRecordContext.Locale = FCatalogue->locale();
@@ -424,6 +427,7 @@ void TfCatalog::applyTheme()
     colors.List = dark ? palette::kDarkBackground : palette::kWhite;
     colors.Hot = palette::kAccent;
     colors.Selection = palette::kAccent;
+    colors.WhiteSelection = TThemeFlags::parse(host().context().settings().ThemeSettings).WhiteText;
     FRecordContext.Colors = colors;
     FList->setColors(colors);
     setBackground(FMenu, toQColor(blend(colors.Hot, colors.List, 20)));

@@ -103,6 +103,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     });
     // A language chosen in the program (not the desktop's) re-texts the banner too.
     connect(FEvents, &TShellEvents::languageChanged, this, [this]() {
+        FChrome->localize();
         if (FHost->maintenance())
             setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
         if (FMessage)

@@ -41,6 +41,8 @@ constexpr int kButtonWidth = 194;
 constexpr int kStepHeight = 72;
 constexpr int kSlide = 600;
 constexpr int kFade = 300;
+constexpr int kImageAfterSteps = 900;   // the emblem back to full once the step list is done
+constexpr int kImageAfterFailure = 300; // and after a failed check
 
 QFont pointFont(const QFont& aBase, int aPoints, bool aBold = false)
 {
@@ -467,6 +469,8 @@ void TfAdministrator::stepChecked(int aStep)
                 }
                 host().overlay().setVisibility(TOverlayLevel::Hidden, kFade, false, false);
                 QFile::remove(QDir(folder).filePath(QStringLiteral("robots.txt")));
+                // The step list goes: the emblem's dots it dimmed shine again.
+                host().setImageAlpha(255, kImageAfterSteps);
                 stepDoneAt(aStep);
                 showStage(TStage::Check);
                 FCheckIdentifier->setFocus();
@@ -525,6 +529,7 @@ void TfAdministrator::checkClick()
 
 void TfAdministrator::checkFailed(const QString& aMessage)
 {
+    host().setImageAlpha(255, kImageAfterFailure);
     FCheckIdentifier->setReadOnly(false);
     FCheck->setEnabled(true);
     showError(aMessage);

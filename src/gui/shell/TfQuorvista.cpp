@@ -194,6 +194,11 @@ void TfQuorvista::setImageEnabled(bool aState)
     FChrome->emblem()->setImageEnabled(aState);
 }
 
+void TfQuorvista::setImageAlpha(int aAlpha, int aDuration)
+{
+    FChrome->emblem()->setImageAlpha(aAlpha, aDuration);
+}
+
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
 {
     FSizeHolders.removeIf([aHolder](const QPointer<const QObject>& aEach) { return !aEach || aEach == aHolder; });

@@ -1,5 +1,6 @@
 #include "administration/TfAdministrator.h"
 
+#include "administration/AdministrationLook.h"
 #include "administration/AdministratorTexts.h"
 #include "exchange/AdministratorBase.h"
 #include "exchange/Publisher.h"
@@ -31,6 +32,7 @@
 
 namespace qv {
 
+using namespace administration;
 using namespace administratortexts;
 
 namespace {
@@ -43,29 +45,6 @@ constexpr int kSlide = 600;
 constexpr int kFade = 300;
 constexpr int kImageAfterSteps = 900;   // the emblem back to full once the step list is done
 constexpr int kImageAfterFailure = 300; // and after a failed check
-
-QFont pointFont(const QFont& aBase, int aPoints, bool aBold = false)
-{
-    QFont font = aBase;
-    font.setPointSize(aPoints);
-    font.setBold(aBold);
-    return font;
-}
-
-void setTextColor(QLabel* aLabel, const QColor& aColor)
-{
-    QPalette colors = aLabel->palette();
-    colors.setColor(QPalette::WindowText, aColor);
-    aLabel->setPalette(colors);
-}
-
-TBannerOptions banner(TBannerKind aKind, const QString& aText)
-{
-    TBannerOptions options;
-    options.Kind = aKind;
-    options.Text = aText;
-    return options;
-}
 
 } // namespace
 

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -184,6 +185,7 @@ TEST(SampleProfile, OpensWithTheLockCodeWhereTheProgramLooks)
         request.Options.Language = QStringLiteral("kk");
         request.Operator = isOperator;
         request.LockCode = kCode;
+        request.ThemeSettings = isOperator ? QStringLiteral("011") : QStringLiteral("100");
         const TSampleProfileResult written = writeSampleProfile(request);
         ASSERT_TRUE(written.Ok) << written.Message.toStdString();
         EXPECT_EQ(written.DataFolder, dataFolder());
@@ -199,6 +201,7 @@ TEST(SampleProfile, OpensWithTheLockCodeWhereTheProgramLooks)
         EXPECT_TRUE(
             TBCrypt::CompareHash(isOperator ? QStringLiteral("b") : QStringLiteral("a"), values.RoleMarker));
         EXPECT_EQ(values.AccountCode, written.AccountCode);
+        EXPECT_EQ(values.ThemeSettings, request.ThemeSettings);
 
         TmDatamodule module;
         const TDbOpenResult opened = module.openDatabase(
@@ -244,6 +247,23 @@ TEST(SampleProfile, OpensWithTheLockCodeWhereTheProgramLooks)
             << again.Message.toStdString();
         ASSERT_TRUE(database.open(QIODevice::ReadOnly));
         EXPECT_EQ(database.readAll(), before);
+    }
+}
+
+TEST(SampleProfile, RefusesThemeFlagsThatAreNotThreeZerosOrOnes)
+{
+    for (const QString& flags : {QString(), QStringLiteral("10"), QStringLiteral("1010"), QStringLiteral("1a0"),
+                                 QStringLiteral("1 0")}) {
+        SCOPED_TRACE(flags.toStdString());
+        qv::test::TempDataFolder data;
+        TSampleProfileRequest request;
+        request.DataHome = data.dataHome();
+        request.LockCode = kCode;
+        request.ThemeSettings = flags;
+        const TSampleProfileResult written = writeSampleProfile(request);
+        EXPECT_FALSE(written.Ok);
+        EXPECT_TRUE(written.Message.contains(QStringLiteral("theme flags"))) << written.Message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(data.dataHome() + QStringLiteral("/Quorvista")));
     }
 }
 

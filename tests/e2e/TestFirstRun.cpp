@@ -36,6 +36,7 @@
 #include "security/OperatorKey.h"
 #include "shell/Animations.h"
 #include "shell/ShellEvents.h"
+#include "shell/TEmblem.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
@@ -54,6 +55,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -520,6 +523,29 @@ TEST_F(UserFirstRun, FromAnEmptyProfileToTheCatalogueWithThePublishedDirectory)
     QStringList entries = dataFolderEntries();
     entries.removeAll(QString::fromLatin1(kPositionsFile));
     EXPECT_EQ(entries, QStringList{QString::fromLatin1(kDatabaseFile)});
+}
+
+TEST_F(UserFirstRun, CompletingAtTheNoticeTakesTheEmblemAwayAtOnceAndEnds)
+{
+    TFirstRun run;
+    ASSERT_TRUE(run.readAndAccept(TfLicense::TMode::Agreement));
+    ASSERT_TRUE(run.addressReady());
+    run.submitAddress(kHost);
+    ASSERT_TRUE(run.licenseShown(TfLicense::TMode::Notice)) << english(run.bannerText(1)).toStdString();
+    QList<TEmblemDot*> dots;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            dots = run.main().findChildren<TEmblemDot*>();
+            return dots.size() == 9 && std::all_of(dots.begin(), dots.end(), [](TEmblemDot* aDot) {
+                       return aDot->alpha() == 255 && !aDot->moving();
+                   });
+        },
+        10000));
+
+    qobject_cast<TfLicense*>(run.main().frame(TFrameKind::License))->lViewDeclineClick();
+    for (TEmblemDot* dot : dots)
+        EXPECT_EQ(dot->alpha(), 0) << qPrintable(dot->objectName());
+    EXPECT_TRUE(waitUntil([&] { return !run.main().isVisible(); }, 5000));
 }
 
 TEST_F(UserFirstRun, EveryFailedSignInLeavesTheDataFolderEmpty)

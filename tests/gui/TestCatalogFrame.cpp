@@ -21,10 +21,13 @@
 #include "EventWait.h"
 #include "TempDataFolder.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,30 @@ void drag(QWidget* aTarget, const QPoint& aPress, const QPoint& aTravel)
     mouse(aTarget, QEvent::MouseMove, aPress, QPoint(aTravel.x() / 2, aTravel.y() / 2));
     mouse(aTarget, QEvent::MouseMove, aPress, aTravel);
     mouse(aTarget, QEvent::MouseButtonRelease, aPress, aTravel);
+}
+
+// Tab from the focused control until the focus comes back to it: the
+// controls met, starting with that one.
+QList<QWidget*> tabCycle()
+{
+    QList<QWidget*> met;
+    QWidget* first = QApplication::focusWidget();
+    QWidget* now = first;
+    for (int step = 0; now && step < 80; ++step) {
+        met.append(now);
+        QTest::keyClick(now, Qt::Key_Tab);
+        now = QApplication::focusWidget();
+        if (now == first)
+            break;
+    }
+    return met;
+}
+
+// The name a screen reader says.
+QString accessibleName(QWidget* aWidget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(aWidget);
+    return face ? face->text(QAccessible::Name).trimmed() : QString();
 }
 
 } // namespace
@@ -350,4 +377,78 @@ TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFi
     EXPECT_EQ(icons->icon(0)->item(), 101);
     EXPECT_TRUE(positionsLine().startsWith(QStringLiteral("10111021")));
     EXPECT_FALSE(firstBefore.isEmpty());
+}
+
+TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
+{
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    QApplication::setActiveWindow(FMain.get());
+    ASSERT_TRUE(waitUntil([&] { return catalog->lockView()->codeEdit()->hasFocus(); }));
+
+    // Locked: the lock view's own controls and the lock button above it,
+    // never what lies under the view.
+    const QList<QWidget*> locked = tabCycle();
+    QStringList lockedNames;
+    for (QWidget* each : locked) {
+        lockedNames.append(each->objectName());
+        EXPECT_FALSE(accessibleName(each).isEmpty()) << qPrintable(each->objectName());
+        EXPECT_TRUE(!catalog->isAncestorOf(each) || catalog->lockView()->isAncestorOf(each)
+                    || each == catalog->lockButton())
+            << qPrintable(each->objectName());
+    }
+    for (const char* name :
+         {"cViewLayoutCodeEntryEdit", "cViewLayoutCodeEntrySwitchView", "cViewLink1", "cViewLink2"})
+        EXPECT_TRUE(lockedNames.contains(QString::fromLatin1(name)))
+            << name << " in " << qPrintable(lockedNames.join(u' '));
+
+    ASSERT_TRUE(unlock(catalog));
+    // Today's birthdays come first: their notice goes with a click.
+    if (waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }, 2000)) {
+        ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
+        FMain->overlay().doFake();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && catalog->columnOpen(); }, 5000));
+    spin(400); // the column's slide
+    catalog->findChild<QWidget*>(QStringLiteral("cHeaderAlphabet"))->setFocus();
+
+    // Open: every control a mouse reaches is met once, in reading order, with its name.
+    const QList<QWidget*> open = tabCycle();
+    QStringList openNames;
+    for (QWidget* each : open) {
+        openNames.append(each->objectName());
+        EXPECT_FALSE(accessibleName(each).isEmpty()) << qPrintable(each->objectName());
+    }
+    EXPECT_EQ(openNames.removeDuplicates(), 0) << qPrintable(openNames.join(u' '));
+    for (QWidget* each : catalog->findChildren<QWidget*>()) {
+        if (each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus)
+            && !catalog->lockView()->isAncestorOf(each)) {
+            EXPECT_TRUE(open.contains(each)) << qPrintable(each->objectName()) << " is out of Tab's reach";
+        }
+    }
+    const QStringList reading{"cHeaderAlphabet", "cHeaderEntryEdit", "cHeaderEntryText",
+                              "cHeaderUpdate",   "cButton",          "cList",
+                              "cMenuNameSVG",    "cMenuChangedSVG",  "cMenuButton"};
+    qsizetype last = -1;
+    for (const QString& name : reading) {
+        const qsizetype at = openNames.indexOf(name);
+        EXPECT_GT(at, last) << qPrintable(name) << " in " << qPrintable(openNames.join(u' '));
+        last = std::max(last, at);
+    }
+
+    // What the mouse does there, the keyboard does: the counter opens the
+    // filters, the settings button the settings frame.
+    auto* counter = catalog->findChild<QWidget*>(QStringLiteral("cHeaderEntryText"));
+    counter->setFocus();
+    QTest::keyClick(counter, Qt::Key_Return);
+    auto* caseSwitch = catalog->findChild<QWidget*>(QStringLiteral("cFilterCaseSwitch"));
+    ASSERT_NE(caseSwitch, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return caseSwitch->isVisible(); }));
+    auto* settings = catalog->findChild<QWidget*>(QStringLiteral("cMenuButton"));
+    settings->setFocus();
+    QTest::keyClick(settings, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] {
+        const QWidget* panel = FMain->frame(TFrameKind::Regulator);
+        return panel && panel->isVisible();
+    }));
 }

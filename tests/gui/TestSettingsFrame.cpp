@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -86,6 +87,22 @@ QColor pixelAt(QWidget* aWidget, const QPoint& aPoint)
     return aWidget->grab().toImage().pixelColor(aPoint);
 }
 
+// Pixels of a row's text drawn in black (or nearly): none when the row's
+// text is white.
+int darkPixelsOfRow(TRecordList* aList, int aRow)
+{
+    const QImage shot = aList->viewport()->grab().toImage();
+    const QRect row(0, aList->rowOffset(aRow), shot.width(), aList->itemHeight());
+    int dark = 0;
+    for (int y = std::max(row.top(), 0); y <= std::min(row.bottom(), shot.height() - 1); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (std::max({pixel.red(), pixel.green(), pixel.blue()}) < 80)
+                ++dark;
+        }
+    return dark;
+}
+
 // The list's background: its bottom right corner, where no row text reaches.
 QColor listBackground(QWidget* aList)
 {
@@ -108,6 +125,7 @@ protected:
         request.DataHome = FFolder.dataHome();
         request.Options.People = 12;
         request.LockCode = kCode;
+        request.ThemeSettings = FThemeSettings;
         const TSampleProfileResult profile = writeSampleProfile(request);
         ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
         FPin = profile.AccountCode;
@@ -182,6 +200,7 @@ protected:
     }
 
     test::TempDataFolder FFolder;
+    QString FThemeSettings = QStringLiteral("100"); // the profile's stored theme flags
     QString FPin;
     std::atomic<bool> FRefuseSaves{false};
     std::unique_ptr<TAppContext> FContext;
@@ -329,6 +348,34 @@ TEST_F(SettingsFrame, ThemeSwitchesRecolourEveryFrameLiveAndAreStored)
     EXPECT_EQ(listBackground(list), toQColor(palette::kDarkBackground));
     click(FSettings->whiteSwitch());
     EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("111"));
+}
+
+// A profile stored with white text on the selected row.
+class WhiteTextProfile : public SettingsFrame {
+protected:
+    WhiteTextProfile() { FThemeSettings = QStringLiteral("101"); }
+};
+
+TEST_F(WhiteTextProfile, TheSelectedRowIsWhiteFromTheFirstLoadAndFollowsTheSwitch)
+{
+    TRecordList* list = FCatalog->list();
+    ASSERT_GT(list->count(), 1);
+    list->setSelected(0);
+    EXPECT_TRUE(list->colors().WhiteSelection);
+    EXPECT_EQ(darkPixelsOfRow(list, 0), 0);
+    EXPECT_GT(darkPixelsOfRow(list, 1), 0); // rows not selected stay black
+
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Theme);
+    EXPECT_TRUE(FSettings->whiteSwitch()->isChecked());
+    click(FSettings->whiteSwitch());
+    EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("100"));
+    EXPECT_FALSE(list->colors().WhiteSelection);
+    EXPECT_GT(darkPixelsOfRow(list, 0), 0);
+    click(FSettings->whiteSwitch());
+    EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("101"));
+    EXPECT_TRUE(list->colors().WhiteSelection);
+    EXPECT_EQ(darkPixelsOfRow(list, 0), 0);
 }
 
 TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNewCodeOnly)

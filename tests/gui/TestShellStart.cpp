@@ -7,16 +7,22 @@
 #include "services/AppContext.h"
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
+#include "shell/ShellEvents.h"
 #include "shell/TfQuorvista.h"
+#include "text/LocalizedText.h"
 
 #include "EventWait.h"
 #include "TempDataFolder.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
 
 using namespace qv;
 using qv::test::waitUntil;
@@ -119,6 +125,40 @@ TEST_F(ShellStart, AnArgumentOpensMaintenanceWithAFixedSize)
     main.show();
     EXPECT_TRUE(main.sizeFrozen());
     EXPECT_EQ(main.minimumSize(), main.maximumSize());
+}
+
+TEST_F(ShellStart, TheCloseButtonIsReachedByTabNamedInTheLanguageAndClosesFromTheKeyboard)
+{
+    TfQuorvista main({QStringLiteral("x")}, false);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    auto* close = main.findChild<QWidget*>(QStringLiteral("tViewButton"));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return close->isVisible() && QApplication::focusWidget(); }, 5000));
+
+    bool reached = false;
+    for (int step = 0; step < 60 && !reached; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == close;
+    }
+    ASSERT_TRUE(reached);
+
+    const struct {
+        const char* Language;
+        QString Name;
+    } names[] = {{"ru", QStringLiteral("Закрыть")},
+                 {"uk", QStringLiteral("Закрити")},
+                 {"kk", QStringLiteral("Жабу")},
+                 {"en", QStringLiteral("Close")}};
+    for (const auto& each : names) {
+        setCurrentLanguage(QString::fromLatin1(each.Language));
+        Q_EMIT main.events().languageChanged();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name), each.Name)
+            << each.Language;
+    }
+
+    QTest::keyClick(close, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return !main.isVisible(); }));
 }
 
 TEST(InstanceGuard, OneHolderAndTheOthersAskItToRaise)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -45,6 +47,10 @@ TSampleProfileResult writeSampleProfile(const TSampleProfileRequest& aRequest)
     if (!isSampleLockCode(aRequest.LockCode))
         return fail(
             QStringLiteral("the lock code must be 1 to %1 characters without blanks").arg(kMaxLockCode));
+    if (aRequest.ThemeSettings.size() != 3
+        || !std::all_of(aRequest.ThemeSettings.begin(), aRequest.ThemeSettings.end(),
+                        [](QChar aFlag) { return aFlag == u'0' || aFlag == u'1'; }))
+        return fail(QStringLiteral("the theme flags must be three characters \"0\" or \"1\""));
 
     result.DataHome = QDir::cleanPath(QFileInfo(aRequest.DataHome).absoluteFilePath());
     result.DataFolder = result.DataHome + QStringLiteral("/Quorvista");
@@ -98,7 +104,7 @@ TSampleProfileResult writeSampleProfile(const TSampleProfileRequest& aRequest)
     values.AccountCode = result.AccountCode;
     values.Password = result.Password;
     values.RoleMarker = makeRoleMarker(aRequest.Operator ? QStringLiteral("b") : QStringLiteral("a"));
-    values.ThemeSettings = QStringLiteral("100");
+    values.ThemeSettings = aRequest.ThemeSettings;
     values.StoredLockCode = keys.encrypt(aRequest.LockCode);
 
     const TSettingsFile settings(settingsPath, accountSid(identity), keys);

@@ -12,6 +12,9 @@ struct TSampleProfileRequest {
     TSampleOptions Options;
     bool Operator = false;  // the operator's profile, else a user's
     QString LockCode;
+    // The theme flags as the settings file stores them: follow the desktop,
+    // dark, white text.
+    QString ThemeSettings = QStringLiteral("100");
 };
 
 struct TSampleProfileResult {

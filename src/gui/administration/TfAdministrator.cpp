@@ -1,5 +1,6 @@
 #include "administration/TfAdministrator.h"
 
+#include "administration/AdministrationLook.h"
 #include "administration/AdministratorTexts.h"
 #include "exchange/AdministratorBase.h"
 #include "exchange/Publisher.h"
@@ -31,6 +32,7 @@
 
 namespace qv {
 
+using namespace administration;
 using namespace administratortexts;
 
 namespace {
@@ -41,29 +43,8 @@ constexpr int kButtonWidth = 194;
 constexpr int kStepHeight = 72;
 constexpr int kSlide = 600;
 constexpr int kFade = 300;
-
-QFont pointFont(const QFont& aBase, int aPoints, bool aBold = false)
-{
-    QFont font = aBase;
-    font.setPointSize(aPoints);
-    font.setBold(aBold);
-    return font;
-}
-
-void setTextColor(QLabel* aLabel, const QColor& aColor)
-{
-    QPalette colors = aLabel->palette();
-    colors.setColor(QPalette::WindowText, aColor);
-    aLabel->setPalette(colors);
-}
-
-TBannerOptions banner(TBannerKind aKind, const QString& aText)
-{
-    TBannerOptions options;
-    options.Kind = aKind;
-    options.Text = aText;
-    return options;
-}
+constexpr int kImageAfterSteps = 900;   // the emblem back to full once the step list is done
+constexpr int kImageAfterFailure = 300; // and after a failed check
 
 } // namespace
 
@@ -467,6 +448,8 @@ void TfAdministrator::stepChecked(int aStep)
                 }
                 host().overlay().setVisibility(TOverlayLevel::Hidden, kFade, false, false);
                 QFile::remove(QDir(folder).filePath(QStringLiteral("robots.txt")));
+                // The step list goes: the emblem's dots it dimmed shine again.
+                host().setImageAlpha(255, kImageAfterSteps);
                 stepDoneAt(aStep);
                 showStage(TStage::Check);
                 FCheckIdentifier->setFocus();
@@ -525,6 +508,7 @@ void TfAdministrator::checkClick()
 
 void TfAdministrator::checkFailed(const QString& aMessage)
 {
+    host().setImageAlpha(255, kImageAfterFailure);
     FCheckIdentifier->setReadOnly(false);
     FCheck->setEnabled(true);
     showError(aMessage);

@@ -1,6 +1,7 @@
 #include "administration/TfHandling.h"
 
 #include "BuildSettings.h"
+#include "administration/AdministrationLook.h"
 #include "administration/HandlingTexts.h"
 #include "exchange/WebsiteAddress.h"
 #include "files/DataFolder.h"
@@ -30,6 +31,7 @@
 
 namespace qv {
 
+using namespace administration;
 using namespace handlingtexts;
 
 namespace {
@@ -47,29 +49,6 @@ constexpr int kEntryHeight = 32;
 constexpr int kIntroDelay = 300;
 constexpr int kIntroSlide = 900;
 constexpr int kFade = 300;
-
-QFont pointFont(const QFont& aBase, int aPoints, bool aBold = false)
-{
-    QFont font = aBase;
-    font.setPointSize(aPoints);
-    font.setBold(aBold);
-    return font;
-}
-
-void setTextColor(QLabel* aLabel, const QColor& aColor)
-{
-    QPalette colors = aLabel->palette();
-    colors.setColor(QPalette::WindowText, aColor);
-    aLabel->setPalette(colors);
-}
-
-TBannerOptions banner(TBannerKind aKind, const QString& aText)
-{
-    TBannerOptions options;
-    options.Kind = aKind;
-    options.Text = aText;
-    return options;
-}
 
 // Where a section stands once the intro has slid it in.
 struct TPlace {

@@ -18,6 +18,7 @@
 #include "exchange/ExchangeTexts.h"
 #include "exchange/Publisher.h"
 #include "files/DataFolder.h"
+#include "files/ThemeFlags.h"
 #include "import/DroppedFiles.h"
 #include "import/ImportMessages.h"
 #include "import/ImportState.h"
@@ -130,6 +131,8 @@ TfCatalog::TfCatalog(IFrameHost& aHost, QWidget* aParent)
     connect(&events, &TShellEvents::lockRequested, this, &TfCatalog::lockRequested);
     connect(&events, &TShellEvents::languageChanged, this, &TfCatalog::localize);
     connect(&events, &TShellEvents::themeChanged, this, &TfCatalog::applyTheme);
+    // The white-text flag comes with the settings file.
+    connect(&events, &TShellEvents::settingsLoaded, this, &TfCatalog::applyTheme);
     connect(&events, &TShellEvents::formatsChanged, this, [this]() {
         FCatalogue->setLocale(TDisplayLocale::system());
         FRecordContext.Locale = FCatalogue->locale();
@@ -189,7 +192,7 @@ void TfCatalog::runFrame()
     FView->raise();
     FLock->raise();
     FSearch->setReadOnly(true);
-    setFocusProxy(FView->codeEdit());
+    coverMainView(true);
     connect(FView, &TLockView::codeChanged, this, &TfCatalog::codeChanged);
     // While the lock view shows, a typed code moves the name banner away and
     // an empty field brings it back.
@@ -249,6 +252,7 @@ void TfCatalog::buildHeader()
     setLabelColor(FCounter, Qt::white);
     FCounter->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     FCounter->setCursor(Qt::PointingHandCursor);
+    FCounter->setFocusPolicy(Qt::TabFocus);
     FCounter->installEventFilter(this);
 
     FUpdate->setPicture(catalogicons::updateIcon(palette::kWhite));
@@ -328,6 +332,45 @@ void TfCatalog::buildLists()
     FSort->setPicture(catalogicons::sortIcon(FInputs->sortDirection() == 1 ? catalogicons::TSortArrow::Down
                                                                            : catalogicons::TSortArrow::Up,
                                              palette::kWhite));
+    FInputs->OnChangeOrder = [this]() { orderTabStops(); };
+    FLevels->OnChangeOrder = [this]() { orderTabStops(); };
+    orderTabStops();
+}
+
+void TfCatalog::orderTabStops()
+{
+    // Tab follows the eye: the header from left to right with the filters
+    // under the search box, then the list, the field icons from the top, the
+    // settings button under them and the name-order labels.
+    QList<QWidget*> order{FAlphabet, FSort,   FSearch, FCaseSwitch, FWordSwitch,
+                          FCounter,  FUpdate, FLock,   FList};
+    for (int i = 0; FInputs && i < FInputs->getCount(); ++i)
+        order.append(FInputs->getItem(i));
+    order.append(FMenuButton);
+    for (int i = 0; FLevels && i < FLevels->getCount(); ++i)
+        order.append(FLevels->getItem(i));
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TfCatalog::coverMainView(bool aCovered)
+{
+    // What the lock view covers takes no focus, from Tab or otherwise; the
+    // lock button stays above it.
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{FHeader, FMenu, FList, FLevelPanel, FFilterCase, FFilterWord})
+        part->setEnabled(!aCovered);
+}
+
+void TfCatalog::focusInEvent(QFocusEvent* aEvent)
+{
+    // The frame hands its focus on: to the lock code while locked, else to
+    // the list. (A focus proxy would make the frame itself a stop in the
+    // window's Tab chain that jumps over the header.)
+    TFrame::focusInEvent(aEvent);
+    QWidget* target = FLocked ? static_cast<QWidget*>(FView->codeEdit()) : FList;
+    if (target->isVisible() && target->isEnabled())
+        target->setFocus(aEvent->reason());
 }
 
 void TfCatalog::localize()
@@ -424,6 +467,7 @@ void TfCatalog::applyTheme()
     colors.List = dark ? palette::kDarkBackground : palette::kWhite;
     colors.Hot = palette::kAccent;
     colors.Selection = palette::kAccent;
+    colors.WhiteSelection = TThemeFlags::parse(host().context().settings().ThemeSettings).WhiteText;
     FRecordContext.Colors = colors;
     FList->setColors(colors);
     setBackground(FMenu, toQColor(blend(colors.Hot, colors.List, 20)));
@@ -839,6 +883,23 @@ bool TfCatalog::eventFilter(QObject* aWatched, QEvent* aEvent)
             }
         }
     }
+    // From the keyboard the counter answers Space or Enter as a left click
+    // and the menu key as a right click.
+    if (aWatched == FCounter && aEvent->type() == QEvent::ContextMenu) {
+        if (!FLocked)
+            showInformation();
+        return true;
+    }
+    if (aWatched == FCounter && aEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(aEvent)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (FFiltersOpen)
+            FSearch->setFocus();
+        else
+            showFilters(true);
+        return true;
+    }
     if (aWatched == FCounter && aEvent->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(aEvent)->button() == Qt::RightButton && !FLocked)
             showInformation();
@@ -932,7 +993,6 @@ void TfCatalog::screenLock(bool aIntro)
     setNamePanelOpen(false);
     FLock->setToolTip(QString());
     FView->hidePanel();
-    setFocusProxy(FView->codeEdit());
     FView->show();
     FView->raise();
     FLock->raise();
@@ -940,8 +1000,10 @@ void TfCatalog::screenLock(bool aIntro)
     host().replaceName(!FView->codeEdit()->text().isEmpty());
     QPointer<TfCatalog> self(this);
     auto panelUp = [self, aIntro]() {
-        if (self && self->FLocked)
-            self->FView->showPanel(aIntro ? kIntroSlide : kSlide);
+        if (!self || !self->FLocked)
+            return;
+        self->coverMainView(true);
+        self->FView->showPanel(aIntro ? kIntroSlide : kSlide);
     };
     if (aIntro) {
         FView->setGeometry(rect());
@@ -1181,9 +1243,9 @@ void TfCatalog::loadTable()
     host().updateLogo(false, true);
     host().holdWindowSize(this, false);
     FSearch->setReadOnly(false);
+    coverMainView(false);
     FList->show();
     FLock->setToolTip(localizeText(catalogtexts::kLock));
-    setFocusProxy(FList);
     // The lock view shrinks into the lock button.
     QPointer<TfCatalog> self(this);
     animateBounds(FView, true, FLock->x(), FLock->y(), FLock->width(), FLock->height(), kSlide, 0,

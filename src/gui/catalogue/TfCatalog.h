@@ -109,6 +109,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    void focusInEvent(QFocusEvent* aEvent) override;
 
 private:
     void buildHeader();
@@ -118,6 +119,10 @@ private:
     void layoutFrame();
     void applyTheme();
     void restyleCounter();
+    // The order Tab walks the frame's controls in.
+    void orderTabStops();
+    // Takes the controls under the lock view out of reach (aCovered) or back.
+    void coverMainView(bool aCovered);
 
     TCatalogueView currentView() const;
     TRecordMarkup compose(int aRow, bool aSelected) const;

@@ -305,7 +305,9 @@ void TfLicense::lViewDeclineClick()
         });
         return;
     }
-    // Decline or complete: the program ends once the panel has left.
+    // Decline or complete: the program ends once the panel has left, and the
+    // emblem's dots are gone before it.
+    host().setImageAlpha(0, 0);
     leave([self]() {
         if (!self)
             return;

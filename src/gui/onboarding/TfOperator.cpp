@@ -48,6 +48,7 @@ constexpr int kRows2In[] = {600, 900, 1200, 1500, 1800, 2100};
 constexpr int kRows2Out[] = {1050, 900, 750, 600, 450, 300};
 constexpr int kRows3Top[] = {0, 64, 148};
 constexpr int kRows3In[] = {600, 900, 1200};
+constexpr int kImageAfterRows = 900; // the emblem back to full as the second step's rows leave
 constexpr int kRows3Out[] = {600, 450, 300};
 
 // The background while the window waits for the key file.
@@ -554,6 +555,8 @@ void TfOperator::oViewLayout2NextClick()
         each->setReadOnly(true);
     oViewLayout2Hire->setReadOnly(true);
     oViewLayout2Birth->setReadOnly(true);
+    // The rows leave the emblem's dots they dimmed.
+    host().setImageAlpha(255, kImageAfterRows);
     QPointer<TfOperator> self(this);
     slideRowsOut(FRows2, kRows2Top, kRows2Out, kStep2Height, [self]() {
         if (!self)

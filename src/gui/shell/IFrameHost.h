@@ -66,6 +66,9 @@ public:
     virtual void updateLogo(bool /*aIntro*/, bool /*aLocked*/) {}
     virtual void alignLogo(bool /*aForcibly*/) {}
     virtual void setImageEnabled(bool /*aState*/) {}
+    // Fades every dot of the emblem to aAlpha (0 … 255) over aDuration ms;
+    // 0 ms sets it at once.
+    virtual void setImageAlpha(int /*aAlpha*/, int /*aDuration*/) {}
 
     // What the window tells every frame, and the Escape entries.
     virtual TShellEvents& events() const = 0;

@@ -11,6 +11,9 @@ inline const QString kMaintenanceCaption = QStringLiteral(
     "%ru[Приложение работает в режиме обслуживания]ru%"
     "%uk[Додаток працює в режимі обслуговування]uk%");
 
+// The close button's name.
+inline const QString kClose = QStringLiteral("%en[Close]en%%kk[Жабу]kk%%ru[Закрыть]ru%%uk[Закрити]uk%");
+
 // The banner's titles.
 inline const QString kTitleError = QStringLiteral("%en[Error]en%%kk[Қате]kk%%ru[Ошибка]ru%%uk[Помилка]uk%");
 inline const QString kTitleAttention =

@@ -3,6 +3,7 @@
 #include "shell/ColorConvert.h"
 #include "shell/TNewSVG.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +13,7 @@ TCaptionButton::TCaptionButton(QWidget* aParent) : QWidget(aParent)
 {
     FIcon = new TNewSVG(this);
     FIcon->setEnabled(false);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TCaptionButton::paintEvent(QPaintEvent*)
@@ -19,7 +21,7 @@ void TCaptionButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (FPressed)
         painter.fillRect(rect(), toQColor(PressedColor));
-    else if (FHover)
+    else if (FHover || hasFocus())
         painter.fillRect(rect(), toQColor(HoverColor));
     else if (!NoneTransparent)
         painter.fillRect(rect(), toQColor(NoneColor));
@@ -44,6 +46,33 @@ void TCaptionButton::mousePressEvent(QMouseEvent* aEvent)
     FPressed = true;
     update();
     Q_EMIT pressed();
+}
+
+void TCaptionButton::keyPressEvent(QKeyEvent* aEvent)
+{
+    const int key = aEvent->key();
+    if (aEvent->modifiers() != Qt::NoModifier && aEvent->modifiers() != Qt::KeypadModifier) {
+        QWidget::keyPressEvent(aEvent);
+        return;
+    }
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        QWidget::keyPressEvent(aEvent);
+        return;
+    }
+    aEvent->accept();
+    Q_EMIT clicked();
+}
+
+void TCaptionButton::focusInEvent(QFocusEvent* aEvent)
+{
+    update();
+    QWidget::focusInEvent(aEvent);
+}
+
+void TCaptionButton::focusOutEvent(QFocusEvent* aEvent)
+{
+    update();
+    QWidget::focusOutEvent(aEvent);
 }
 
 void TCaptionButton::mouseReleaseEvent(QMouseEvent* aEvent)

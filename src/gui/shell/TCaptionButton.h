@@ -9,7 +9,8 @@ namespace qv {
 class TNewSVG;
 
 // A flat button of the caption bar with its own colour for rest, hover and
-// press, and an SVG icon that the owner places.
+// press, and an SVG icon that the owner places. Tab reaches it; Space or
+// Enter clicks it, and while it has the focus it looks hovered.
 class TCaptionButton : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ protected:
     void enterEvent(QEnterEvent* aEvent) override;
     void leaveEvent(QEvent* aEvent) override;
     void mousePressEvent(QMouseEvent* aEvent) override;
+    void keyPressEvent(QKeyEvent* aEvent) override;
+    void focusInEvent(QFocusEvent* aEvent) override;
+    void focusOutEvent(QFocusEvent* aEvent) override;
     void mouseReleaseEvent(QMouseEvent* aEvent) override;
 
 private:

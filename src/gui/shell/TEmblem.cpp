@@ -134,6 +134,10 @@ void TEmblemDot::fadeTo(int aAlpha, int aDuration)
 {
     if (FFade)
         FFade->stop();
+    if (aDuration <= 0) {
+        setAlpha(aAlpha);
+        return;
+    }
     auto* fade = new QVariantAnimation(this);
     fade->setStartValue(FAlpha);
     fade->setEndValue(qBound(0, aAlpha, 255));

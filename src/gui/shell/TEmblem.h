@@ -45,7 +45,7 @@ public:
     // Brings a move under way to its end at once (its completion runs).
     void finishMove();
     bool moving() const;
-    // Fades alone.
+    // Fades alone; 0 ms sets the alpha at once.
     void fadeTo(int aAlpha, int aDuration);
 
 Q_SIGNALS:

@@ -104,6 +104,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     });
     // A language chosen in the program (not the desktop's) re-texts the banner too.
     connect(FEvents, &TShellEvents::languageChanged, this, [this]() {
+        FChrome->localize();
         if (FHost->maintenance())
             setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
         if (FMessage)
@@ -192,6 +193,11 @@ void TfQuorvista::alignLogo(bool aForcibly)
 void TfQuorvista::setImageEnabled(bool aState)
 {
     FChrome->emblem()->setImageEnabled(aState);
+}
+
+void TfQuorvista::setImageAlpha(int aAlpha, int aDuration)
+{
+    FChrome->emblem()->setImageAlpha(aAlpha, aDuration);
 }
 
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)

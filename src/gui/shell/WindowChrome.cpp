@@ -3,12 +3,14 @@
 #include "platform/Colors.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/ShellTexts.h"
 #include "shell/TCaptionButton.h"
 #include "shell/TCaptionView.h"
 #include "shell/TEmblem.h"
 #include "shell/TNameBanner.h"
 #include "shell/TNewSVG.h"
 #include "shell/Theme.h"
+#include "text/LocalizedText.h"
 
 #include <QPainter>
 
@@ -41,7 +43,6 @@ TWindowChrome::TWindowChrome(QWidget* aWindow, Clock& aClock, RandomSource& aRan
     tView = new TCaptionView(aWindow);
     tViewButton = new TCaptionButton(aWindow);
     tViewButton->setObjectName(QStringLiteral("tViewButton"));
-    tViewButton->setAccessibleName(QStringLiteral("Close"));
     tViewButton->NoneColor = palette::kAccent;
     tViewButton->NoneTransparent = true;
     tViewButton->HoverColor = palette::kRed;
@@ -62,7 +63,13 @@ TWindowChrome::TWindowChrome(QWidget* aWindow, Clock& aClock, RandomSource& aRan
         tViewButton->icon()->setSVGText(kCloseIcon);
     });
     setViewColor(toQColor(palette::kAccent));
+    localize();
     relayout();
+}
+
+void TWindowChrome::localize()
+{
+    tViewButton->setAccessibleName(localizeText(shelltexts::kClose));
 }
 
 int TWindowChrome::topPadding() const

@@ -58,6 +58,8 @@ public:
     // Slides the close button's icon to the middle, shown or not.
     void slideCloseIcon(int aDuration, std::function<void()> aDone = {});
 
+    // The close button's name in the current language.
+    void localize();
     // Lays the chrome out for the window's new size.
     void relayout();
     // The border line (active, dark, accent on borders).

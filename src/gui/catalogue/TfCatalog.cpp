@@ -931,6 +931,7 @@ void TfCatalog::screenLock(bool aIntro)
         // The dots that left come back from below into the grid.
         host().alignLogo(true);
         host().updateLogo(false, false);
+        host().slideCloseButton(true, kLockGrow);
     }
     host().setImageEnabled(true);
     FSearch->setReadOnly(true);
@@ -969,6 +970,10 @@ void TfCatalog::codeChanged(const QString& aCode)
                                  disabled ? keyStoreDisabledMessage() : keyStoreRestartMessage()));
         const QSignalBlocker quiet(FView->codeEdit());
         FView->codeEdit()->clear();
+        // No code can open the catalogue now: the lock goes and the program
+        // may be closed.
+        animateBounds(FLock, true, FLock->x(), -FLock->height(), FLock->width(), FLock->height(), kSlide);
+        host().slideCloseButton(false, kSlide);
         return;
     }
     // A wrong code stays in the field without a word. Right after onboarding

@@ -194,6 +194,11 @@ void TfQuorvista::setImageEnabled(bool aState)
     FChrome->emblem()->setImageEnabled(aState);
 }
 
+void TfQuorvista::slideCloseButton(bool aAway, int aDuration)
+{
+    FChrome->slideCloseButton(aAway, aDuration);
+}
+
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
 {
     FSizeHolders.removeIf([aHolder](const QPointer<const QObject>& aEach) { return !aEach || aEach == aHolder; });

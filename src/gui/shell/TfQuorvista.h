@@ -70,6 +70,7 @@ public:
     void updateLogo(bool aIntro, bool aLocked) override;
     void alignLogo(bool aForcibly) override;
     void setImageEnabled(bool aState) override;
+    void slideCloseButton(bool aAway, int aDuration) override;
     TWindowChrome& chrome() const { return *FChrome; }
     TShellEvents& events() const override { return *FEvents; }
     TEscapeStack& escapes() override { return FEscapes; }

@@ -11,18 +11,23 @@
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
+#include "security/KeyStore.h"
 #include "services/AppContext.h"
 #include "services/SampleProfile.h"
+#include "shell/Animations.h"
+#include "shell/TCaptionButton.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
 #include "shell/TfShutter.h"
+#include "shell/WindowChrome.h"
 
 #include "EventWait.h"
 #include "TempDataFolder.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -451,4 +456,44 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
         const QWidget* panel = FMain->frame(TFrameKind::Regulator);
         return panel && panel->isVisible();
     }));
+}
+
+// Locking slides the window's close button out past the right edge, where it
+// is hidden; a key store that no longer opens brings it back and takes the
+// lock button up out of sight, since no code can open the catalogue then.
+TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBack)
+{
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(unlock(catalog));
+    // In its corner, as after the first run.
+    TCaptionButton* close = FMain->chrome().closeButton();
+    close->show();
+    const QRect corner(FMain->width() - close->width(), 0, close->width(), close->height());
+    ASSERT_EQ(close->geometry(), corner);
+
+    catalog->lockNow();
+    EXPECT_TRUE(isAnimating(close));
+    EXPECT_FALSE(close->isHidden()); // on its way
+    finishAnimations(close);
+    EXPECT_TRUE(close->isHidden());
+    EXPECT_EQ(close->x(), FMain->width());
+    TUEdit* code = catalog->lockView()->codeEdit();
+    ASSERT_TRUE(waitUntil([&] { return !code->isReadOnly(); }, 5000));
+
+    // The key file has become a folder: the provider cannot open it.
+    const QString key = TKeyStore::forCurrentAccount().keyFile();
+    ASSERT_TRUE(QFile::remove(key));
+    ASSERT_TRUE(QDir().mkpath(key));
+    typeInto(code, kCode.left(1));
+    ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
+    EXPECT_EQ(FMain->banner()->givenText(), keyStoreRestartMessage());
+    EXPECT_TRUE(code->text().isEmpty());
+    EXPECT_TRUE(isAnimating(close));
+    finishAnimations(close);
+    finishAnimations(catalog->lockButton());
+    EXPECT_FALSE(close->isHidden());
+    EXPECT_EQ(close->geometry(), corner);
+    EXPECT_EQ(catalog->lockButton()->y(), -catalog->lockButton()->height());
+    EXPECT_TRUE(catalog->lockScreenShown());
 }

@@ -175,6 +175,31 @@ TEST(CatalogRules, UpdateButtonEnds)
     }
 }
 
+// The update button's marker: the picture of the new state slides in from
+// above the button, the other one down below it; the same state again
+// moves nothing. The dot gives while the button is held.
+TEST(CatalogRules, UnpublishedChangeMarkerSlides)
+{
+    using P = TMarkerPicture;
+    const struct {
+        bool Shows;
+        bool Unpublished;
+        int Height;
+        TMarkerSlide Slide;
+    } cases[] = {
+        {false, false, 32, {}},
+        {true, true, 32, {}},
+        {false, true, 32, {true, P::Dot, -32, 900, 32, 600}},
+        {true, false, 32, {true, P::Icon, -32, 900, 32, 600}},
+        {false, true, 40, {true, P::Dot, -40, 900, 40, 600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(markerSlide(c.Shows, c.Unpublished, c.Height), c.Slide)
+            << c.Shows << " " << c.Unpublished << " " << c.Height;
+    EXPECT_EQ(markerDotRadius(false), 5);
+    EXPECT_EQ(markerDotRadius(true), 4);
+}
+
 TEST(SettledShotInput, NamedKeysAndText)
 {
     const QList<TTypedKey> code = parseTypedInput(QStringLiteral("2580"));

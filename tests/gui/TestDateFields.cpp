@@ -2,6 +2,7 @@
 // fields stand in the locale's order, typing moves on, the rules correct
 // what is typed or pasted, and the keys move between the three fields.
 #include "onboarding/TDateFields.h"
+#include "shell/Animations.h"
 #include "shell/TUEdit.h"
 #include "text/LocalizedText.h"
 
@@ -256,4 +257,66 @@ TEST(DateFields, LeavingCompletesTheDateAndTheSmallLabelSpeaksTheLanguage)
     window.focus(window.Other);
     EXPECT_EQ(hire->triple(), triple("15", "12", "2026"));
     EXPECT_FALSE(hire->field(TDatePart::Day)->accessibleName().isEmpty());
+}
+
+// The header over the caption: flat at rest; a field taken rises it with the
+// small label, which slides from field to field; left empty, the header drops
+// back and takes the label with it, left with a digit it stays up, grey.
+TEST(DateFields, TheHeaderRisesOnEntryAndDropsWhenLeftEmpty)
+{
+    TDateWindow window(QStringLiteral("dmy"));
+    TDateFields* hire = window.Hire;
+    auto* header = hire->findChild<QWidget*>(QStringLiteral("oViewLayout2HireCaptionHeader"));
+    auto* small = hire->findChild<QLabel*>(QStringLiteral("oViewLayout2HireCaptionHeaderFieldsLabel"));
+    auto* caption = hire->findChild<QLabel*>(QStringLiteral("oViewLayout2HireCaptionEntryLabel"));
+    ASSERT_TRUE(header && small && caption);
+    const QRect flat(0, 20, TDateFields::kRowWidth, 0), raised(0, 0, TDateFields::kRowWidth, 20);
+    const auto centreOver = [&](TDatePart aPart) {
+        const QWidget* field = hire->field(aPart);
+        return field->mapTo(hire, field->rect().center()).x();
+    };
+    EXPECT_EQ(header->geometry(), flat);
+
+    window.focus(hire->field(TDatePart::Day));
+    EXPECT_TRUE(isAnimating(header));
+    finishAnimations(header);
+    EXPECT_EQ(header->geometry(), raised);
+    EXPECT_TRUE(small->isVisibleTo(&window.Window));
+    EXPECT_EQ(small->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_NEAR(small->geometry().center().x(), centreOver(TDatePart::Day), 1);
+
+    window.focus(hire->field(TDatePart::Year));
+    EXPECT_TRUE(isAnimating(small));
+    EXPECT_FALSE(isAnimating(header)); // already up
+    finishAnimations(small);
+    EXPECT_EQ(small->text(), QStringLiteral("YYYY"));
+    EXPECT_NEAR(small->geometry().center().x(), centreOver(TDatePart::Year), 1);
+
+    // Left empty: the header drops, the label with it.
+    window.focus(window.Other);
+    ASSERT_TRUE(waitUntil([&] { return isAnimating(header); }, 1000));
+    finishAnimations(header);
+    EXPECT_EQ(header->geometry(), flat);
+    EXPECT_FALSE(small->isVisibleTo(&window.Window));
+
+    // Left with a digit: up it stays, caption and label grey.
+    window.focus(hire->field(TDatePart::Month));
+    finishAnimations(header);
+    QTest::keyClicks(hire->field(TDatePart::Month), QStringLiteral("1"));
+    window.focus(window.Other);
+    ASSERT_TRUE(waitUntil([&] { return caption->palette().color(QPalette::WindowText) != QColor(Qt::white); },
+                          1000));
+    EXPECT_FALSE(isAnimating(header));
+    EXPECT_EQ(header->geometry(), raised);
+    EXPECT_TRUE(small->isVisibleTo(&window.Window));
+    EXPECT_EQ(small->palette().color(QPalette::WindowText), caption->palette().color(QPalette::WindowText));
+
+    // A date given from outside stands under a raised header; none, under a flat one.
+    window.Birth->setTriple(triple("15", "06", "1990"));
+    auto* birthHeader = window.Birth->findChild<QWidget*>(QStringLiteral("oViewLayout2BirthCaptionHeader"));
+    finishAnimations(birthHeader);
+    EXPECT_EQ(birthHeader->geometry(), raised);
+    window.Birth->setTriple(TDateTriple{});
+    finishAnimations(birthHeader);
+    EXPECT_EQ(birthHeader->geometry(), flat);
 }

@@ -3,8 +3,10 @@
 // sets a typed or generated password, each change raising the directory's
 // revision; its Copy puts the sign-in message on the clipboard, and the
 // lock clears that message again. The operator's own card has no status.
+// The update button's marker shows whether anything is left to publish.
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogIcons.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -21,6 +23,7 @@
 #include "security/Sealing.h"
 #include "services/AppContext.h"
 #include "services/SampleProfile.h"
+#include "shell/Animations.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
@@ -250,4 +253,70 @@ TEST_F(EmployeeAccount, OwnCardHasNoStatusAndListCtrlCCopiesTheMessage)
     QGuiApplication::clipboard()->setText(QStringLiteral("just a note"));
     catalog->lockNow();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("just a note"));
+}
+
+// The update button's marker after every change of the directory's state:
+// the red dot comes in and the update icon goes, and back again once all is
+// published; the same state again moves nothing, a change while a slide is
+// on its way lands it first, and the dot gives while the button is held.
+TEST_F(EmployeeAccount, UpdateButtonMarkerFollowsUnpublishedChanges)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    THeaderButton* button = catalog->updateButton();
+    const auto setPublished = [](bool aPublished) {
+        ASSERT_TRUE(dataModule().connection().exec(aPublished ? QStringLiteral("UPDATE a SET a4 = a3 WHERE id = 1")
+                                                              : QStringLiteral("UPDATE a SET a3 = a4 + 1 WHERE id = 1")));
+    };
+    const auto expectIcon = [&]() {
+        EXPECT_TRUE(button->pictureShown());
+        EXPECT_EQ(button->pictureShift(), 0);
+        EXPECT_TRUE(button->overlay().isEmpty());
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Synchronization not required"));
+    };
+    const auto expectDot = [&](int aRadius) {
+        EXPECT_FALSE(button->pictureShown());
+        EXPECT_EQ(button->overlay(), catalogicons::syncDot(aRadius));
+        EXPECT_EQ(button->overlayShift(), 0);
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Synchronize"));
+    };
+    // Nothing unpublished in the sample directory: the icon rests in the middle.
+    EXPECT_FALSE(isAnimating(button));
+    expectIcon();
+
+    setPublished(false);
+    catalog->setAttention();
+    EXPECT_TRUE(isAnimating(button));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Synchronize"));
+    finishAnimations(button);
+    expectDot(5);
+    catalog->setAttention(); // the same state: nothing slides
+    EXPECT_FALSE(isAnimating(button));
+    expectDot(5);
+
+    // Held, the dot shrinks; dragged off the button it is let go and grows back.
+    const QPoint middle = button->rect().center();
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, middle);
+    expectDot(4);
+    QMouseEvent away(QEvent::MouseMove, QPointF(middle.x(), button->height() + 20),
+                     button->mapToGlobal(QPointF(middle.x(), button->height() + 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &away);
+    expectDot(5);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(middle.x(), button->height() + 20));
+    EXPECT_FALSE(catalog->busy()); // let go outside: no synchronisation
+
+    setPublished(true);
+    catalog->setAttention();
+    EXPECT_TRUE(isAnimating(button));
+    finishAnimations(button);
+    expectIcon();
+
+    // A change while the marker is on its way: the dot lands, then leaves.
+    setPublished(false);
+    catalog->setAttention();
+    setPublished(true);
+    catalog->setAttention();
+    finishAnimations(button);
+    expectIcon();
 }

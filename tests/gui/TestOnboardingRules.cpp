@@ -304,3 +304,40 @@ TEST(OperatorRecordRules, NamesAreCleanedAsTypedAndWhenLeft)
     EXPECT_TRUE(nameKeyAccepted(QLatin1Char('v'), true));
     EXPECT_TRUE(nameKeyAccepted(QLatin1Char('7'), true)); // Ctrl passes shortcuts through
 }
+
+// The key-file hint: four steps in a loop, each after its own delay; the
+// stop flag turns the next step into the pictures' exit, once, and a new
+// start begins the loop again.
+TEST(KeyFileHint, LoopsUntilStoppedThenLeavesOnce)
+{
+    using S = THintStep;
+    // Actions: n the next step, s the stop flag, r a new start.
+    const struct {
+        const char* Actions;
+        std::vector<S> Steps; // what each n gives
+    } cases[] = {
+        {"nnnnnn", {S::Show, S::Grab, S::Carry, S::Drop, S::Show, S::Grab}},
+        {"nnsnnn", {S::Show, S::Grab, S::Leave, S::None, S::None}},
+        {"nnnnsn", {S::Show, S::Grab, S::Carry, S::Drop, S::Leave}},
+        {"snn", {S::Leave, S::None}},
+        {"nsnrnn", {S::Show, S::Leave, S::Show, S::Grab}},
+    };
+    for (const auto& c : cases) {
+        TKeyFileHint hint;
+        hint.start();
+        std::vector<S> steps;
+        for (const char* action = c.Actions; *action; ++action) {
+            if (*action == 'n')
+                steps.push_back(hint.next());
+            else if (*action == 's')
+                hint.stop();
+            else
+                hint.start();
+        }
+        EXPECT_EQ(steps, c.Steps) << c.Actions;
+    }
+    const std::pair<S, int> delays[] = {{S::Show, 960}, {S::Grab, 1110}, {S::Carry, 1230},
+                                        {S::Drop, 600},  {S::Leave, 0},   {S::None, 0}};
+    for (const auto& [step, delay] : delays)
+        EXPECT_EQ(TKeyFileHint::delayAfter(step), delay) << int(step);
+}

@@ -180,4 +180,43 @@ QString positionOnExit(const QString& aText)
     return aText.simplified();
 }
 
+void TKeyFileHint::start()
+{
+    FCurrent = THintStep::None;
+    FStopped = false;
+    FLeft = false;
+}
+
+THintStep TKeyFileHint::next()
+{
+    if (FStopped) {
+        // The pictures leave once; a step still scheduled finds nothing to do.
+        FCurrent = FLeft ? THintStep::None : THintStep::Leave;
+        FLeft = true;
+        return FCurrent;
+    }
+    switch (FCurrent) {
+    case THintStep::None:
+    case THintStep::Drop: FCurrent = THintStep::Show; break;
+    case THintStep::Show: FCurrent = THintStep::Grab; break;
+    case THintStep::Grab: FCurrent = THintStep::Carry; break;
+    case THintStep::Carry: FCurrent = THintStep::Drop; break;
+    case THintStep::Leave: break; // only after the stop
+    }
+    return FCurrent;
+}
+
+int TKeyFileHint::delayAfter(THintStep aStep)
+{
+    switch (aStep) {
+    case THintStep::Show: return 960;
+    case THintStep::Grab: return 1110;
+    case THintStep::Carry: return 1230;
+    case THintStep::Drop: return 600; // the pictures fade back to the start
+    case THintStep::None:
+    case THintStep::Leave: break;
+    }
+    return 0;
+}
+
 } // namespace qv

@@ -23,6 +23,30 @@ struct TOperatorDownload {
 TOperatorDownload downloadForOperator(TLocalDirectory& aLocal, const QString& aSid,
                                       const QString& aOperatorCode, const TStopFlag& aStop = TStopFlag());
 
+// The hint of the key-file step: a key file and a pointer that carries it
+// onto the picture, in four steps that run in a loop, each some time after
+// the one before. Every step first looks at the stop flag (the key file has
+// been taken): once it is set, the step that comes is the last one, which
+// takes the pictures away, and nothing follows it.
+enum class THintStep { None, Show, Grab, Carry, Drop, Leave };
+class TKeyFileHint {
+public:
+    // The loop begins again with its first step, the flag cleared.
+    void start();
+    void stop() { FStopped = true; }
+    bool stopped() const { return FStopped; }
+    // Moves on and gives the step to run now.
+    THintStep next();
+    THintStep current() const { return FCurrent; }
+    // How long after aStep the next one runs, in ms (0: none follows).
+    static int delayAfter(THintStep aStep);
+
+private:
+    THintStep FCurrent = THintStep::None;
+    bool FStopped = false;
+    bool FLeft = false;
+};
+
 // The name fields of the operator's own record.
 // A typed character reaches a name field when it is a letter, Backspace, a
 // space, "'", "-" or "."; anything else only with Ctrl held.

@@ -31,7 +31,28 @@ void THeaderButton::setPicture(const QString& aSvg)
 
 void THeaderButton::setOverlay(const QString& aSvg)
 {
+    if (aSvg == FOverlaySvg)
+        return;
+    FOverlaySvg = aSvg;
     FOverlay.load(aSvg.toUtf8());
+    update();
+}
+
+void THeaderButton::setPictureShift(int aShift)
+{
+    FPictureShift = aShift;
+    update();
+}
+
+void THeaderButton::setPictureShown(bool aShown)
+{
+    FPictureShown = aShown;
+    update();
+}
+
+void THeaderButton::setOverlayShift(int aShift)
+{
+    FOverlayShift = aShift;
     update();
 }
 
@@ -59,18 +80,20 @@ void THeaderButton::paintEvent(QPaintEvent*)
     else if (underMouse() || hasFocus())
         painter.fillRect(rect(), QColor(255, 255, 255, 40));
     painter.setOpacity(FOpacity / 255.0);
-    if (FPicture.isValid()) {
+    if (FPictureShown && FPicture.isValid()) {
         QSizeF size = FPicture.defaultSize();
         size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-        FPicture.render(&painter,
-                        QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        FPicture.render(&painter, QRectF(QPointF((width() - size.width()) / 2,
+                                                 (height() - size.height()) / 2 + FPictureShift),
+                                         size));
     }
     painter.setOpacity(1.0);
-    if (FOverlay.isValid()) {
+    if (!FOverlaySvg.isEmpty() && FOverlay.isValid()) {
         QSizeF size = FOverlay.defaultSize();
         size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-        FOverlay.render(&painter,
-                        QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        FOverlay.render(&painter, QRectF(QPointF((width() - size.width()) / 2,
+                                                 (height() - size.height()) / 2 + FOverlayShift),
+                                         size));
     }
     if (!text().isEmpty()) {
         painter.setPen(Qt::white);

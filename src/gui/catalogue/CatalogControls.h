@@ -17,11 +17,22 @@ public:
 
     void setPicture(const QString& aSvg);
     const QString& picture() const { return FSvg; }
-    // A second picture over the first (the red dot of the update button).
+    // A second picture over the first (the red dot of the update button);
+    // empty for none.
     void setOverlay(const QString& aSvg);
+    const QString& overlay() const { return FOverlaySvg; }
     void setBackColor(TColor aColor, bool aTransparent);
     // The picture's opacity (0 … 255).
     void setPictureOpacity(int aOpacity);
+    // Both pictures sit in the middle; a shift moves one up (negative) or
+    // down, so that it can slide in and out of sight. A picture that is not
+    // shown is not drawn at all.
+    void setPictureShift(int aShift);
+    int pictureShift() const { return FPictureShift; }
+    void setPictureShown(bool aShown);
+    bool pictureShown() const { return FPictureShown; }
+    void setOverlayShift(int aShift);
+    int overlayShift() const { return FOverlayShift; }
 
 protected:
     void paintEvent(QPaintEvent* aEvent) override;
@@ -31,9 +42,13 @@ private:
     QString FSvg;
     QSvgRenderer FPicture;
     QSvgRenderer FOverlay;
+    QString FOverlaySvg;
     TColor FBack = 0;
     bool FTransparent = true;
     int FOpacity = 255;
+    int FPictureShift = 0;
+    int FOverlayShift = 0;
+    bool FPictureShown = true;
 };
 
 // The switch of a filter panel: an off track, an on track and a hot shade.

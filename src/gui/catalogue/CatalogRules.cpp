@@ -152,4 +152,23 @@ TSyncEnd syncEnd(const TSyncResult& aResult, bool aOperator)
     return end;
 }
 
+TMarkerSlide markerSlide(bool aShowsUnpublished, bool aUnpublished, int aButtonHeight)
+{
+    TMarkerSlide slide;
+    if (aShowsUnpublished == aUnpublished)
+        return slide;
+    slide.Moves = true;
+    slide.In = aUnpublished ? TMarkerPicture::Dot : TMarkerPicture::Icon;
+    slide.InFrom = -aButtonHeight;
+    slide.InDuration = kMarkerInDuration;
+    slide.OutTo = aButtonHeight;
+    slide.OutDuration = kMarkerOutDuration;
+    return slide;
+}
+
+int markerDotRadius(bool aHeld)
+{
+    return aHeld ? 4 : 5;
+}
+
 } // namespace qv::catalogrules

@@ -122,5 +122,26 @@ struct TSyncEnd {
 };
 TSyncEnd syncEnd(const TSyncResult& aResult, bool aOperator);
 
+// The operator's marker of unpublished changes on the update button: the
+// update icon in the middle while everything is published, the red dot while
+// something is not. A change of state slides the new picture in from above
+// and the old one down out of sight, where it is hidden; nothing moves while
+// the marker already shows the state.
+enum class TMarkerPicture { Icon, Dot };
+struct TMarkerSlide {
+    bool Moves = false;
+    TMarkerPicture In = TMarkerPicture::Icon; // the picture that comes; the other goes
+    int InFrom = 0;                           // its shift from the middle as it starts
+    int InDuration = 0;
+    int OutTo = 0; // the leaving picture's shift as it ends
+    int OutDuration = 0;
+    bool operator==(const TMarkerSlide&) const = default;
+};
+inline constexpr int kMarkerInDuration = 900;
+inline constexpr int kMarkerOutDuration = 600;
+TMarkerSlide markerSlide(bool aShowsUnpublished, bool aUnpublished, int aButtonHeight);
+// The red dot's radius: it gives a little while the button is held.
+int markerDotRadius(bool aHeld);
+
 } // namespace catalogrules
 } // namespace qv

@@ -257,6 +257,12 @@ void TfCatalog::buildHeader()
 
     FUpdate->setPicture(catalogicons::updateIcon(palette::kWhite));
     connect(FUpdate, &QAbstractButton::clicked, this, &TfCatalog::getUpdate);
+    // The red dot gives a little under the pointer and comes back on release.
+    for (const bool held : {true, false})
+        connect(FUpdate, held ? &QAbstractButton::pressed : &QAbstractButton::released, this, [this, held]() {
+            if (!FUpdate->overlay().isEmpty())
+                FUpdate->setOverlay(catalogicons::syncDot(catalogrules::markerDotRadius(held)));
+        });
     FLock->setPicture(catalogicons::lockIcon(palette::kWhite));
     connect(FLock, &QAbstractButton::clicked, this, &TfCatalog::lockNow);
 }
@@ -986,6 +992,7 @@ void TfCatalog::screenLock(bool aIntro)
         // The dots that left come back from below into the grid.
         host().alignLogo(true);
         host().updateLogo(false, false);
+        host().slideCloseButton(true, kLockGrow);
     }
     host().setImageEnabled(true);
     FSearch->setReadOnly(true);
@@ -1025,6 +1032,10 @@ void TfCatalog::codeChanged(const QString& aCode)
                                  disabled ? keyStoreDisabledMessage() : keyStoreRestartMessage()));
         const QSignalBlocker quiet(FView->codeEdit());
         FView->codeEdit()->clear();
+        // No code can open the catalogue now: the lock goes and the program
+        // may be closed.
+        animateBounds(FLock, true, FLock->x(), -FLock->height(), FLock->width(), FLock->height(), kSlide);
+        host().slideCloseButton(false, kSlide);
         return;
     }
     // A wrong code stays in the field without a word. Right after onboarding
@@ -1272,10 +1283,47 @@ void TfCatalog::setAttention()
 {
     const TDbResult<bool> changes = host().context().module().hasUnpublishedChanges();
     const bool unpublished = changes && changes.Value;
+    const catalogrules::TMarkerSlide slide =
+        catalogrules::markerSlide(FUpdate->property("qvChanges").toBool(), unpublished, FUpdate->height());
+    if (!slide.Moves)
+        return;
     FUpdate->setProperty("qvChanges", unpublished);
-    FUpdate->setPicture(catalogicons::updateIcon(palette::kWhite, unpublished ? 0 : 255));
-    FUpdate->setOverlay(unpublished ? catalogicons::syncDot(5) : QString());
     localize();
+    // A marker still on its way lands first, so that both pictures start
+    // from their places.
+    finishAnimations(FUpdate);
+    const bool dotIn = slide.In == catalogrules::TMarkerPicture::Dot;
+    if (dotIn) {
+        FUpdate->setOverlay(catalogicons::syncDot(catalogrules::markerDotRadius(FUpdate->isDown())));
+        FUpdate->setOverlayShift(slide.InFrom);
+    } else {
+        FUpdate->setPictureShown(true);
+        FUpdate->setPictureShift(slide.InFrom);
+    }
+    constexpr int kMarkerIn = 1, kMarkerOut = 2;
+    QPointer<THeaderButton> button(FUpdate);
+    const auto shift = [button](bool aDot) {
+        return [button, aDot](const QVariant& aValue) {
+            if (!button)
+                return;
+            if (aDot)
+                button->setOverlayShift(aValue.toInt());
+            else
+                button->setPictureShift(aValue.toInt());
+        };
+    };
+    animateValue(FUpdate, false, slide.InFrom, 0, slide.InDuration, kMarkerIn, TEase::InInverted, shift(dotIn));
+    // What leaves is hidden once out of sight. The taskbar's overlay mark
+    // that goes with it has no counterpart on this desktop.
+    animateValue(FUpdate, false, 0, slide.OutTo, slide.OutDuration, kMarkerOut, TEase::InInverted,
+                 shift(!dotIn), [button, dotIn]() {
+                     if (!button)
+                         return;
+                     if (dotIn)
+                         button->setPictureShown(false);
+                     else
+                         button->setOverlay(QString());
+                 });
 }
 
 // ---- the update button ----

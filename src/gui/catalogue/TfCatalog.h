@@ -56,6 +56,10 @@ public:
     void updateBase();
     // The update button: download for a user, synchronisation for the operator.
     void getUpdate();
+    // The operator's marker on the update button follows the directory:
+    // the update icon while everything is published, the red dot while
+    // something is not.
+    void setAttention();
     // The card of a row in the banner (Enter, double click); nothing while
     // the overlay is still moving.
     void openCard(int aRow);
@@ -156,7 +160,6 @@ private:
     void loadTable();
     void setStop(TBannerKind aKind, const QString& aText);
     void delayedExit();
-    void setAttention();
     bool listKey(QKeyEvent* aEvent);
     void prepareBackground();
     void dimForBanner();

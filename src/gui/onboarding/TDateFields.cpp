@@ -1,6 +1,7 @@
 #include "onboarding/TDateFields.h"
 
 #include "onboarding/OnboardingTexts.h"
+#include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/TUEdit.h"
 #include "text/LocalizedText.h"
@@ -20,6 +21,10 @@ constexpr int kHeaderHeight = 20, kEntryHeight = 32;
 // Leaving one field for another of the same triple is not leaving the
 // triple: the caption waits this long before it turns grey.
 constexpr int kLeaveDelay = 10;
+// The header rises over the caption and drops back in this time; the small
+// label slides from field to field in its own.
+constexpr int kHeaderRise = 100;
+constexpr int kLabelSlide = 300;
 
 const QString& shortName(TDatePart aPart)
 {
@@ -55,7 +60,8 @@ TDateFields::TDateFields(const QString& aName, TDateKind aKind, QWidget* aParent
     resize(kRowWidth, kRowHeight);
     FHeader = new QWidget(this);
     FHeader->setObjectName(aName + QStringLiteral("CaptionHeader"));
-    FHeader->setGeometry(0, 0, kRowWidth, kHeaderHeight);
+    // At rest the header lies flat on the caption's top edge.
+    FHeader->setGeometry(0, kHeaderHeight, kRowWidth, 0);
     FHeader->setAttribute(Qt::WA_TransparentForMouseEvents);
     FFieldsLabel = new QLabel(FHeader);
     FFieldsLabel->setObjectName(aName + QStringLiteral("CaptionHeaderFieldsLabel"));
@@ -152,7 +158,24 @@ TDateTriple TDateFields::triple() const
 void TDateFields::setTriple(const TDateTriple& aTriple)
 {
     apply(aTriple);
+    // A date given from outside stands under its raised header, an empty one
+    // under none, unless a field is being typed in.
+    if (!anyFocused())
+        raiseHeader(!triple().empty());
     Q_EMIT changed();
+}
+
+void TDateFields::raiseHeader(bool aUp)
+{
+    if (aUp == FHeaderUp)
+        return;
+    FHeaderUp = aUp;
+    QPointer<QLabel> label(FFieldsLabel);
+    animateBounds(FHeader, true, 0, aUp ? 0 : kHeaderHeight, kRowWidth, aUp ? kHeaderHeight : 0, kHeaderRise,
+                  0, TEase::InInverted, [label, aUp]() {
+                      if (label && !aUp)
+                          label->hide();
+                  });
 }
 
 void TDateFields::apply(const TDateTriple& aTriple)
@@ -239,6 +262,7 @@ void TDateFields::fieldEntered(TDatePart aPart)
     colorCaption(true);
     placeFieldsLabel();
     FFieldsLabel->show();
+    raiseHeader(true);
 }
 
 void TDateFields::placeFieldsLabel()
@@ -253,7 +277,16 @@ void TDateFields::placeFieldsLabel()
     const int width =
         std::max(edit->width(), FFieldsLabel->fontMetrics().horizontalAdvance(FFieldsLabel->text()) + 4);
     const int centre = kRowWidth - kFieldsWidth + edit->x() + edit->width() / 2;
-    FFieldsLabel->setGeometry(std::min(centre - width / 2, kRowWidth - width), 0, width, kHeaderHeight);
+    const int left = std::min(centre - width / 2, kRowWidth - width);
+    // A label in view slides to its field (its width is the new one at
+    // once); a hidden one is simply put there.
+    if (!FFieldsLabel->isVisible() || !FHeaderUp) {
+        finishAnimations(FFieldsLabel);
+        FFieldsLabel->setGeometry(left, 0, width, kHeaderHeight);
+        return;
+    }
+    FFieldsLabel->resize(width, kHeaderHeight);
+    animateBounds(FFieldsLabel, true, left, 0, width, kHeaderHeight, kLabelSlide, 0, TEase::InInverted);
 }
 
 void TDateFields::fieldLeft()
@@ -270,8 +303,9 @@ void TDateFields::fieldLeft()
             return;
         self->colorCaption(false);
         if (self->triple().empty()) {
-            self->FFieldsLabel->hide();
+            // The label goes with the header, once it is down.
             self->FLabelPart = -1;
+            self->raiseHeader(false);
         }
     });
 }
@@ -286,9 +320,12 @@ bool TDateFields::anyFocused() const
 
 void TDateFields::colorCaption(bool aActive)
 {
-    QPalette colors = FCaptionLabel->palette();
-    colors.setColor(QPalette::WindowText, aActive ? QColor(Qt::white) : toQColor(palette::kSilver));
-    FCaptionLabel->setPalette(colors);
+    const QColor color = aActive ? QColor(Qt::white) : toQColor(palette::kSilver);
+    for (QLabel* each : {FCaptionLabel, FFieldsLabel}) {
+        QPalette colors = each->palette();
+        colors.setColor(QPalette::WindowText, color);
+        each->setPalette(colors);
+    }
 }
 
 TDatePart TDateFields::partOf(const QObject* aField) const

@@ -77,6 +77,9 @@ private:
     TDatePart partOf(const QObject* aField) const;
     bool anyFocused() const;
     void colorCaption(bool aActive);
+    // The header rises over the caption (the small label above the fields)
+    // or drops back flat on it.
+    void raiseHeader(bool aUp);
     void placeFieldsLabel();
     void apply(const TDateTriple& aTriple);
 
@@ -90,6 +93,7 @@ private:
     QList<TDatePart> FOrder{TDatePart::Day, TDatePart::Month, TDatePart::Year};
     int FLabelPart = -1; // the part the small label names (also after leaving), or -1
     bool FApplying = false;
+    bool FHeaderUp = false;
 };
 
 } // namespace qv

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "onboarding/OnboardingControls.h"
+#include "onboarding/OperatorOnboarding.h"
 #include "platform/BackgroundTask.h"
+#include "platform/CancelableTask.h"
 #include "shell/TFrame.h"
+
+#include <functional>
 
 class QLabel;
 
@@ -31,6 +35,13 @@ public:
     void localize() override;
     // Step 1: waiting for the key file.
     void addressLoad();
+    // The key-file hint: runs its next step now and schedules the one after
+    // it; the step that finds the hint stopped takes its pictures away.
+    void animationStep();
+    THintStep hintStep() const { return FHint.current(); }
+    // Leaves the key-file step: its hint stops and the block slides away;
+    // the operator's own record comes next.
+    void exitLayout();
     // Reads dropped or chosen files as the key file; on success the
     // download starts.
     void loadKeyFiles(const QStringList& aPaths);
@@ -65,7 +76,8 @@ private:
     void chooseKeyFile();
     void loadNext();
     void downloadDone(const TOperatorDownload& aResult);
-    void exitLayout();
+    void placeHint();
+    void fadePicture(TNewSVG* aPicture, int aOpacity, int aDuration, std::function<void()> aDone = {});
     void nameChange(TUEdit* aEdit);
     void positionChange(TUEdit* aEdit, bool aRemoveSeparator);
     void step2Changed();
@@ -78,6 +90,11 @@ private:
     QWidget* oView;
     QWidget* oViewLayout1;
     TNewSVG* oViewLayout1SVGa;
+    // The hint's key file, pointer, holding pointer and drop mark.
+    TNewSVG* oViewLayout1SVGb;
+    TNewSVG* oViewLayout1SVGc;
+    TNewSVG* oViewLayout1SVGn;
+    TNewSVG* oViewLayout1SVGx;
     QLabel* oViewLayout1Hint;
     TFlatButton* oViewLayout1Choose;
     QWidget* oViewLayout2;
@@ -106,6 +123,8 @@ private:
     TToggleSwitch* oViewLayout4LockEntrySwitchView;
     TFlatButton* oViewLayout4Next;
     TBackgroundTask OITask;
+    TKeyFileHint FHint;
+    TCancelableTask FHintLater;
 
     int FStep = 0;
     bool FAccepting = false; // step 1 takes key files

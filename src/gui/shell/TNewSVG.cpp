@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qv {
 
 TNewSVG::TNewSVG(QWidget* aParent) : QWidget(aParent)
@@ -25,6 +27,12 @@ void TNewSVG::setCentered(bool aCentered)
     update();
 }
 
+void TNewSVG::setOpacity(int aOpacity)
+{
+    FOpacity = std::clamp(aOpacity, 0, 255);
+    update();
+}
+
 void TNewSVG::changeEvent(QEvent* aEvent)
 {
     QWidget::changeEvent(aEvent);
@@ -34,10 +42,11 @@ void TNewSVG::changeEvent(QEvent* aEvent)
 
 void TNewSVG::paintEvent(QPaintEvent*)
 {
-    if (!FRenderer.isValid())
+    if (!FRenderer.isValid() || FOpacity == 0)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(FOpacity / 255.0);
     QSizeF size = FRenderer.defaultSize();
     size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QPointF origin = FCentered ? QPointF((width() - size.width()) / 2, (height() - size.height()) / 2)

@@ -16,6 +16,9 @@ public:
     void setSVGText(const QString& aText);
     bool centered() const { return FCentered; }
     void setCentered(bool aCentered);
+    // 0 (not drawn) … 255 (opaque): pictures fade in and out.
+    int opacity() const { return FOpacity; }
+    void setOpacity(int aOpacity);
 
 protected:
     void paintEvent(QPaintEvent* aEvent) override;
@@ -25,6 +28,7 @@ private:
     QString FText;
     QSvgRenderer FRenderer;
     bool FCentered = true;
+    int FOpacity = 255;
 };
 
 } // namespace qv

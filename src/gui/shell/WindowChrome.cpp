@@ -161,10 +161,36 @@ void TWindowChrome::slideCloseIcon(int aDuration, std::function<void()> aDone)
                   icon->height(), aDuration, 0, TEase::InInverted, std::move(aDone));
 }
 
+void TWindowChrome::slideCloseButton(bool aAway, int aDuration)
+{
+    // A slide on its way ends first: the button is then either hidden or in
+    // its corner.
+    finishAnimations(tViewButton);
+    if (aAway == tViewButton->isHidden())
+        return;
+    const int width = tViewButton->width(), height = tViewButton->height();
+    if (aAway) {
+        QPointer<TCaptionButton> button(tViewButton);
+        animateBounds(tViewButton, false, FWindow->width(), 0, width, height, aDuration, 0, TEase::InInverted,
+                      [button]() {
+                          if (button)
+                              button->hide();
+                      });
+        return;
+    }
+    tViewButton->move(FWindow->width(), 0);
+    tViewButton->show();
+    tViewButton->raise();
+    slideCloseIcon(0);
+    animateBounds(tViewButton, false, FWindow->width() - width, 0, width, height, aDuration);
+}
+
 void TWindowChrome::relayout()
 {
     const int padding = topPadding();
     tView->setGeometry(0, padding, FWindow->width(), FWindow->height() - padding);
+    // A slide of the close button lands before the button takes its corner.
+    finishAnimations(tViewButton);
     tViewButton->move(FWindow->width() - tViewButton->width(), 0);
     if (FNameBanner && FNameBanner->isVisible() && !isAnimating(FNameBanner))
         FNameBanner->move(FNameBanner->x(), (viewHeight() - FNameBanner->height()) / 2);

@@ -57,6 +57,10 @@ public:
     bool closeButtonHidden() const;
     // Slides the close button's icon to the middle, shown or not.
     void slideCloseIcon(int aDuration, std::function<void()> aDone = {});
+    // Slides the close button out past the right edge, where it is hidden
+    // (aAway), or from there back into the top right corner with its icon
+    // in the middle; nothing when it already is where it goes.
+    void slideCloseButton(bool aAway, int aDuration);
 
     // The close button's name in the current language.
     void localize();

@@ -66,16 +66,13 @@ public:
     virtual void updateLogo(bool /*aIntro*/, bool /*aLocked*/) {}
     virtual void alignLogo(bool /*aForcibly*/) {}
     virtual void setImageEnabled(bool /*aState*/) {}
-<<<<<<< HEAD
     // Fades every dot of the emblem to aAlpha (0 … 255) over aDuration ms;
     // 0 ms sets it at once.
     virtual void setImageAlpha(int /*aAlpha*/, int /*aDuration*/) {}
-=======
     // The window's close button slides out past the window's right edge,
     // where it is hidden (aAway: a lock screen keeps the program open), or
     // comes back into the top right corner, in aDuration ms.
     virtual void slideCloseButton(bool /*aAway*/, int /*aDuration*/) {}
->>>>>>> motion
 
     // What the window tells every frame, and the Escape entries.
     virtual TShellEvents& events() const = 0;

@@ -195,15 +195,14 @@ void TfQuorvista::setImageEnabled(bool aState)
     FChrome->emblem()->setImageEnabled(aState);
 }
 
-<<<<<<< HEAD
 void TfQuorvista::setImageAlpha(int aAlpha, int aDuration)
 {
     FChrome->emblem()->setImageAlpha(aAlpha, aDuration);
-=======
+}
+
 void TfQuorvista::slideCloseButton(bool aAway, int aDuration)
 {
     FChrome->slideCloseButton(aAway, aDuration);
->>>>>>> motion
 }
 
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)

@@ -70,11 +70,8 @@ public:
     void updateLogo(bool aIntro, bool aLocked) override;
     void alignLogo(bool aForcibly) override;
     void setImageEnabled(bool aState) override;
-<<<<<<< HEAD
     void setImageAlpha(int aAlpha, int aDuration) override;
-=======
     void slideCloseButton(bool aAway, int aDuration) override;
->>>>>>> motion
     TWindowChrome& chrome() const { return *FChrome; }
     TShellEvents& events() const override { return *FEvents; }
     TEscapeStack& escapes() override { return FEscapes; }

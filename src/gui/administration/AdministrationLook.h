@@ -1,20 +1,14 @@
 #pragma once
 
+#include "shell/LabelLook.h"
 #include "shell/ShellTypes.h"
 
-#include <QFont>
-
-class QColor;
-class QLabel;
 class QString;
 
 namespace qv::administration {
 
-// What the administrator's setup and the maintenance settings draw their
-// texts with: a font of aPoints points on aBase, a label's text colour and
-// a banner of one kind and text.
-QFont pointFont(const QFont& aBase, int aPoints, bool aBold = false);
-void setTextColor(QLabel* aLabel, const QColor& aColor);
+// The banner of one kind and text that the administrator's setup and the
+// maintenance settings show.
 TBannerOptions banner(TBannerKind aKind, const QString& aText);
 
 } // namespace qv::administration

@@ -77,7 +77,7 @@ QWidget* TfAdministrator::makeIdentifier(QWidget* aParent, const QString& aName,
     entry->setObjectName(aName + QStringLiteral("Entry"));
     auto* prefix = new QLabel(QString::fromLatin1(kSidPrefix), entry);
     prefix->setObjectName(aName + QStringLiteral("EntryLabel"));
-    setTextColor(prefix, QColor(Qt::white));
+    setLabelColor(prefix, QColor(Qt::white));
     prefix->adjustSize();
     prefix->setGeometry(8, 0, prefix->width(), kEntryHeight);
     aEdit = new TUEdit(entry);
@@ -212,9 +212,9 @@ void TfAdministrator::applyTheme()
     const QColor secondary = toQColor(dark ? palette::kSecondaryOnDark : palette::kSecondaryOnLight);
     for (QLabel* label : {FAddressHeader, FIdentifierHeader, FCheckHeader})
         if (label)
-            setTextColor(label, secondary);
+            setLabelColor(label, secondary);
     if (FAddress)
-        setTextColor(FAddress, text);
+        setLabelColor(FAddress, text);
     for (TStepPanel& step : FSteps) {
         if (!step.Panel)
             continue;
@@ -224,8 +224,8 @@ void TfAdministrator::applyTheme()
         else
             setBackground(step.Panel,
                           toQColor(dark ? palette::kDarkButtonSelected : palette::kLightButtonSelected));
-        setTextColor(step.Header, step.Done ? QColor(Qt::white) : text);
-        setTextColor(step.Text, step.Done ? QColor(Qt::white) : secondary);
+        setLabelColor(step.Header, step.Done ? QColor(Qt::white) : text);
+        setLabelColor(step.Text, step.Done ? QColor(Qt::white) : secondary);
     }
     for (TThemedButton* button : findChildren<TThemedButton*>())
         button->setDark(dark);

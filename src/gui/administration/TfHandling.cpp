@@ -109,7 +109,7 @@ TfHandling::TField TfHandling::makeField(const QString& aName, const QString& aP
     if (!aPrefix.isEmpty()) {
         field.Prefix = new QLabel(aPrefix, field.Entry);
         field.Prefix->setObjectName(aName + QStringLiteral("EntryLabel"));
-        setTextColor(field.Prefix, QColor(Qt::white));
+        setLabelColor(field.Prefix, QColor(Qt::white));
         field.Prefix->adjustSize();
         field.Prefix->setGeometry(left, 0, field.Prefix->width(), kEntryHeight);
         field.Prefix->installEventFilter(this);
@@ -141,7 +141,7 @@ void TfHandling::runFrame()
         auto* toggle = new TSlideSwitch(FLanguageBlock);
         auto* label = new QLabel(i < 4 ? kLanguageNames[i] : QStringLiteral("?"), FLanguageBlock);
         label->setFont(pointFont(font(), 11));
-        setTextColor(label, QColor(Qt::white));
+        setLabelColor(label, QColor(Qt::white));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         // The switch first: the language names are long in Ukrainian and Russian.
         toggle->move(12, 24 + 56 * i);
@@ -300,13 +300,13 @@ void TfHandling::applyTheme()
     setBackground(this, back);
     for (QLabel* label : {FSourceHeader, FTemplateHeader, FProfileHeader})
         if (label)
-            setTextColor(label, text);
+            setLabelColor(label, text);
     for (QLabel* label : {FLanguageInfo, FReadyInfo, FSecureInfo, FSourceInfo, FTemplateInfo, FProfileInfo})
         if (label)
-            setTextColor(label, secondary);
+            setLabelColor(label, secondary);
     for (const TField* field : {&FAddressField, &FSidField, &FCodeField, &FNameField, &FSecureField})
         if (field->Header)
-            setTextColor(field->Header, text);
+            setLabelColor(field->Header, text);
     for (TThemedButton* button : findChildren<TThemedButton*>())
         button->setDark(dark);
 }

@@ -31,6 +31,7 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/LabelLook.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
@@ -66,21 +67,6 @@ constexpr int kLockGrow = 600;
 constexpr int kIntroSlide = 600;
 constexpr int kFilterHeight = 32;
 constexpr int kCounterGap = 8;
-
-QFont pixelFont(const QFont& aBase, int aPoints, bool aBold = false)
-{
-    QFont font = aBase;
-    font.setPointSize(aPoints);
-    font.setBold(aBold);
-    return font;
-}
-
-void setLabelColor(QLabel* aLabel, const QColor& aColor)
-{
-    QPalette colours = aLabel->palette();
-    colours.setColor(QPalette::WindowText, aColor);
-    aLabel->setPalette(colours);
-}
 
 // A filter panel: its caption at the left, its switch at the right.
 QWidget* filterPanel(QWidget* aParent, const QString& aName, QLabel*& aLabel, TFilterSwitch*& aSwitch)
@@ -230,7 +216,7 @@ void TfCatalog::buildHeader()
 
     FAlphabet->setCheckable(true);
     FAlphabet->setText(FCaption.Text);
-    FAlphabet->setFont(pixelFont(font(), FCaption.fontSize(false)));
+    FAlphabet->setFont(pointFont(font(), FCaption.fontSize(false)));
     connect(FAlphabet, &QAbstractButton::clicked, this, [this]() { setColumnOpen(!FColumnOpen); });
     FSort->setPicture(catalogicons::sortIcon(catalogicons::TSortArrow::Up, palette::kWhite));
     FSort->hide();
@@ -524,7 +510,7 @@ void TfCatalog::setCaption(const TIndexCaption& aCaption)
         return;
     FCaption = aCaption;
     FAlphabet->setText(aCaption.Text);
-    FAlphabet->setFont(pixelFont(font(), aCaption.fontSize(FColumnOpen)));
+    FAlphabet->setFont(pointFont(font(), aCaption.fontSize(FColumnOpen)));
 }
 
 QString TfCatalog::pinOf(int aRow) const
@@ -781,7 +767,7 @@ void TfCatalog::setColumnOpen(bool aOpen)
     const int column = aOpen ? kColumnWidth : 0;
     FMenu->show();
     FSort->setVisible(aOpen);
-    FAlphabet->setFont(pixelFont(font(), FCaption.fontSize(aOpen)));
+    FAlphabet->setFont(pointFont(font(), FCaption.fontSize(aOpen)));
     animateBounds(FMenu, false, 0, kHeaderHeight, column, height() - kHeaderHeight, kSlide);
     animateBounds(FList, false, column, kHeaderHeight, width() - column, height() - kHeaderHeight, kSlide);
     if (aOpen)

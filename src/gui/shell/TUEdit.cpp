@@ -2,6 +2,7 @@
 
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/LabelLook.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,13 +51,6 @@ QList<QWidget*> childWidgets(const QWidget* aParent)
 QColor labelColor(const QLabel* aLabel)
 {
     return aLabel->palette().color(QPalette::WindowText);
-}
-
-void setLabelColor(QLabel* aLabel, const QColor& aColor)
-{
-    QPalette palette = aLabel->palette();
-    palette.setColor(QPalette::WindowText, aColor);
-    aLabel->setPalette(palette);
 }
 
 void animateFontSize(QLabel* aLabel, int aSize)

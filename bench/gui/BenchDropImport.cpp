@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -149,8 +150,14 @@ int main(int argc, char* argv[])
     ticker.start();
     if (!catalog->dropFiles({sheet}))
         fail("the drop was refused");
-    if (!waitFor([&] { return catalog->lastImport() != nullptr; }))
-        fail("the catalogue's import did not end");
+    // The main thread runs its own event loop meanwhile, as the program's
+    // does: a polling wait here would spend the cores the hashes need.
+    QEventLoop importing;
+    QObject::connect(&ticker, &QTimer::timeout, &importing, [&]() {
+        if (catalog->lastImport() != nullptr)
+            importing.quit();
+    });
+    importing.exec();
     const double gui = clock.nsecsElapsed() / 1e9;
     ticker.stop();
     if (!catalog->lastImport()->Imported || catalog->lastImport()->Added != people)

@@ -54,9 +54,5 @@ inline const QString kRemove = QStringLiteral("%en[Remove]en%%kk[Жою]kk%%ru[�
 inline const QString kHelpLocalization = QStringLiteral(
     "%en[Help with localization: %1]en%%kk[Аударуға көмек: %1]kk%%ru[Помощь с локализацией: %1]ru%"
     "%uk[Допомога з локалізацією: %1]uk%");
-inline const QString kLanguageNames[4] = {QStringLiteral("English"), QStringLiteral("Қазақ тілі"),
-                                          QStringLiteral("Русский язык"), QStringLiteral("Українська мова")};
-inline const QString kLanguageCodes[4] = {QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ru"),
-                                          QStringLiteral("uk")};
 
 } // namespace qv::handlingtexts

@@ -332,10 +332,8 @@ void TfHandling::localize()
 {
     if (!FLanguageInfo)
         return;
-    QString chosen;
-    for (int i = 0; i < 4; ++i)
-        if (FLanguages[size_t(i)]->isChecked())
-            chosen = kLanguageNames[i];
+    const int checked = checkedLanguage(FLanguages);
+    QString chosen = checked < 0 ? QString() : kLanguageNames[checked];
     if (chosen.isEmpty())
         chosen = QLocale(currentLanguage()).toLower(localizeText(kSystemLanguage));
     FLanguageInfo->setText(localizeText(kLocalization) + QStringLiteral(" (") + chosen + QLatin1Char(')'));
@@ -384,22 +382,16 @@ void TfHandling::localizationChange(int aChanged)
     if (!FClicked || FSyncing)
         return;
     FClicked = false;
-    if (FLanguages[size_t(aChanged)]->isChecked()) {
-        FSyncing = true;
-        for (int i = 0; i < 4; ++i)
-            if (i != aChanged)
-                FLanguages[size_t(i)]->setChecked(false);
-        FSyncing = false;
-    }
+    FSyncing = true;
+    keepOneLanguage(FLanguages, aChanged);
+    FSyncing = false;
     settingsLocalization();
 }
 
 void TfHandling::settingsLocalization()
 {
-    QString code;
-    for (int i = 0; i < 4 && code.isEmpty(); ++i)
-        if (FLanguages[size_t(i)]->isChecked())
-            code = kLanguageCodes[i];
+    const int checked = checkedLanguage(FLanguages);
+    QString code = checked < 0 ? QString() : kLanguageCodes[checked];
     chooseLanguage(code);
     if (code.isEmpty()) {
         const QString system = getLocaleState().LanguageCode;

@@ -83,10 +83,5 @@ inline const QString kCredits = QStringLiteral(
     "<c=$00808080>Дякуємо всім, хто користується програмою</c>\r\nі підказує, що покращити\r\n\r\n"
     "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>%3</c></s>]uk%");
 
-// Language names, the same in every language.
-inline const QString kLanguageNames[4] = {QStringLiteral("English"), QStringLiteral("Қазақ тілі"),
-                                          QStringLiteral("Русский язык"), QStringLiteral("Українська мова")};
-inline const QString kLanguageCodes[4] = {QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ru"),
-                                          QStringLiteral("uk")};
 
 } // namespace qv::regulatortexts

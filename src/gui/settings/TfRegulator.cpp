@@ -822,22 +822,16 @@ void TfRegulator::localizationChange(int aChanged)
     if (!FClicked || FSyncing)
         return;
     FClicked = false;
-    if (FLanguages[size_t(aChanged)]->isChecked()) {
-        FSyncing = true;
-        for (int i = 0; i < 4; ++i)
-            if (i != aChanged)
-                FLanguages[size_t(i)]->setChecked(false);
-        FSyncing = false;
-    }
+    FSyncing = true;
+    keepOneLanguage(FLanguages, aChanged);
+    FSyncing = false;
     settingsLocalization();
 }
 
 void TfRegulator::settingsLocalization()
 {
-    QString code;
-    for (int i = 0; i < 4 && code.isEmpty(); ++i)
-        if (FLanguages[size_t(i)]->isChecked())
-            code = kLanguageCodes[i];
+    const int checked = checkedLanguage(FLanguages);
+    const QString code = checked < 0 ? QString() : kLanguageCodes[checked];
     if (code.isEmpty()) {
         saveLanguage(QString());
         const QString system = getLocaleState().LanguageCode;
@@ -852,10 +846,8 @@ void TfRegulator::settingsLocalization()
 
 QString TfRegulator::languageText() const
 {
-    for (int i = 0; i < 4; ++i)
-        if (FLanguages[size_t(i)]->isChecked())
-            return kLanguageNames[i];
-    return localizeText(kSystemLanguage);
+    const int checked = checkedLanguage(FLanguages);
+    return checked < 0 ? localizeText(kSystemLanguage) : kLanguageNames[checked];
 }
 
 // ---- texts ----

@@ -168,4 +168,21 @@ void TThemedButton::keyPressEvent(QKeyEvent* aEvent)
     QAbstractButton::keyPressEvent(aEvent);
 }
 
+int checkedLanguage(const TLanguageSwitches& aSwitches)
+{
+    for (size_t i = 0; i < aSwitches.size(); ++i)
+        if (aSwitches[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+void keepOneLanguage(const TLanguageSwitches& aSwitches, int aChanged)
+{
+    if (!aSwitches[size_t(aChanged)]->isChecked())
+        return;
+    for (size_t i = 0; i < aSwitches.size(); ++i)
+        if (int(i) != aChanged)
+            aSwitches[i]->setChecked(false);
+}
+
 } // namespace qv

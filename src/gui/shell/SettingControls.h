@@ -3,6 +3,9 @@
 #include "platform/Colors.h"
 
 #include <QAbstractButton>
+#include <QString>
+
+#include <array>
 
 namespace qv {
 
@@ -79,5 +82,17 @@ private:
     bool FDark = false;
     bool FRemove = false;
 };
+
+// The four language switches of the settings screens: English, Kazakh,
+// Russian, Ukrainian; their names are the same in every language.
+inline const QString kLanguageNames[4] = {QStringLiteral("English"), QStringLiteral("Қазақ тілі"),
+                                          QStringLiteral("Русский язык"), QStringLiteral("Українська мова")};
+inline const QString kLanguageCodes[4] = {QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ru"),
+                                          QStringLiteral("uk")};
+using TLanguageSwitches = std::array<TSlideSwitch*, 4>;
+// The checked switch, -1 when none is (the system's language).
+int checkedLanguage(const TLanguageSwitches& aSwitches);
+// At most one language is chosen: a switch turned on turns the others off.
+void keepOneLanguage(const TLanguageSwitches& aSwitches, int aChanged);
 
 } // namespace qv

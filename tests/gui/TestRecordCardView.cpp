@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -157,6 +158,17 @@ protected:
         waitUntil([&] { return !FMain->overlay().isVisible(); });
     }
     qint64 noticeTime() { return dataModule().getNumber(QStringLiteral("a6")).Value; }
+    // Moves the test's clock with the user at the mouse. The clock is also
+    // the window's steady clock, so a jump reads as idle time: the move is
+    // delivered at once, before the idle timer can see the jump and lock.
+    void setClockWithUserPresent(qint64 aSeconds, QWidget* aUnder)
+    {
+        FClock.set(aSeconds);
+        const QPointF at(30, 20);
+        QMouseEvent move(QEvent::MouseMove, at, aUnder->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(aUnder, &move);
+    }
 
     test::TempDataFolder FFolder;
     // Today is a day of the sample's birthdays: the sample follows the
@@ -265,8 +277,7 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     EXPECT_TRUE(catalog->searchEdit()->hasFocus());
 
     // A right click brings today's birthdays back the same day.
-    FClock.set(FClock.nowLocalSeconds() + 60);
-    QTest::mouseMove(list->viewport(), QPoint(30, 20));
+    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
     QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
@@ -276,8 +287,9 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     // by themselves (the sample has some tomorrow), once.
     catalog->dayTick();
     EXPECT_FALSE(FMain->overlay().isVisible()); // the same day: nothing
-    FClock.set(QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 1), Qt::UTC).toSecsSinceEpoch());
-    QTest::mouseMove(list->viewport(), QPoint(30, 30)); // not idle: the user is there
+    setClockWithUserPresent( // not idle: the user is there
+        QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 1), Qt::UTC).toSecsSinceEpoch(),
+        list->viewport());
     catalog->dayTick();
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());

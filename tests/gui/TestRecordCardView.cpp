@@ -287,9 +287,10 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     // by themselves (the sample has some tomorrow), once.
     catalog->dayTick();
     EXPECT_FALSE(FMain->overlay().isVisible()); // the same day: nothing
-    setClockWithUserPresent( // not idle: the user is there
-        QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 1), Qt::UTC).toSecsSinceEpoch(),
-        list->viewport());
+    // The user is there: not idle.
+    const qint64 nextDay =
+        QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 1), Qt::UTC).toSecsSinceEpoch();
+    setClockWithUserPresent(nextDay, list->viewport());
     catalog->dayTick();
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());

@@ -23,6 +23,7 @@
 #include "services/AdministratorSetup.h"
 #include "shell/Animations.h"
 #include "shell/SettingControls.h"
+#include "shell/TEmblem.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -55,6 +57,20 @@ constexpr int kRequestWait = 30000;
 QString english(const QString& aText)
 {
     return isLocalized(aText) ? localizeText(aText, QStringLiteral("en")) : aText;
+}
+
+// The emblem's dots once none of them moves, or none within aWait ms.
+QList<TEmblemDot*> restingDots(QWidget& aWindow, int aWait)
+{
+    QList<TEmblemDot*> dots;
+    const bool resting = waitUntil(
+        [&] {
+            dots = aWindow.findChildren<TEmblemDot*>();
+            return !dots.isEmpty()
+                   && std::none_of(dots.begin(), dots.end(), [](TEmblemDot* aDot) { return aDot->moving(); });
+        },
+        aWait);
+    return resting ? dots : QList<TEmblemDot*>{};
 }
 
 QString readText(const QString& aPath)
@@ -210,6 +226,20 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     const QString keyFile = localFile(QStringLiteral("Operator.key"));
     EXPECT_TRUE(QFileInfo::exists(keyFile));
     const QString keyText = readText(keyFile);
+    // The step list lies over the emblem: the dots under it go faint so
+    // that the steps can be read; the others stay whole.
+    const auto* steps = setup->findChild<QWidget*>(QStringLiteral("aViewLayout2"));
+    ASSERT_NE(steps, nullptr);
+    const QRect stepArea(steps->mapTo(FMain.get(), QPoint()), steps->size());
+    QList<TEmblemDot*> dots = restingDots(*FMain, 10000);
+    ASSERT_EQ(dots.size(), 9);
+    int faint = 0;
+    for (const TEmblemDot* dot : dots) {
+        const bool under = dot->geometry().intersects(stepArea);
+        EXPECT_EQ(dot->alpha(), under ? 25 : 255) << qPrintable(dot->objectName());
+        faint += under ? 1 : 0;
+    }
+    EXPECT_GT(faint, 0) << "the step list covers the emblem";
     saveShot(*FMain, QStringLiteral("administrator-steps"));
 
     // Saved key: the key file goes, the server folder comes.
@@ -264,6 +294,13 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     ASSERT_TRUE(server.setRobots(readText(robots).toUtf8()));
     setup->stepBox(4)->click();
     ASSERT_TRUE(waitUntil([&] { return setup->stage() == TfAdministrator::TStage::Check; }, kRequestWait));
+    // The step list is gone: every dot shines again.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(dots.begin(), dots.end(),
+                               [](TEmblemDot* aDot) { return aDot->alpha() == 255; });
+        },
+        5000));
     EXPECT_FALSE(QFileInfo::exists(robots));
 
     // The check: the identifier again.

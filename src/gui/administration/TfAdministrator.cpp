@@ -192,6 +192,8 @@ void TfAdministrator::layoutFrame()
             continue;
         layout->move(left, std::max(24, (height() - layout->height()) / 2));
     }
+    // The step list lies over the emblem: the dots under it stay faint.
+    host().setEmblemDimPanel(FLayout2->isVisible() ? FLayout2 : nullptr);
     if (FExit)
         FExit->setGeometry((width() - kButtonWidth) / 2, height() / 2 - kEntryHeight, kButtonWidth,
                            kEntryHeight);

@@ -379,12 +379,13 @@ void TfOperator::placeHint()
 void TfOperator::fadePicture(TNewSVG* aPicture, int aOpacity, int aDuration, std::function<void()> aDone)
 {
     QPointer<TNewSVG> picture(aPicture);
-    animateValue(aPicture, false, aPicture->opacity(), aOpacity, aDuration, kFadeId, TEase::InInverted,
-                 [picture](const QVariant& aValue) {
-                     if (picture)
-                         picture->setOpacity(aValue.toInt());
-                 },
-                 std::move(aDone));
+    animateValue(
+        aPicture, false, aPicture->opacity(), aOpacity, aDuration, kFadeId, TEase::InInverted,
+        [picture](const QVariant& aValue) {
+            if (picture)
+                picture->setOpacity(aValue.toInt());
+        },
+        std::move(aDone));
 }
 
 void TfOperator::animationStep()
@@ -424,8 +425,8 @@ void TfOperator::animationStep()
     case THintStep::Leave: {
         // Every picture slides down out of sight and fades; then it is hidden.
         FHintLater.Cancel();
-        for (TNewSVG* each : {oViewLayout1SVGa, oViewLayout1SVGb, oViewLayout1SVGc, oViewLayout1SVGn,
-                              oViewLayout1SVGx}) {
+        for (TNewSVG* each :
+             {oViewLayout1SVGa, oViewLayout1SVGb, oViewLayout1SVGc, oViewLayout1SVGn, oViewLayout1SVGx}) {
             finishAnimations(each);
             QPointer<TNewSVG> picture(each);
             slide(each, QPoint(each->x(), oViewLayout1->height()), kHintLeave, TEase::In);
@@ -570,8 +571,8 @@ void TfOperator::reload2()
 {
     FStep = 2;
     oViewLayout1->hide();
-    oViewResize();
     oViewLayout2->show();
+    oViewResize();
     for (TUEdit* each :
          {oViewLayout2FirstEntryEdit, oViewLayout2LastEntryEdit, oViewLayout2PositionEntryEdit})
         each->setReadOnly(true);
@@ -857,6 +858,8 @@ void TfOperator::oViewResize()
     oViewLayout2->move((width() - kRowWidth) / 2, view - kStep2Height);
     oViewLayout3->move((width() - kWideWidth) / 2, view - kStep3Height);
     oViewLayout4->move((width() - kLockWidth) / 2, view - kStep4Height);
+    // The first account's panel lies over the emblem: the dots under it stay faint.
+    host().setEmblemDimPanel(oViewLayout2->isVisible() ? oViewLayout2 : nullptr);
 }
 
 void TfOperator::resizeEvent(QResizeEvent* aEvent)

@@ -69,6 +69,11 @@ public:
     // Fades every dot of the emblem to aAlpha (0 … 255) over aDuration ms;
     // 0 ms sets it at once.
     virtual void setImageAlpha(int /*aAlpha*/, int /*aDuration*/) {}
+    // A setup step's panel that the emblem's dots stay faint over, so that
+    // its text can be read; the dots go faint at once. nullptr or a hidden
+    // panel lets the next move bring them back in full (the frame that
+    // hides its panel fades them back itself).
+    virtual void setEmblemDimPanel(const QWidget* /*aPanel*/) {}
     // The window's close button slides out past the window's right edge,
     // where it is hidden (aAway: a lock screen keeps the program open), or
     // comes back into the top right corner, in aDuration ms.

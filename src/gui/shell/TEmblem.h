@@ -96,6 +96,7 @@ public:
     void setImageEnabled(bool aState);
     // A panel the dots lie over faintly (a setup step's bottom panel).
     void setDimPanel(const QRect& aPanel) { FDimPanel = aPanel; }
+    const QRect& dimPanel() const { return FDimPanel; }
     // While the first run shows, the dots keep their state after the intro.
     void setOnboarding(bool aOnboarding) { FOnboarding = aOnboarding; }
 

@@ -3,6 +3,7 @@
 #include "files/DataFolder.h"
 #include "files/LanguageFile.h"
 #include "files/SettingsFile.h"
+#include "files/StartDecision.h"
 #include "platform/CancelableTask.h"
 #include "platform/CloseRules.h"
 #include "platform/KeyRules.h"
@@ -10,19 +11,18 @@
 #include "security/RandomSource.h"
 #include "services/AppContext.h"
 #include "services/Installation.h"
-#include "files/StartDecision.h"
+#include "shell/Animations.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
+#include "shell/TEmblem.h"
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TUEdit.h"
 #include "shell/TfShutter.h"
 #include "shell/Theme.h"
-#include "shell/TEmblem.h"
 #include "shell/WindowChrome.h"
-#include "shell/Animations.h"
 #include "text/LocalizedText.h"
 
 #include <QApplication>
@@ -48,8 +48,7 @@ constexpr int kIdleLockSeconds = 45;
 
 TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld)
     : TfQuorvista(aArguments, aShiftHeld, TAppContext::process())
-{
-}
+{}
 
 TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld, TAppContext& aContext)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FContext(aContext),
@@ -88,12 +87,14 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
 
     // Keys reach the window's rules before any control; every input restarts
     // the idle count.
-    FInput = new TInputPolicy(this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); });
+    FInput =
+        new TInputPolicy(this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); });
     connect(FInput, &TInputPolicy::idleTick, this, &TfQuorvista::checkIdle);
     connect(FInput, &TInputPolicy::prepareForSleep, this, &TfQuorvista::prepareForSleep);
 
     FWctrl = nullptr;
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) { activeControl(aNow); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* aNow) { activeControl(aNow); });
     TUEdit::setFocusParking(FChrome->view());
     connect(&TSystemTheme::instance(), &TSystemTheme::changed, FEvents, &TShellEvents::themeChanged);
     connect(FEvents, &TShellEvents::themeChanged, this, [this]() {
@@ -200,6 +201,19 @@ void TfQuorvista::setImageAlpha(int aAlpha, int aDuration)
     FChrome->emblem()->setImageAlpha(aAlpha, aDuration);
 }
 
+void TfQuorvista::setEmblemDimPanel(const QWidget* aPanel)
+{
+    // The dots lie on the window: the panel is taken where it lies on it.
+    const QRect panel =
+        aPanel && aPanel->isVisible() ? QRect(aPanel->mapTo(this, QPoint()), aPanel->size()) : QRect();
+    TEmblem* emblem = FChrome->emblem();
+    if (panel == emblem->dimPanel())
+        return;
+    emblem->setDimPanel(panel);
+    if (!panel.isEmpty() && emblem->made())
+        updateLogo(false, false);
+}
+
 void TfQuorvista::slideCloseButton(bool aAway, int aDuration)
 {
     FChrome->slideCloseButton(aAway, aDuration);
@@ -207,7 +221,8 @@ void TfQuorvista::slideCloseButton(bool aAway, int aDuration)
 
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
 {
-    FSizeHolders.removeIf([aHolder](const QPointer<const QObject>& aEach) { return !aEach || aEach == aHolder; });
+    FSizeHolders.removeIf(
+        [aHolder](const QPointer<const QObject>& aEach) { return !aEach || aEach == aHolder; });
     if (aHold && aHolder)
         FSizeHolders.append(aHolder);
     updateConstraints();
@@ -406,8 +421,8 @@ void TfQuorvista::clearCredentialsClipboard()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QString text = clipboard->text();
-    if (text.contains(QLatin1String("Quorvista")) && text.contains(QStringLiteral("🔴")) &&
-        text.contains(QStringLiteral("🟡")) && text.contains(QStringLiteral("🟢")))
+    if (text.contains(QLatin1String("Quorvista")) && text.contains(QStringLiteral("🔴"))
+        && text.contains(QStringLiteral("🟡")) && text.contains(QStringLiteral("🟢")))
         clipboard->clear();
 }
 
@@ -436,25 +451,18 @@ bool TfQuorvista::escapeKey()
     state.OverlayVisible = FShutter->isVisible();
 
     switch (escapeVerdict(state)) {
-    case TEscapeVerdict::PassOn:
-        return false;
+    case TEscapeVerdict::PassOn: return false;
     case TEscapeVerdict::CloseTopEntry:
         if (!FEscapes.handle() && FShutter->isVisible())
             FShutter->doFake();
         return true;
-    case TEscapeVerdict::ClickOverlayAway:
-        FShutter->doFake();
-        return true;
-    case TEscapeVerdict::ClearField:
-        edit->clear();
-        return true;
+    case TEscapeVerdict::ClickOverlayAway: FShutter->doFake(); return true;
+    case TEscapeVerdict::ClearField: edit->clear(); return true;
     case TEscapeVerdict::FocusStartFrame:
         if (TFrame* start = FHost->startFrame())
             start->setFocus();
         return true;
-    case TEscapeVerdict::CloseWindow:
-        close();
-        return true;
+    case TEscapeVerdict::CloseWindow: close(); return true;
     }
     return false;
 }
@@ -491,9 +499,7 @@ void TfQuorvista::closeEvent(QCloseEvent* aEvent)
     close.DemoUser = isDemoUser(state, FContext.settings().WebsiteAddress);
 
     switch (closeVerdict(close)) {
-    case TCloseVerdict::Allow:
-        aEvent->accept();
-        return;
+    case TCloseVerdict::Allow: aEvent->accept(); return;
     case TCloseVerdict::AllowAfterFreeingWizard:
         FHost->freeOnboarding();
         aEvent->accept();
@@ -502,8 +508,7 @@ void TfQuorvista::closeEvent(QCloseEvent* aEvent)
         if (lock)
             lock->shakeIt();
         break;
-    case TCloseVerdict::Refuse:
-        break;
+    case TCloseVerdict::Refuse: break;
     }
     aEvent->ignore();
     freezeFrame(false);

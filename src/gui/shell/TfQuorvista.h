@@ -71,6 +71,7 @@ public:
     void alignLogo(bool aForcibly) override;
     void setImageEnabled(bool aState) override;
     void setImageAlpha(int aAlpha, int aDuration) override;
+    void setEmblemDimPanel(const QWidget* aPanel) override;
     void slideCloseButton(bool aAway, int aDuration) override;
     TWindowChrome& chrome() const { return *FChrome; }
     TShellEvents& events() const override { return *FEvents; }

@@ -460,7 +460,8 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
 
 // Locking slides the window's close button out past the right edge, where it
 // is hidden; a key store that no longer opens brings it back and takes the
-// lock button up out of sight, since no code can open the catalogue then.
+// lock button up out of sight, since no code can open the catalogue then,
+// until the mended store lets the code open it again.
 TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBack)
 {
     TfCatalog* catalog = start();
@@ -483,7 +484,8 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
 
     // The key file has become a folder: the provider cannot open it.
     const QString key = TKeyStore::forCurrentAccount().keyFile();
-    ASSERT_TRUE(QFile::remove(key));
+    const QString kept = key + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(key, kept));
     ASSERT_TRUE(QDir().mkpath(key));
     typeInto(code, kCode.left(1));
     ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
@@ -496,4 +498,18 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     EXPECT_EQ(close->geometry(), corner);
     EXPECT_EQ(catalog->lockButton()->y(), -catalog->lockButton()->height());
     EXPECT_TRUE(catalog->lockScreenShown());
+    // Another language lays the header out again: the lock button stays away.
+    Q_EMIT FMain->events().languageChanged();
+    EXPECT_EQ(catalog->lockButton()->y(), -catalog->lockButton()->height());
+
+    // The key store is mended: the code opens the catalogue and the lock
+    // button comes back into the header.
+    ASSERT_TRUE(QDir(key).removeRecursively());
+    ASSERT_TRUE(QFile::rename(kept, key));
+    ASSERT_TRUE(FMain->banner());
+    FMain->banner()->hide();
+    typeInto(code, kCode);
+    ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 10000));
+    finishAnimations(catalog->lockButton());
+    EXPECT_EQ(catalog->lockButton()->y(), 0);
 }

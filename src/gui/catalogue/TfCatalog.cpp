@@ -430,7 +430,7 @@ void TfCatalog::layoutFrame()
     FSearch->setGeometry(kCounterGap, 0, header.SearchWidth - counterWidth - 3 * kCounterGap, kHeaderHeight);
     FBack->setGeometry(FSearch->geometry().adjusted(2, 0, 0, 0));
     FUpdate->setGeometry(header.UpdateLeft, 0, kButtonWidth, kHeaderHeight);
-    FLock->setGeometry(header.LockLeft, 0, kButtonWidth, kHeaderHeight);
+    FLock->setGeometry(header.LockLeft, FLockAway ? -kHeaderHeight : 0, kButtonWidth, kHeaderHeight);
 
     const int column = FColumnOpen ? kColumnWidth : 0;
     if (!isAnimating(FMenu))
@@ -1020,6 +1020,7 @@ void TfCatalog::codeChanged(const QString& aCode)
         FView->codeEdit()->clear();
         // No code can open the catalogue now: the lock goes and the program
         // may be closed.
+        FLockAway = true;
         animateBounds(FLock, true, FLock->x(), -FLock->height(), FLock->width(), FLock->height(), kSlide);
         host().slideCloseButton(false, kSlide);
         return;
@@ -1038,6 +1039,10 @@ void TfCatalog::codeChanged(const QString& aCode)
 void TfCatalog::unlock(const QString& aCode)
 {
     FView->setAccepting(false);
+    if (FLockAway) {
+        FLockAway = false;
+        animateBounds(FLock, true, FLock->x(), 0, FLock->width(), FLock->height(), kSlide);
+    }
     if (!FLoaded) {
         firstLoad(aCode);
         return;

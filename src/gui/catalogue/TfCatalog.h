@@ -216,6 +216,9 @@ private:
     bool FLoaded = false;    // the directory was loaded in this run
     bool FShownOnce = false; // the list was shown after loading
     bool FUnlocking = false;
+    // The key store failed: no code opens the catalogue, and the lock button
+    // stays out of sight until one does.
+    bool FLockAway = false;
     bool FColumnOpen = false;
     bool FNamePanelOpen = false;
     bool FFiltersOpen = false;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -17,8 +18,6 @@ using qv::test::spin;
 using qv::test::waitUntil;
 
 namespace {
-
-const QString kMask = QString(QChar(kMaskCharacter));
 
 // The standard field layout: a group panel holding the entry panel (with the
 // field) and the header panel (with the caption label first).
@@ -81,7 +80,11 @@ TEST(UEditMask, MaskingKeepsABackwardSelection)
     ASSERT_EQ(edit->cursorPosition(), 2);
 
     setMasked(edit, true);
-    EXPECT_EQ(edit->displayText(), kMask.repeated(6));
+    // The spot where the font draws it, else the circle: never empty boxes.
+    const char16_t mask = maskCharacterFor(edit->font());
+    EXPECT_TRUE(mask == kMaskCharacter || mask == kMaskFallback);
+    EXPECT_TRUE(QFontMetrics(edit->font()).inFontUcs4(mask)) << "the mask is drawn by the field's font";
+    EXPECT_EQ(edit->displayText(), QString(QChar(mask)).repeated(6));
     EXPECT_EQ(edit->text(), QStringLiteral("secret"));
     EXPECT_EQ(edit->selectionStart(), 2);
     EXPECT_EQ(edit->selectedText().size(), 3);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -28,10 +29,19 @@ public:
                   QStyleHintReturn* aReturn) const override
     {
         if (aHint == SH_LineEdit_PasswordCharacter)
-            return kMaskCharacter;
+            return aWidget ? maskCharacterFor(aWidget->font()) : kMaskCharacter;
         return QProxyStyle::styleHint(aHint, aOption, aWidget, aReturn);
     }
 };
+
+} // namespace
+
+char16_t maskCharacterFor(const QFont& aFont)
+{
+    return QFontMetrics(aFont).inFontUcs4(kMaskCharacter) ? kMaskCharacter : kMaskFallback;
+}
+
+namespace {
 
 QStyle* maskStyle()
 {
@@ -207,8 +217,8 @@ void TUEdit::focusOutEvent(QFocusEvent* aEvent)
     QLineEdit::focusOutEvent(aEvent);
     UpdateTheme();
     // The program lost the foreground: no field stays focused behind its back.
-    if (ParkFocus && FParking && FParking->window()->isVisible() &&
-        aEvent->reason() == Qt::ActiveWindowFocusReason && QApplication::activeWindow() == nullptr)
+    if (ParkFocus && FParking && FParking->window()->isVisible()
+        && aEvent->reason() == Qt::ActiveWindowFocusReason && QApplication::activeWindow() == nullptr)
         FParking->setFocus();
 }
 
@@ -242,7 +252,7 @@ void TUEdit::mouseReleaseEvent(QMouseEvent* aEvent)
 {
     if (aEvent->button() == Qt::LeftButton)
         setControlState(rect().contains(aEvent->position().toPoint()) ? TUControlState::csHover
-                                                                       : TUControlState::csNone);
+                                                                      : TUControlState::csNone);
     QLineEdit::mouseReleaseEvent(aEvent);
 }
 
@@ -300,9 +310,7 @@ void TUEdit::pasteText()
         else
             paste();
         break;
-    case TPasteKind::Normal:
-        paste();
-        break;
+    case TPasteKind::Normal: paste(); break;
     }
     // Show the end of a long text.
     if (cursorPosition() == text().size()) {

@@ -93,6 +93,12 @@ private:
 
 // The character every masked character shows as (Z NOTATION SPOT).
 inline constexpr char16_t kMaskCharacter = 0x2981;
+// Where the mask character stands in for it: a font without the spot would
+// draw empty boxes, so such a font masks with BLACK CIRCLE, which the common
+// desktop fonts hold.
+inline constexpr char16_t kMaskFallback = 0x25CF;
+// The mask character that aFont draws.
+char16_t maskCharacterFor(const QFont& aFont);
 
 // Shows the field's text masked or plain, keeping the caret, the selection and
 // its direction.

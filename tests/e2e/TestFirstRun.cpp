@@ -467,8 +467,9 @@ TEST_F(UserFirstRun, FromAnEmptyProfileToTheCatalogueWithThePublishedDirectory)
     EXPECT_FALSE(next->isEnabled());
     typeCredentials(run, FAlicePin, QString::fromLatin1(kAlicePassword));
     ASSERT_TRUE(next->isEnabled());
-    EXPECT_EQ(run.control<TUEdit>("uViewLayout1LoginPasswordEntryEdit")->displayText().at(0), QChar(0x2981));
-    pressKey(run.control<TUEdit>("uViewLayout1LoginPasswordEntryEdit"), Qt::Key_Return);
+    TUEdit* password = run.control<TUEdit>("uViewLayout1LoginPasswordEntryEdit");
+    EXPECT_EQ(password->displayText().at(0), QChar(maskCharacterFor(password->font())));
+    pressKey(password, Qt::Key_Return);
 
     // The directory arrives; the lock code follows.
     TUEdit* lock = run.control<TUEdit>("uViewLayout2LockEntryEdit");
@@ -927,7 +928,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     EXPECT_FALSE(finish->isEnabled());
     lock->setFocus();
     typeInto(lock, QStringLiteral("harbour-9-kite"));
-    EXPECT_EQ(lock->displayText().at(0), QChar(0x2981));
+    EXPECT_EQ(lock->displayText().at(0), QChar(maskCharacterFor(lock->font())));
     ASSERT_TRUE(finish->isEnabled());
     test::spin(400); // the captions settle
     saveShot(run.main(), QStringLiteral("operator-lock-code"));

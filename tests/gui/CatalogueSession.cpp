@@ -7,10 +7,12 @@
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
+#include "exchange/Synchronisation.h"
 #include "exchange/WebClient.h"
 #include "files/SettingsFile.h"
 #include "platform/CancelableTask.h"
 #include "platform/WorkPool.h"
+#include "security/KeyStore.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
@@ -69,6 +71,24 @@ TSampleProfileResult TCatalogueSession::writeProfile(TSampleProfileRequest aRequ
         setWebClientOptions(refused);
     }
     return profile;
+}
+
+bool TCatalogueSession::storeSettings(const QString& aAccountCode, const QString& aPassword,
+                                      const QString& aRole)
+{
+    TSettingsValues& values = settingsValues();
+    values.AccountCode = aAccountCode;
+    values.Password = aPassword;
+    values.RoleMarker = makeRoleMarker(aRole);
+    values.ThemeSettings = QStringLiteral("000");
+    const TKeyStore keys = TKeyStore::forCurrentAccount();
+    bool stored = keys.prepareKey(false);
+    if (stored) {
+        values.StoredLockCode = keys.encrypt(kLockCode);
+        stored = writeSettingsFile();
+    }
+    values = TSettingsValues{};
+    return stored;
 }
 
 TAppContext& TCatalogueSession::ownContext(TClockOf aClock)

@@ -55,6 +55,12 @@ protected:
     // once, so the catalogue starts offline with its local directory.
     TSampleProfileResult writeProfile(TSampleProfileRequest aRequest);
 
+    // Completes the process's settings values with the account aAccountCode
+    // signing in with aPassword in aRole ("a" a user, "b" the operator),
+    // bound to kLockCode, and writes the settings file. The values are
+    // cleared then: the program reads them back with the code.
+    bool storeSettings(const QString& aAccountCode, const QString& aPassword, const QString& aRole);
+
     // A context of the session's own shell state and aClock; kept until
     // the test ends.
     TAppContext& ownContext(TClockOf aClock = TClockOf::System);

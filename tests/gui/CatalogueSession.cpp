@@ -60,17 +60,24 @@ void TCatalogueSession::TearDown()
     setWebClientOptions(std::nullopt);
 }
 
-TSampleProfileResult TCatalogueSession::writeProfile(TSampleProfileRequest aRequest)
+::testing::AssertionResult TCatalogueSession::writeProfile(const TProfileOptions& aOptions)
 {
-    aRequest.DataHome = FFolder.dataHome();
-    aRequest.LockCode = kLockCode;
-    const TSampleProfileResult profile = writeSampleProfile(aRequest);
-    if (profile.Ok) {
-        TWebClientOptions refused;
-        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
-        setWebClientOptions(refused);
-    }
-    return profile;
+    TSampleProfileRequest request;
+    request.DataHome = FFolder.dataHome();
+    request.Options.People = aOptions.People;
+    if (!aOptions.Language.isEmpty())
+        request.Options.Language = aOptions.Language;
+    request.Operator = aOptions.Operator;
+    request.LockCode = kLockCode;
+    if (!aOptions.ThemeSettings.isEmpty())
+        request.ThemeSettings = aOptions.ThemeSettings;
+    FProfile = writeSampleProfile(request);
+    if (!FProfile.Ok)
+        return ::testing::AssertionFailure() << qPrintable(FProfile.Message);
+    TWebClientOptions refused;
+    refused.ConnectTo = {QUrl(FProfile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
+    setWebClientOptions(refused);
+    return ::testing::AssertionSuccess();
 }
 
 bool TCatalogueSession::storeSettings(const QString& aAccountCode, const QString& aPassword,
@@ -198,6 +205,22 @@ void TCatalogueSession::setClockWithUserPresent(qint64 aSeconds, QWidget* aUnder
     QMouseEvent move(QEvent::MouseMove, at, aUnder->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(aUnder, &move);
+}
+
+QStringList directoryRows()
+{
+    const TDbResult<TRecordSet> rows =
+        dataModule().connection().query(QStringLiteral("SELECT * FROM u ORDER BY pc"));
+    if (!rows)
+        return {QStringLiteral("query failed: ") + rows.Status.Message};
+    QStringList lines;
+    for (int row = 0; row < rows.Value.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < rows.Value.columnCount(); ++column)
+            values.append(rows.Value.value(row, column).toText());
+        lines.append(values.join(QLatin1Char('|')));
+    }
+    return lines;
 }
 
 } // namespace qv::test

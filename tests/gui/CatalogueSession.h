@@ -10,6 +10,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,18 @@ protected:
     // database closes and the process-wide state is as a new process has it.
     void TearDown() override;
 
-    // Writes a sample profile on the data home, locked by kLockCode (the
-    // request's own data home and code are replaced), and points the web
-    // client's demonstration address at a loopback port that refuses at
-    // once, so the catalogue starts offline with its local directory.
-    TSampleProfileResult writeProfile(TSampleProfileRequest aRequest);
+    // What a test's sample profile holds.
+    struct TProfileOptions {
+        int People = 12;
+        bool Operator = false;   // the operator's profile, else a user's
+        QString Language{};      // the names' language; empty: the sample's own
+        QString ThemeSettings{}; // the stored theme flags; empty: the sample's own
+    };
+    // Writes a sample profile on the data home, locked by kLockCode, and
+    // points the web client's demonstration address at a loopback port
+    // that refuses at once, so the catalogue starts offline with its local
+    // directory. What was written is kept in FProfile.
+    ::testing::AssertionResult writeProfile(const TProfileOptions& aOptions);
 
     // Completes the process's settings values with the account aAccountCode
     // signing in with aPassword in aRole ("a" a user, "b" the operator),
@@ -96,6 +104,7 @@ protected:
     void setClockWithUserPresent(qint64 aSeconds, QWidget* aUnder);
 
     TempDataFolder FFolder;
+    TSampleProfileResult FProfile;
     // Today is a day of the sample's birthdays: the sample follows the
     // system clock's date, a frame on TClockOf::Session reads this one.
     FixedClock FClock{todayAtTen()};
@@ -106,5 +115,8 @@ protected:
 private:
     static qint64 todayAtTen();
 };
+
+// Every row of the directory's table u, one text per row, in PIN order.
+QStringList directoryRows();
 
 } // namespace qv::test

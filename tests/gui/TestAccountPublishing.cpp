@@ -42,14 +42,13 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::directoryRows;
+using qv::test::kAlice;
 using qv::test::waitUntil;
 
 namespace {
 
 const QString kWebsite = QString::fromLatin1(test::TTestServer::kWebsite);
-const QString kCode = test::TCatalogueSession::kLockCode;
-const test::TEmployee kAlice{QStringLiteral("Alice"), QStringLiteral("Adams"), QStringLiteral("2020-01-15"),
-                             QStringLiteral("1990-02-28"), QStringLiteral("Alice-Pass#1x")};
 constexpr int kFlowTimeout = 60000;
 
 QString english(const QString& aText)
@@ -64,20 +63,6 @@ TDownloadOutcome downloadAs(const QString& aPin, const QString& aPassword)
     return downloadDirectory(machine.local(),
                              QStringLiteral("S-1-5-21-1111111111-2222222222-3333333333-1000"), aPin,
                              aPassword, QStringLiteral("-1"), TDownloadContext::SignIn);
-}
-
-QStringList directoryRows()
-{
-    const TDbResult<TRecordSet> rows =
-        dataModule().connection().query(QStringLiteral("SELECT * FROM u ORDER BY pc"));
-    QStringList lines;
-    for (int row = 0; rows && row < rows.Value.rowCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < rows.Value.columnCount(); ++column)
-            values.append(rows.Value.value(row, column).toText());
-        lines.append(values.join(QLatin1Char('|')));
-    }
-    return lines;
 }
 
 } // namespace
@@ -115,7 +100,7 @@ TEST_F(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
     TfQuorvista* main = &showWindow(TAppContext::process(), QSize(958, 700));
     TfCatalog* catalog = lockView();
     ASSERT_NE(catalog, nullptr);
-    catalog->lockView()->codeEdit()->insert(kCode);
+    catalog->lockView()->codeEdit()->insert(kLockCode);
     ASSERT_TRUE(waitUntil([&] { return catalog->loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
         << server.logs().toStdString();
     ASSERT_FALSE(shellState().OperatorSecret.isEmpty()) << "the server named the operator";

@@ -32,6 +32,7 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::kAlice;
 using qv::test::waitUntil;
 
 namespace {
@@ -39,9 +40,6 @@ namespace {
 const QString kWebsite = QString::fromLatin1(test::TTestServer::kWebsite);
 const QString kIdentifier = QString::fromLatin1(test::kTestIdentifier);
 const QString kOperatorSid = QString::fromLatin1(test::kTestOperatorSid);
-const QString kCode = test::TCatalogueSession::kLockCode;
-const test::TEmployee kAlice{QStringLiteral("Alice"), QStringLiteral("Adams"), QStringLiteral("2020-01-15"),
-                             QStringLiteral("1990-02-28"), QStringLiteral("Alice-Pass#1x")};
 constexpr int kFlowTimeout = 30000;
 
 QString english(const QString& aText)
@@ -90,7 +88,7 @@ TEST_F(CatalogExchange, StartsOnlineThenUpdatesOnlyWhenTheOperatorPublished)
 
     // The first unlock asks the server (a user of this directory, up to
     // date) and opens the list: the operator and Alice.
-    catalog->lockView()->codeEdit()->insert(kCode);
+    catalog->lockView()->codeEdit()->insert(kLockCode);
     ASSERT_TRUE(waitUntil([&] { return catalog->loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
         << server.logs().toStdString();
     EXPECT_EQ(settingsValues().AccountCode, QStringLiteral("2"));

@@ -115,10 +115,7 @@ protected:
     void SetUp() override
     {
         TCatalogueSession::SetUp();
-        TSampleProfileRequest request;
-        request.Options.People = kPeople;
-        const TSampleProfileResult profile = writeProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        ASSERT_TRUE(writeProfile({.People = kPeople}));
     }
 
     // The window on aContext, shown, with the lock view waiting for the code.

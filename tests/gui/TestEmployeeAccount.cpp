@@ -58,11 +58,7 @@ protected:
     {
         TCatalogueSession::SetUp();
         setCurrentLanguage(QStringLiteral("en"));
-        TSampleProfileRequest request;
-        request.Options.People = 12;
-        request.Operator = true;
-        const TSampleProfileResult profile = writeProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        ASSERT_TRUE(writeProfile({.People = 12, .Operator = true}));
         // The server is out of reach: the test says it is the operator.
         FShell.OperatorSecret = QStringLiteral("operator-secret-of-the-test");
     }

@@ -90,11 +90,7 @@ protected:
     {
         TCatalogueSession::SetUp();
         setCurrentLanguage(QStringLiteral("en"));
-        TSampleProfileRequest request;
-        request.Options.People = 12;
-        request.Options.Language = QStringLiteral("kk");
-        const TSampleProfileResult profile = writeProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        ASSERT_TRUE(writeProfile({.People = 12, .Language = QStringLiteral("kk")}));
     }
     TfCatalog* openUnlocked() { return TCatalogueSession::openUnlocked(ownContext(TClockOf::Session)); }
 };

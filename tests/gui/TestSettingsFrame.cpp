@@ -115,12 +115,7 @@ protected:
         TCatalogueSession::SetUp();
         qputenv("GTK_THEME", "Adwaita"); // a light desktop unless a test says otherwise
         TSystemTheme::instance().refresh();
-        TSampleProfileRequest request;
-        request.Options.People = 12;
-        request.ThemeSettings = FThemeSettings;
-        const TSampleProfileResult profile = writeProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
-        FPin = profile.AccountCode;
+        ASSERT_TRUE(writeProfile({.People = 12, .ThemeSettings = FThemeSettings}));
         setCurrentLanguage(QStringLiteral("en"));
 
         // The program's own settings file, unless a test makes the disk refuse.
@@ -178,7 +173,6 @@ protected:
     }
 
     QString FThemeSettings = QStringLiteral("100"); // the profile's stored theme flags
-    QString FPin;
     std::atomic<bool> FRefuseSaves{false};
     TfCatalog* FCatalog = nullptr;
     TfRegulator* FSettings = nullptr;
@@ -384,7 +378,7 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
     FSettings->saveButton()->click();
     EXPECT_FALSE(FSettings->saving());
     fresh->clear();
-    typeInto(fresh, FPin);
+    typeInto(fresh, FProfile.AccountCode);
     FSettings->saveButton()->click();
     EXPECT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
     EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);

@@ -56,23 +56,6 @@ TPeerSheet staffSheet(const QString& aName, std::vector<TPeerRow> aRows)
     return sheet;
 }
 
-// Every row of table u, one text per row, in PIN order.
-QStringList directoryRows()
-{
-    const TDbResult<TRecordSet> rows =
-        dataModule().connection().query(QStringLiteral("SELECT * FROM u ORDER BY pc"));
-    QStringList lines;
-    if (!rows)
-        return {QStringLiteral("query failed: ") + rows.Status.Message};
-    for (int row = 0; row < rows.Value.rowCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < rows.Value.columnCount(); ++column)
-            values.append(rows.Value.value(row, column).toText());
-        lines.append(values.join(QLatin1Char('|')));
-    }
-    return lines;
-}
-
 } // namespace
 
 // Opens the desktop's viewer for file URLs: the test records what it was given.
@@ -90,11 +73,7 @@ protected:
     {
         TCatalogueSession::SetUp();
         setCurrentLanguage(QStringLiteral("en"));
-        TSampleProfileRequest request;
-        request.Options.People = 12;
-        request.Operator = true;
-        const TSampleProfileResult profile = writeProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
+        ASSERT_TRUE(writeProfile({.People = 12, .Operator = true}));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &FViewer, "open");
         // The server is out of reach: the test says it is the operator, as
         // the server's status reply would.

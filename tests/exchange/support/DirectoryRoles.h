@@ -43,6 +43,10 @@ struct TEmployee {
 };
 qint64 insertEmployee(TMachine& aMachine, const TEmployee& aEmployee, int aCost = 4);
 
+// The employee the operator stores first.
+inline const TEmployee kAlice{QStringLiteral("Alice"), QStringLiteral("Adams"), QStringLiteral("2020-01-15"),
+                              QStringLiteral("1990-02-28"), QStringLiteral("Alice-Pass#1x")};
+
 // A site an administrator has set up and its operator has joined: the
 // operator's machine holds the directory with the operator's own record
 // (Olga Orlova of Quorvista Test Ltd), not yet published.

@@ -92,7 +92,8 @@ protected:
     // Once a banner saying aText is shown.
     bool bannerSays(const QString& aText, TTextMatch aMatch = TTextMatch::Whole, int aTimeout = 60000);
     // A banner comes within aWait ms and is clicked away once it has come
-    // in; false when none came. The test waits for what follows.
+    // in; false when none came or it never settled. The test waits for
+    // what follows.
     bool dismissNotice(int aWait = 3000);
     // Clicks the dimmed view away, whatever it shows.
     void closeOverlay();

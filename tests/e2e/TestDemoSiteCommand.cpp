@@ -3,6 +3,8 @@
 // signs the demo account in on every language site, survives a taken port
 // and a killed run, stops without leaving a process behind, and never
 // clears a folder that is not its own.
+#include "LoopbackPorts.h"
+
 #include "BuildSettings.h"
 #include "catalogue/DisplayLocale.h"
 #include "database/Datamodule.h"
@@ -28,10 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -77,33 +76,6 @@ int portOf(const TWebClientOptions& aOptions)
 {
     return aOptions.ConnectTo.isEmpty() ? 0 : aOptions.ConnectTo.first().section(u':', 3).toInt();
 }
-
-// A loopback port held open for the lifetime of the object.
-class THeldPort {
-public:
-    THeldPort()
-    {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (FSocket >= 0 && ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) == 0
-            && ::listen(FSocket, 4) == 0
-            && ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            FPort = ntohs(address.sin_port);
-    }
-    ~THeldPort()
-    {
-        if (FSocket >= 0)
-            ::close(FSocket);
-    }
-    int port() const { return FPort; }
-
-private:
-    int FSocket = -1;
-    int FPort = 0;
-};
 
 pid_t pidIn(const QString& aFile)
 {
@@ -271,7 +243,7 @@ TEST_F(DemoSiteCommand, RunsInTheBackgroundSignsTheDemoAccountInAndStopsCleanly)
     const QStringList at{QStringLiteral("--folder"), folder.path()};
 
     // The port asked for is taken: another is chosen, and said.
-    THeldPort held;
+    test::THeldPort held;
     ASSERT_NE(held.port(), 0);
     const TRun started = demoSite(
         QStringList{QStringLiteral("start"), QStringLiteral("--port"), QString::number(held.port())} + at);

@@ -7,6 +7,7 @@
 #include "TestServer.h"
 
 #include "FirstRunDriver.h"
+#include "LoopbackPorts.h"
 #include "TempDataFolder.h"
 
 #include "catalogue/TLockView.h"
@@ -58,10 +59,6 @@
 
 #include <algorithm>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -98,41 +95,6 @@ QStringList dataFolderEntries()
     return QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// A TCP port that accepts connections (the kernel's backlog does) and never
-// answers: a server that hangs.
-class TSilentPort {
-public:
-    TSilentPort()
-    {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (FSocket >= 0 && ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) == 0
-            && ::listen(FSocket, 4) == 0
-            && ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            FPort = ntohs(address.sin_port);
-    }
-    ~TSilentPort()
-    {
-        if (FSocket >= 0)
-            ::close(FSocket);
-    }
-    int port() const { return FPort; }
-
-private:
-    int FSocket = -1;
-    int FPort = 0;
-};
-
-// A port nothing listens on.
-int closedPort()
-{
-    TSilentPort probe;
-    return probe.port(); // closed again when probe goes
-}
-
 TWebClientOptions optionsFor(const test::TTestServer& aServer, const QStringList& aExtraConnectTo = {})
 {
     TWebClientOptions options;
@@ -163,9 +125,9 @@ TEST_F(WizardAddresses, EachAddressGetsItsRoleOrItsMessage)
 {
     test::TTestServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const TSilentPort silent;
+    const test::THeldPort silent; // a server that hangs
     ASSERT_NE(silent.port(), 0);
-    const int closed = closedPort();
+    const int closed = test::closedPort();
     const TWebClientOptions trusted =
         optionsFor(server, {QStringLiteral("closed.test:443:127.0.0.1:%1").arg(closed),
                             QStringLiteral("silent.test:443:127.0.0.1:%1").arg(silent.port()),
@@ -553,7 +515,7 @@ TEST_F(UserFirstRun, EveryFailedSignInLeavesTheDataFolderEmpty)
 {
     TFirstRun run;
     reachSignIn(run);
-    const TSilentPort silent;
+    const test::THeldPort silent; // a server that hangs
     ASSERT_NE(silent.port(), 0);
 
     // The password typed with the Russian layout still on: the same keys.

@@ -13,10 +13,8 @@
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
-#include "exchange/AdministratorBase.h"
 #include "exchange/DirectoryDownload.h"
 #include "exchange/ExchangeTexts.h"
-#include "exchange/OperatorAccount.h"
 #include "exchange/Publisher.h"
 #include "exchange/ReplyCodes.h"
 #include "exchange/ServerScript.h"
@@ -26,18 +24,15 @@
 #include "onboarding/OnboardingControls.h"
 #include "onboarding/TfEmployee.h"
 #include "platform/AccountIdentity.h"
-#include "platform/CancelableTask.h"
 #include "platform/ShellState.h"
-#include "security/KeyStore.h"
-#include "security/OperatorKey.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
 #include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
+#include "CatalogueSession.h"
 #include "EventWait.h"
-#include "TempDataFolder.h"
 
 #include <QFile>
 #include <QTest>
@@ -47,14 +42,13 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::directoryRows;
+using qv::test::kAlice;
 using qv::test::waitUntil;
 
 namespace {
 
 const QString kWebsite = QString::fromLatin1(test::TTestServer::kWebsite);
-const QString kCode = QStringLiteral("2580");
-const test::TEmployee kAlice{QStringLiteral("Alice"), QStringLiteral("Adams"), QStringLiteral("2020-01-15"),
-                             QStringLiteral("1990-02-28"), QStringLiteral("Alice-Pass#1x")};
 constexpr int kFlowTimeout = 60000;
 
 QString english(const QString& aText)
@@ -71,25 +65,13 @@ TDownloadOutcome downloadAs(const QString& aPin, const QString& aPassword)
                              aPassword, QStringLiteral("-1"), TDownloadContext::SignIn);
 }
 
-QStringList directoryRows()
-{
-    const TDbResult<TRecordSet> rows =
-        dataModule().connection().query(QStringLiteral("SELECT * FROM u ORDER BY pc"));
-    QStringList lines;
-    for (int row = 0; rows && row < rows.Value.rowCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < rows.Value.columnCount(); ++column)
-            values.append(rows.Value.value(row, column).toText());
-        lines.append(values.join(QLatin1Char('|')));
-    }
-    return lines;
-}
-
 } // namespace
 
-TEST(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
+// The program's own context; the operator's profile comes from the server.
+using AccountPublishing = test::TCatalogueSession;
+
+TEST_F(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
 {
-    test::TempDataFolder folder;
     test::TTestServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     // The script knows this machine's account as the operator's.
@@ -98,24 +80,11 @@ TEST(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
     const TServerFiles files = generateServerFiles(kWebsite, identifier, QStringLiteral("en"));
     ASSERT_TRUE(server.deploy(files.ScriptText));
 
-    test::TMachine admin(kWebsite), operatorMachine(kWebsite);
-    const TSetupCheckResult check =
-        checkAdministratorSetup(admin.Module, {admin.Folder.path(), kWebsite, identifier, files.OperatorCode,
-                                               makeOperatorSecret(kWebsite), QStringLiteral("session-tag")});
-    ASSERT_TRUE(check.Ok) << english(check.Message).toStdString();
-    const TKeyFileResult key = readOperatorKeyText(files.KeyFileText, kWebsite, sid);
-    ASSERT_EQ(key.Status, TKeyFileStatus::Ok);
-    ASSERT_TRUE(downloadDirectory(operatorMachine.local(), sid, QStringLiteral("0"), key.OperatorCode,
-                                  QStringLiteral("-1"), TDownloadContext::Onboarding)
-                    .Applied);
-    const TOperatorProfile profile{QStringLiteral("Olga"),         QStringLiteral("Orlova"),
-                                   QStringLiteral("Operator"),     QStringLiteral("2019-09-02"),
-                                   QStringLiteral("1980-12-31"),   QStringLiteral("Quorvista Test Ltd"),
-                                   QStringLiteral("1 Test Street")};
-    const TUpdateBaseResult stored = updateBase(operatorMachine.local(), profile, true);
-    ASSERT_TRUE(stored.Ok) << stored.Message.toStdString();
+    test::TOperatedSite site(kWebsite);
+    ASSERT_TRUE(test::setUpOperatedSite(site, files, identifier, sid)) << site.Failure.toStdString();
+    test::TMachine& operatorMachine = site.Operator;
+    const TExchangeAccount& publisher = site.Publisher;
     ASSERT_EQ(test::insertEmployee(operatorMachine, kAlice), 2);
-    const TExchangeAccount publisher{sid, key.OperatorCode, stored.Password, makeOperatorSecret(kWebsite)};
     ASSERT_EQ(synchronise(operatorMachine.local(), publisher).Outcome, TSyncOutcome::Published);
     ASSERT_TRUE(downloadAs(QStringLiteral("2"), kAlice.Password).Applied);
 
@@ -124,28 +93,14 @@ TEST(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
     ASSERT_TRUE(ensureDataFolder());
     ASSERT_TRUE(QFile::copy(operatorMachine.Folder.filePath(QStringLiteral("quorvista.d")),
                             localFile(kDatabaseFile)));
-    TSettingsValues& values = settingsValues();
-    values = operatorMachine.Saved;
-    values.AccountCode = key.OperatorCode;
-    values.Password = stored.Password;
-    values.RoleMarker = makeRoleMarker(QStringLiteral("b"));
-    values.ThemeSettings = QStringLiteral("000");
-    const TKeyStore keys = TKeyStore::forCurrentAccount();
-    ASSERT_TRUE(keys.prepareKey(false));
-    values.StoredLockCode = keys.encrypt(kCode);
-    ASSERT_TRUE(writeSettingsFile());
-    values = TSettingsValues{};
+    settingsValues() = operatorMachine.Saved;
+    ASSERT_TRUE(storeSettings(publisher.AccountCode, publisher.Password, QStringLiteral("b")));
 
-    registerFrames();
     setCurrentLanguage(QStringLiteral("en"));
-    auto main = std::make_unique<TfQuorvista>(QStringList{}, false);
-    main->resize(958, 700);
-    main->show();
-    ASSERT_TRUE(waitUntil([&] { return main->frame(TFrameKind::Catalog) != nullptr; }));
-    auto* catalog = qobject_cast<TfCatalog*>(main->frame(TFrameKind::Catalog));
+    TfQuorvista* main = &showWindow(TAppContext::process(), QSize(958, 700));
+    TfCatalog* catalog = lockView();
     ASSERT_NE(catalog, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
-    catalog->lockView()->codeEdit()->insert(kCode);
+    catalog->lockView()->codeEdit()->insert(kLockCode);
     ASSERT_TRUE(waitUntil([&] { return catalog->loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
         << server.logs().toStdString();
     ASSERT_FALSE(shellState().OperatorSecret.isEmpty()) << "the server named the operator";
@@ -164,14 +119,6 @@ TEST(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
         return gone;
     };
     ASSERT_TRUE(settle());
-    const auto bannerSays = [&](const QString& aText) {
-        return waitUntil(
-            [&] {
-                return main->banner() && main->banner()->isVisible() && !main->banner()->hiding()
-                       && english(main->banner()->givenText()) == english(aText);
-            },
-            kFlowTimeout);
-    };
     const auto aliceRow = [&]() {
         const TRecordSet& records = dataModule().records();
         for (int row = 0; row < records.rowCount(); ++row)
@@ -244,10 +191,5 @@ TEST(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
     EXPECT_FALSE(catalog->updateButton()->property("qvChanges").toBool());
     EXPECT_FALSE(downloadAs(QStringLiteral("2"), kAlice.Password).Applied);
     EXPECT_TRUE(downloadAs(QStringLiteral("2"), QStringLiteral("Alice-New#2024x")).Applied);
-
-    main.reset();
-    dataModule().close();
-    settingsValues() = TSettingsValues{};
-    shellState() = TShellState{};
-    releaseDoLater();
+    closeWindow();
 }

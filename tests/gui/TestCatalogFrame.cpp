@@ -6,14 +6,10 @@
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
-#include "exchange/WebClient.h"
 #include "files/DataFolder.h"
-#include "platform/CancelableTask.h"
 #include "platform/Clock.h"
-#include "platform/ShellState.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
-#include "services/SampleProfile.h"
 #include "shell/Animations.h"
 #include "shell/TCaptionButton.h"
 #include "shell/TUEdit.h"
@@ -22,8 +18,8 @@
 #include "shell/TfShutter.h"
 #include "shell/WindowChrome.h"
 
+#include "CatalogueSession.h"
 #include "EventWait.h"
-#include "TempDataFolder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -33,7 +29,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -45,9 +40,8 @@ using qv::test::waitUntil;
 
 namespace {
 
-const QString kCode = QStringLiteral("2580");
+const QString kCode = test::TCatalogueSession::kLockCode;
 constexpr int kPeople = 30;
-constexpr int kFlowTimeout = 20000; // the first unlock reads the settings (bcrypt) and asks the server
 
 // Records a user sees: blocked ones (ty 0) never reach a user's list.
 int userRecords()
@@ -115,66 +109,27 @@ QString accessibleName(QWidget* aWidget)
 // A user's sample profile under a temporary data home; the server of its
 // demonstration address refuses connections at once, so the catalogue
 // starts offline with its local directory.
-class CatalogFrame : public ::testing::Test {
+class CatalogFrame : public test::TCatalogueSession {
 protected:
+    CatalogFrame() { FClock.set(1'700'000'000); }
     void SetUp() override
     {
-        registerFrames();
-        TSampleProfileRequest request;
-        request.DataHome = FFolder.dataHome();
-        request.Options.People = kPeople;
-        request.LockCode = kCode;
-        const TSampleProfileResult profile = writeSampleProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
-        TWebClientOptions refused;
-        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
-        setWebClientOptions(refused);
-    }
-    void TearDown() override
-    {
-        FMain.reset();
-        dataModule().close();
-        settingsValues() = TSettingsValues{};
-        releaseDoLater();
-        shellState() = TShellState{};
-        setWebClientOptions(std::nullopt);
+        TCatalogueSession::SetUp();
+        ASSERT_TRUE(writeProfile({.People = kPeople}));
     }
 
     // The window on aContext, shown, with the lock view waiting for the code.
     TfCatalog* start(TAppContext& aContext = TAppContext::process())
     {
-        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, aContext);
-        FMain->show();
-        if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
-            return nullptr;
-        auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
-        if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
-            return nullptr;
-        return catalog;
+        showWindow(aContext);
+        return lockView();
     }
 
     bool unlock(TfCatalog* aCatalog)
     {
         typeInto(aCatalog->lockView()->codeEdit(), kCode);
-        return waitUntil([&] { return !aCatalog->lockScreenShown() && aCatalog->list()->isVisible(); },
-                         kFlowTimeout);
+        return unlocked(aCatalog);
     }
-
-    // A context of the test's own: its clock and shell state.
-    TAppContext& ownContext()
-    {
-        TAppContext::TParts parts;
-        parts.Time = &FClock;
-        parts.Shell = &FShell;
-        FContext = std::make_unique<TAppContext>(parts);
-        return *FContext;
-    }
-
-    test::TempDataFolder FFolder;
-    FixedClock FClock{1'700'000'000};
-    TShellState FShell;
-    std::unique_ptr<TAppContext> FContext;
-    std::unique_ptr<TfQuorvista> FMain; // goes first
 };
 
 TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
@@ -200,8 +155,7 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     EXPECT_FALSE(code->isReadOnly());
     typeInto(code, kCode.right(1));
     EXPECT_TRUE(code->isReadOnly()); // taken at once
-    ASSERT_TRUE(
-        waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); }, kFlowTimeout));
+    ASSERT_TRUE(unlocked(catalog));
     const int shown = userRecords();
     EXPECT_GT(shown, 0);
     EXPECT_LE(shown, kPeople);
@@ -250,7 +204,7 @@ TEST_F(CatalogFrame, IdleLocksAfter45SecondsButNotWhileAFlowRuns)
 {
     FixedClock& fixed = FClock;
     TShellState& shell = FShell;
-    TfCatalog* catalog = start(ownContext());
+    TfCatalog* catalog = start(ownContext(TClockOf::Session));
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(unlock(catalog));
 
@@ -304,9 +258,7 @@ TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
     ASSERT_TRUE(unlock(catalog));
     // The birthday notice of the sample comes first: a click on the dimmed
     // view closes it; the window keeps its size until it has gone.
-    ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
-    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
-    FMain->overlay().doFake();
+    ASSERT_TRUE(dismissNotice());
     ASSERT_TRUE(waitUntil([&] { return FMain->minimumSize() != FMain->maximumSize(); }));
     QWidget* header = catalog->findChild<QWidget*>(QStringLiteral("cHeader"));
     ASSERT_NE(header, nullptr);
@@ -409,10 +361,7 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
 
     ASSERT_TRUE(unlock(catalog));
     // Today's birthdays come first: their notice goes with a click.
-    if (waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }, 2000)) {
-        ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
-        FMain->overlay().doFake();
-    }
+    dismissNotice(2000);
     ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && catalog->columnOpen(); }, 5000));
     spin(400); // the column's slide
     catalog->findChild<QWidget*>(QStringLiteral("cHeaderAlphabet"))->setFocus();

@@ -7,22 +7,15 @@
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogIcons.h"
-#include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
-#include "exchange/WebClient.h"
-#include "files/DataFolder.h"
 #include "onboarding/EmployeeAccount.h"
 #include "onboarding/OnboardingControls.h"
 #include "onboarding/TfEmployee.h"
-#include "platform/CancelableTask.h"
-#include "platform/ShellState.h"
 #include "security/BCrypt.h"
 #include "security/PasswordPreHash.h"
 #include "security/Sealing.h"
-#include "services/AppContext.h"
-#include "services/SampleProfile.h"
 #include "shell/Animations.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
@@ -30,14 +23,13 @@
 #include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
+#include "CatalogueSession.h"
 #include "EventWait.h"
-#include "TempDataFolder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -47,9 +39,6 @@ using namespace qv;
 using qv::test::waitUntil;
 
 namespace {
-
-const QString kCode = QStringLiteral("2580");
-constexpr int kFlowTimeout = 30000;
 
 qint64 revision()
 {
@@ -63,60 +52,22 @@ TRecordSet recordOf(qint64 aPin)
 
 } // namespace
 
-class EmployeeAccount : public ::testing::Test {
+class EmployeeAccount : public test::TCatalogueSession {
 protected:
     void SetUp() override
     {
-        registerFrames();
+        TCatalogueSession::SetUp();
         setCurrentLanguage(QStringLiteral("en"));
-        TSampleProfileRequest request;
-        request.DataHome = FFolder.dataHome();
-        request.Options.People = 12;
-        request.Operator = true;
-        request.LockCode = kCode;
-        const TSampleProfileResult profile = writeSampleProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
-        TWebClientOptions refused;
-        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
-        setWebClientOptions(refused);
+        ASSERT_TRUE(writeProfile({.People = 12, .Operator = true}));
         // The server is out of reach: the test says it is the operator.
         FShell.OperatorSecret = QStringLiteral("operator-secret-of-the-test");
-        TAppContext::TParts parts;
-        parts.Shell = &FShell;
-        FContext = std::make_unique<TAppContext>(parts);
-    }
-    void TearDown() override
-    {
-        FMain.reset();
-        dataModule().close();
-        settingsValues() = TSettingsValues{};
-        releaseDoLater();
-        shellState() = TShellState{};
-        setWebClientOptions(std::nullopt);
     }
     TfCatalog* openUnlocked()
     {
-        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, *FContext);
-        FMain->resize(958, 700);
-        FMain->show();
-        if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
-            return nullptr;
-        auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
-        if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
-            return nullptr;
-        catalog->lockView()->codeEdit()->insert(kCode);
-        if (!waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); },
-                       kFlowTimeout))
-            return nullptr;
-        closeOverlay();
+        TfCatalog* catalog = TCatalogueSession::openUnlocked(ownContext(), QSize(958, 700));
+        if (catalog)
+            closeOverlay(); // today's birthdays
         return catalog;
-    }
-    void closeOverlay()
-    {
-        waitUntil([&] { return !FMain->overlay().inTransition(); });
-        if (FMain->overlay().isVisible())
-            FMain->overlay().doFake();
-        waitUntil([&] { return !FMain->overlay().isVisible(); });
     }
     // The right mouse button on a row: the account card of its record.
     TfEmployee* openAccountOf(TfCatalog* aCatalog, int aRow)
@@ -129,21 +80,6 @@ protected:
             return nullptr;
         return card;
     }
-    bool plainBannerSays(const QString& aText)
-    {
-        return waitUntil(
-            [&] {
-                return FMain->banner() && FMain->banner()->isVisible() && !FMain->banner()->hiding()
-                       && localizeText(FMain->banner()->givenText(), QStringLiteral("en"))
-                              == localizeText(aText, QStringLiteral("en"));
-            },
-            kFlowTimeout);
-    }
-
-    test::TempDataFolder FFolder;
-    TShellState FShell;
-    std::unique_ptr<TAppContext> FContext;
-    std::unique_ptr<TfQuorvista> FMain;
 };
 
 TEST_F(EmployeeAccount, BlockUnblockAndPasswordsRaiseTheRevision)
@@ -199,9 +135,9 @@ TEST_F(EmployeeAccount, BlockUnblockAndPasswordsRaiseTheRevision)
         EXPECT_FALSE(generated.contains(refused));
     card->passwordEdit()->setText(QStringLiteral("New-Secret#2024x"));
     QTest::keyClick(card->passwordEdit(), Qt::Key_Return);
-    ASSERT_TRUE(plainBannerSays(QStringLiteral("%en[Account password has been changed — don't forget to "
-                                               "synchronize the database to apply changes and copy "
-                                               "the new password to provide it to the user]en%")));
+    ASSERT_TRUE(bannerSays(QStringLiteral("%en[Account password has been changed — don't forget to "
+                                          "synchronize the database to apply changes and copy "
+                                          "the new password to provide it to the user]en%")));
     const TRecordSet changed = recordOf(pin);
     EXPECT_NE(changed.text(0, u"ph"), before);
     EXPECT_TRUE(
@@ -216,7 +152,7 @@ TEST_F(EmployeeAccount, BlockUnblockAndPasswordsRaiseTheRevision)
         message.startsWith(QStringLiteral("Hello, ") + changed.text(0, u"fn") + QStringLiteral("!\r\n")));
     EXPECT_TRUE(message.contains(QStringLiteral("— PIN:\t\t%1\r\n").arg(pin)));
     EXPECT_TRUE(message.contains(QStringLiteral("— Password:\tNew-Secret#2024x\r\n")));
-    ASSERT_TRUE(plainBannerSays(
+    ASSERT_TRUE(bannerSays(
         QStringLiteral("%en[User's authorization data (PIN and password) has been copied to clipboard]en%")));
     ASSERT_TRUE(waitUntil([&] { return !card->isVisible(); }));
     closeOverlay();
@@ -239,7 +175,7 @@ TEST_F(EmployeeAccount, OwnCardHasNoStatusAndListCtrlCCopiesTheMessage)
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->statusRow()->isVisible());
     QTest::mouseClick(card->copyButton(), Qt::LeftButton);
-    ASSERT_TRUE(plainBannerSays(
+    ASSERT_TRUE(bannerSays(
         QStringLiteral("%en[Your authorization data (PIN and password) has been copied to clipboard]en%")));
     closeOverlay();
 
@@ -265,8 +201,9 @@ TEST_F(EmployeeAccount, UpdateButtonMarkerFollowsUnpublishedChanges)
     ASSERT_NE(catalog, nullptr);
     THeaderButton* button = catalog->updateButton();
     const auto setPublished = [](bool aPublished) {
-        ASSERT_TRUE(dataModule().connection().exec(aPublished ? QStringLiteral("UPDATE a SET a4 = a3 WHERE id = 1")
-                                                              : QStringLiteral("UPDATE a SET a3 = a4 + 1 WHERE id = 1")));
+        ASSERT_TRUE(dataModule().connection().exec(
+            aPublished ? QStringLiteral("UPDATE a SET a4 = a3 WHERE id = 1")
+                       : QStringLiteral("UPDATE a SET a3 = a4 + 1 WHERE id = 1")));
     };
     const auto expectIcon = [&]() {
         EXPECT_TRUE(button->pictureShown());

@@ -8,36 +8,26 @@
 #include "catalogue/RecordCard.h"
 #include "catalogue/TCardCode.h"
 #include "catalogue/TFieldLists.h"
-#include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "catalogue/VCard.h"
 #include "database/Datamodule.h"
-#include "exchange/WebClient.h"
-#include "files/DataFolder.h"
-#include "platform/CancelableTask.h"
-#include "platform/Clock.h"
-#include "platform/ShellState.h"
-#include "services/AppContext.h"
-#include "services/SampleProfile.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
 #include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
+#include "CatalogueSession.h"
 #include "EventWait.h"
-#include "TempDataFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -47,9 +37,6 @@ using namespace qv;
 using qv::test::waitUntil;
 
 namespace {
-
-const QString kCode = QStringLiteral("2580");
-constexpr int kFlowTimeout = 20000;
 
 // What zbarimg reads from an image, or the empty text.
 QString zbarRead(const QImage& aImage)
@@ -97,86 +84,15 @@ TEST(CardCode, ZbarReadsTheVCardOfCyrillicAndKazakhNames)
 
 // A user's sample profile (Kazakh names) on the test's own clock; the
 // demonstration server refuses at once, so the catalogue opens offline.
-class RecordCardView : public ::testing::Test {
+class RecordCardView : public test::TCatalogueSession {
 protected:
     void SetUp() override
     {
-        registerFrames();
+        TCatalogueSession::SetUp();
         setCurrentLanguage(QStringLiteral("en"));
-        TSampleProfileRequest request;
-        request.DataHome = FFolder.dataHome();
-        request.Options.People = 12;
-        request.Options.Language = QStringLiteral("kk");
-        request.LockCode = kCode;
-        const TSampleProfileResult profile = writeSampleProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
-        TWebClientOptions refused;
-        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
-        setWebClientOptions(refused);
-        TAppContext::TParts parts;
-        parts.Time = &FClock;
-        parts.Shell = &FShell;
-        FContext = std::make_unique<TAppContext>(parts);
+        ASSERT_TRUE(writeProfile({.People = 12, .Language = QStringLiteral("kk")}));
     }
-    void TearDown() override
-    {
-        FMain.reset();
-        dataModule().close();
-        settingsValues() = TSettingsValues{};
-        releaseDoLater();
-        shellState() = TShellState{};
-        setWebClientOptions(std::nullopt);
-    }
-
-    TfCatalog* openUnlocked()
-    {
-        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, *FContext);
-        FMain->show();
-        if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
-            return nullptr;
-        auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
-        if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
-            return nullptr;
-        catalog->lockView()->codeEdit()->insert(kCode);
-        if (!waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); },
-                       kFlowTimeout))
-            return nullptr;
-        return catalog;
-    }
-    bool bannerShows(TBannerKind aKind)
-    {
-        return waitUntil([&] {
-            return FMain->banner() && FMain->banner()->isVisible() && !FMain->banner()->hiding()
-                   && FMain->banner()->kind() == aKind && !FMain->overlay().inTransition();
-        });
-    }
-    void closeOverlay()
-    {
-        waitUntil([&] { return !FMain->overlay().inTransition(); });
-        if (FMain->overlay().isVisible())
-            FMain->overlay().doFake();
-        waitUntil([&] { return !FMain->overlay().isVisible(); });
-    }
-    qint64 noticeTime() { return dataModule().getNumber(QStringLiteral("a6")).Value; }
-    // Moves the test's clock with the user at the mouse. The clock is also
-    // the window's steady clock, so a jump reads as idle time: the move is
-    // delivered at once, before the idle timer can see the jump and lock.
-    void setClockWithUserPresent(qint64 aSeconds, QWidget* aUnder)
-    {
-        FClock.set(aSeconds);
-        const QPointF at(30, 20);
-        QMouseEvent move(QEvent::MouseMove, at, aUnder->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(aUnder, &move);
-    }
-
-    test::TempDataFolder FFolder;
-    // Today is a day of the sample's birthdays: the sample follows the
-    // system clock's date, the frame reads this one.
-    FixedClock FClock{QDateTime(QDate::currentDate(), QTime(10, 0), Qt::UTC).toSecsSinceEpoch()};
-    TShellState FShell;
-    std::unique_ptr<TAppContext> FContext;
-    std::unique_ptr<TfQuorvista> FMain;
+    TfCatalog* openUnlocked() { return TCatalogueSession::openUnlocked(ownContext(TClockOf::Session)); }
 };
 
 TEST_F(RecordCardView, EnterOpensTheCardWithItsCodeAndTheBannerCopiesContactsOrVCard)

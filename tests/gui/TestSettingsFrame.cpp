@@ -5,14 +5,10 @@
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
-#include "exchange/WebClient.h"
 #include "files/DataFolder.h"
 #include "files/SettingsFile.h"
-#include "platform/CancelableTask.h"
-#include "platform/ShellState.h"
 #include "services/AppContext.h"
 #include "services/LockCodeChange.h"
-#include "services/SampleProfile.h"
 #include "settings/RegulatorTexts.h"
 #include "settings/TfRegulator.h"
 #include "shell/ColorConvert.h"
@@ -24,8 +20,8 @@
 #include "shell/Theme.h"
 #include "text/LocalizedText.h"
 
+#include "CatalogueSession.h"
 #include "EventWait.h"
-#include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -47,8 +42,7 @@ using qv::test::waitUntil;
 
 namespace {
 
-const QString kCode = QStringLiteral("2580");
-constexpr int kFlowTimeout = 20000;
+const QString kCode = test::TCatalogueSession::kLockCode;
 
 void typeInto(TUEdit* aEdit, const QString& aText)
 {
@@ -114,54 +108,34 @@ QColor listBackground(QWidget* aList)
 // A user's sample profile, unlocked, with the settings frame a click away.
 // The demonstration server of the profile refuses connections, so the
 // catalogue starts offline.
-class SettingsFrame : public ::testing::Test {
+class SettingsFrame : public test::TCatalogueSession {
 protected:
     void SetUp() override
     {
-        registerFrames();
+        TCatalogueSession::SetUp();
         qputenv("GTK_THEME", "Adwaita"); // a light desktop unless a test says otherwise
         TSystemTheme::instance().refresh();
-        TSampleProfileRequest request;
-        request.DataHome = FFolder.dataHome();
-        request.Options.People = 12;
-        request.LockCode = kCode;
-        request.ThemeSettings = FThemeSettings;
-        const TSampleProfileResult profile = writeSampleProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
-        FPin = profile.AccountCode;
-        TWebClientOptions refused;
-        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
-        setWebClientOptions(refused);
+        ASSERT_TRUE(writeProfile({.People = 12, .ThemeSettings = FThemeSettings}));
         setCurrentLanguage(QStringLiteral("en"));
 
         // The program's own settings file, unless a test makes the disk refuse.
         TAppContext::TParts parts;
         parts.SaveSettings = [this]() { return !FRefuseSaves && writeSettingsFile(); };
-        FContext = std::make_unique<TAppContext>(parts);
-        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, *FContext);
-        FMain->show();
-        ASSERT_TRUE(waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }));
-        FCatalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
+        showWindow(makeContext(parts));
+        FCatalog = lockView();
         ASSERT_NE(FCatalog, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
         ASSERT_TRUE(unlock(kCode));
         // The sample has birthdays today: a click on the dimmed view closes
         // their notice, so that the banners below are the settings' own.
-        ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
-        ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
-        FMain->overlay().doFake();
-        ASSERT_TRUE(waitUntil([&] { return !FMain->banner()->isVisible() && !FMain->overlay().isVisible(); }));
+        ASSERT_TRUE(dismissNotice());
+        ASSERT_TRUE(
+            waitUntil([&] { return !FMain->banner()->isVisible() && !FMain->overlay().isVisible(); }));
         FSettings = qobject_cast<TfRegulator*>(FMain->frame(TFrameKind::Regulator));
         ASSERT_NE(FSettings, nullptr);
     }
     void TearDown() override
     {
-        FMain.reset();
-        dataModule().close();
-        settingsValues() = TSettingsValues{};
-        releaseDoLater();
-        shellState() = TShellState{};
-        setWebClientOptions(std::nullopt);
+        TCatalogueSession::TearDown();
         qunsetenv("GTK_THEME");
         TSystemTheme::instance().refresh();
         setCurrentLanguage(QStringLiteral("en"));
@@ -170,8 +144,7 @@ protected:
     bool unlock(const QString& aCode)
     {
         typeInto(FCatalog->lockView()->codeEdit(), aCode);
-        return waitUntil([&] { return !FCatalog->lockScreenShown() && FCatalog->list()->isVisible(); },
-                         kFlowTimeout);
+        return unlocked(FCatalog);
     }
 
     // The catalogue's settings button, pressed.
@@ -199,12 +172,8 @@ protected:
         });
     }
 
-    test::TempDataFolder FFolder;
     QString FThemeSettings = QStringLiteral("100"); // the profile's stored theme flags
-    QString FPin;
     std::atomic<bool> FRefuseSaves{false};
-    std::unique_ptr<TAppContext> FContext;
-    std::unique_ptr<TfQuorvista> FMain;
     TfCatalog* FCatalog = nullptr;
     TfRegulator* FSettings = nullptr;
 };
@@ -409,7 +378,7 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
     FSettings->saveButton()->click();
     EXPECT_FALSE(FSettings->saving());
     fresh->clear();
-    typeInto(fresh, FPin);
+    typeInto(fresh, FProfile.AccountCode);
     FSettings->saveButton()->click();
     EXPECT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
     EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);

@@ -9,27 +9,19 @@
 
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
-#include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
-#include "exchange/WebClient.h"
-#include "files/DataFolder.h"
 #include "import/ImportMessages.h"
-#include "platform/CancelableTask.h"
-#include "platform/Clock.h"
-#include "platform/ShellState.h"
 #include "platform/WorkPool.h"
-#include "services/AppContext.h"
-#include "services/SampleProfile.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
 #include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
+#include "CatalogueSession.h"
 #include "EventWait.h"
-#include "TempDataFolder.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -40,7 +32,6 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +46,6 @@ using namespace qv::test;
 
 namespace {
 
-const QString kCode = QStringLiteral("2580");
 constexpr int kFlowTimeout = 60000;
 
 TPeerSheet staffSheet(const QString& aName, std::vector<TPeerRow> aRows)
@@ -64,28 +54,6 @@ TPeerSheet staffSheet(const QString& aName, std::vector<TPeerRow> aRows)
     sheet.Name = aName;
     sheet.Rows = std::move(aRows);
     return sheet;
-}
-
-QString english(const QString& aText)
-{
-    return localizeText(aText, QStringLiteral("en"));
-}
-
-// Every row of table u, one text per row, in PIN order.
-QStringList directoryRows()
-{
-    const TDbResult<TRecordSet> rows =
-        dataModule().connection().query(QStringLiteral("SELECT * FROM u ORDER BY pc"));
-    QStringList lines;
-    if (!rows)
-        return {QStringLiteral("query failed: ") + rows.Status.Message};
-    for (int row = 0; row < rows.Value.rowCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < rows.Value.columnCount(); ++column)
-            values.append(rows.Value.value(row, column).toText());
-        lines.append(values.join(QLatin1Char('|')));
-    }
-    return lines;
 }
 
 } // namespace
@@ -99,75 +67,31 @@ public Q_SLOTS:
     void open(const QUrl& aUrl) { Opened.append(aUrl); }
 };
 
-class StaffSheetDrop : public ::testing::Test {
+class StaffSheetDrop : public TCatalogueSession {
 protected:
     void SetUp() override
     {
-        registerFrames();
+        TCatalogueSession::SetUp();
         setCurrentLanguage(QStringLiteral("en"));
-        TSampleProfileRequest request;
-        request.DataHome = FFolder.dataHome();
-        request.Options.People = 12;
-        request.Operator = true;
-        request.LockCode = kCode;
-        const TSampleProfileResult profile = writeSampleProfile(request);
-        ASSERT_TRUE(profile.Ok) << qPrintable(profile.Message);
-        TWebClientOptions refused;
-        refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
-        setWebClientOptions(refused);
+        ASSERT_TRUE(writeProfile({.People = 12, .Operator = true}));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &FViewer, "open");
         // The server is out of reach: the test says it is the operator, as
         // the server's status reply would.
         FShell.OperatorSecret = QStringLiteral("operator-secret-of-the-test");
-        TAppContext::TParts parts;
-        parts.Shell = &FShell;
-        FContext = std::make_unique<TAppContext>(parts);
         ASSERT_TRUE(FSheets.isValid());
     }
     void TearDown() override
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        FMain.reset();
-        workPool()->waitForDone();
-        dataModule().close();
-        settingsValues() = TSettingsValues{};
-        releaseDoLater();
-        shellState() = TShellState{};
-        setWebClientOptions(std::nullopt);
+        TCatalogueSession::TearDown();
     }
 
     TfCatalog* openUnlocked()
     {
-        FMain = std::make_unique<TfQuorvista>(QStringList{}, false, *FContext);
-        FMain->resize(958, 640);
-        FMain->show();
-        if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
-            return nullptr;
-        auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
-        if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
-            return nullptr;
-        catalog->lockView()->codeEdit()->insert(kCode);
-        if (!waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); },
-                       kFlowTimeout))
-            return nullptr;
-        closeOverlay(); // today's birthdays
+        TfCatalog* catalog = TCatalogueSession::openUnlocked(ownContext(), QSize(958, 640));
+        if (catalog)
+            closeOverlay(); // today's birthdays
         return catalog;
-    }
-    void closeOverlay()
-    {
-        waitUntil([&] { return !FMain->overlay().inTransition(); });
-        if (FMain->overlay().isVisible())
-            FMain->overlay().doFake();
-        waitUntil([&] { return !FMain->overlay().isVisible(); });
-    }
-    bool bannerSays(const QString& aText)
-    {
-        return waitUntil(
-            [&] {
-                return FMain->banner() && FMain->banner()->isVisible() && !FMain->banner()->hiding()
-                       && english(FMain->banner()->givenText()).contains(english(aText));
-            },
-            kFlowTimeout);
     }
     // The operator's own record as a sheet row.
     TPeerRow operatorRow()
@@ -203,12 +127,8 @@ protected:
         QCoreApplication::sendEvent(target, &drop);
     }
 
-    TempDataFolder FFolder;
     QTemporaryDir FSheets;
     TReportViewer FViewer;
-    TShellState FShell;
-    std::unique_ptr<TAppContext> FContext;
-    std::unique_ptr<TfQuorvista> FMain;
 };
 
 TEST_F(StaffSheetDrop, BadDropsSayWhyAndLeaveEveryRow)
@@ -244,7 +164,7 @@ TEST_F(StaffSheetDrop, BadDropsSayWhyAndLeaveEveryRow)
     };
     for (const auto& each : cases) {
         EXPECT_FALSE(catalog->dropFiles(each.Paths)) << each.Paths.join(',').toStdString();
-        EXPECT_TRUE(bannerSays(each.Message)) << each.Paths.join(',').toStdString();
+        EXPECT_TRUE(bannerSays(each.Message, TTextMatch::Part)) << each.Paths.join(',').toStdString();
         EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Error);
         EXPECT_EQ(directoryRows(), before);
         closeOverlay();
@@ -343,7 +263,7 @@ TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
                           {headerRow(QStringLiteral("en")),
                            staffRow(QStringLiteral("Aliya"), QStringLiteral("Nurlanova"))})});
     ASSERT_TRUE(catalog->dropFiles({without}));
-    ASSERT_TRUE(bannerSays(importtext::kAccountNotFound));
+    ASSERT_TRUE(bannerSays(importtext::kAccountNotFound, TTextMatch::Part));
     EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Error);
     EXPECT_EQ(catalog->counter()->palette().color(QPalette::WindowText), QColor(0xE6, 0x1E, 0x1E));
     EXPECT_EQ(directoryRows().size(), 1);
@@ -361,7 +281,7 @@ TEST_F(StaffSheetDrop, EmptySheetAsksForItsNameThenClearsTheDirectory)
     ASSERT_TRUE(catalog->lastImport()->ClearAllRequested);
     const QString name = catalog->lastImport()->ExpectedSheetName;
     ASSERT_FALSE(name.isEmpty());
-    ASSERT_TRUE(bannerSays(QStringLiteral("To clear all data from the database")));
+    ASSERT_TRUE(bannerSays(QStringLiteral("To clear all data from the database"), TTextMatch::Part));
     EXPECT_TRUE(FMain->banner()->labelText().contains(QStringLiteral("<b>") + name + QStringLiteral("</b>")));
     EXPECT_EQ(FMain->banner()->clipboardText(), name); // a click copies the name alone
     EXPECT_EQ(directoryRows(), before);
@@ -396,7 +316,7 @@ TEST_F(StaffSheetDrop, ClosingTheWindowDuringTheImportChangesNothing)
     // The passwords are being made (cost 12): the window goes meanwhile.
     ASSERT_TRUE(waitUntil([&] { return shown > 0; }, kFlowTimeout));
     EXPECT_LT(shown, 99);
-    FMain.reset();
+    closeWindow();
     workPool()->waitForDone();
     EXPECT_EQ(directoryRows(), before);
 }

@@ -2,6 +2,8 @@
 
 #include "database/Datamodule.h"
 #include "exchange/LocalDirectory.h"
+#include "exchange/ServerScript.h"
+#include "exchange/Synchronisation.h"
 #include "files/SettingsFile.h"
 
 #include <QTemporaryDir>
@@ -40,5 +42,27 @@ struct TEmployee {
     int Kind = 1; // ty
 };
 qint64 insertEmployee(TMachine& aMachine, const TEmployee& aEmployee, int aCost = 4);
+
+// The employee the operator stores first.
+inline const TEmployee kAlice{QStringLiteral("Alice"), QStringLiteral("Adams"), QStringLiteral("2020-01-15"),
+                              QStringLiteral("1990-02-28"), QStringLiteral("Alice-Pass#1x")};
+
+// A site an administrator has set up and its operator has joined: the
+// operator's machine holds the directory with the operator's own record
+// (Olga Orlova of Quorvista Test Ltd), not yet published.
+struct TOperatedSite {
+    explicit TOperatedSite(const QString& aWebsiteAddress);
+
+    TMachine Admin;
+    TMachine Operator;
+    TExchangeAccount Publisher; // the operator's, for synchronise()
+    QString Failure;            // the step that failed and why, in English
+};
+// Sets aSite up on the server running aFiles' script, for the operator
+// aOperatorSid whose identifier is aIdentifier: the administrator's check,
+// the key file, the operator's first download and profile. False with
+// aSite.Failure set when a step fails.
+bool setUpOperatedSite(TOperatedSite& aSite, const TServerFiles& aFiles, const QString& aIdentifier,
+                       const QString& aOperatorSid);
 
 } // namespace qv::test

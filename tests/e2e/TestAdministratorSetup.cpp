@@ -5,6 +5,7 @@
 // that publishes an empty directory and downloads it back, refused first for
 // every fault a site can have.
 #include "../gui/EventWait.h"
+#include "EmblemFaintness.h"
 #include "Frames.h"
 #include "TempDataFolder.h"
 #include "TestServer.h"
@@ -23,7 +24,6 @@
 #include "services/AdministratorSetup.h"
 #include "shell/Animations.h"
 #include "shell/SettingControls.h"
-#include "shell/TEmblem.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "shell/TfQuorvista.h"
@@ -57,20 +57,6 @@ constexpr int kRequestWait = 30000;
 QString english(const QString& aText)
 {
     return isLocalized(aText) ? localizeText(aText, QStringLiteral("en")) : aText;
-}
-
-// The emblem's dots once none of them moves, or none within aWait ms.
-QList<TEmblemDot*> restingDots(QWidget& aWindow, int aWait)
-{
-    QList<TEmblemDot*> dots;
-    const bool resting = waitUntil(
-        [&] {
-            dots = aWindow.findChildren<TEmblemDot*>();
-            return !dots.isEmpty()
-                   && std::none_of(dots.begin(), dots.end(), [](TEmblemDot* aDot) { return aDot->moving(); });
-        },
-        aWait);
-    return resting ? dots : QList<TEmblemDot*>{};
 }
 
 QString readText(const QString& aPath)
@@ -231,15 +217,11 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     const auto* steps = setup->findChild<QWidget*>(QStringLiteral("aViewLayout2"));
     ASSERT_NE(steps, nullptr);
     const QRect stepArea(steps->mapTo(FMain.get(), QPoint()), steps->size());
-    QList<TEmblemDot*> dots = restingDots(*FMain, 10000);
-    ASSERT_EQ(dots.size(), 9);
-    int faint = 0;
-    for (const TEmblemDot* dot : dots) {
-        const bool under = dot->geometry().intersects(stepArea);
-        EXPECT_EQ(dot->alpha(), under ? 25 : 255) << qPrintable(dot->objectName());
-        faint += under ? 1 : 0;
-    }
-    EXPECT_GT(faint, 0) << "the step list covers the emblem";
+    EXPECT_EQ(test::emblemFaintnessMismatch(*FMain, stepArea), QString());
+    const QList<TEmblemDot*> dots = FMain->findChildren<TEmblemDot*>();
+    EXPECT_TRUE(std::any_of(dots.begin(), dots.end(), [&](const TEmblemDot* aDot) {
+        return aDot->geometry().intersects(stepArea);
+    })) << "the step list covers the emblem";
     saveShot(*FMain, QStringLiteral("administrator-steps"));
 
     // Saved key: the key file goes, the server folder comes.

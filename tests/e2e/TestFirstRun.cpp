@@ -6,6 +6,7 @@
 #include "DirectoryRoles.h"
 #include "TestServer.h"
 
+#include "EmblemFaintness.h"
 #include "FirstRunDriver.h"
 #include "LoopbackPorts.h"
 #include "TempDataFolder.h"
@@ -838,17 +839,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     // The record's panel lies over the emblem: the dots under it are faint.
     const auto* panel = run.control<QWidget>("oViewLayout2");
     const QRect panelArea(panel->mapTo(&run.main(), QPoint()), panel->size());
-    QList<TEmblemDot*> dots;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            dots = run.main().findChildren<TEmblemDot*>();
-            return dots.size() == 9
-                   && std::none_of(dots.begin(), dots.end(), [](TEmblemDot* aDot) { return aDot->moving(); });
-        },
-        10000));
-    for (const TEmblemDot* dot : dots)
-        EXPECT_EQ(dot->alpha(), dot->geometry().intersects(panelArea) ? 25 : 255)
-            << qPrintable(dot->objectName());
+    EXPECT_EQ(test::emblemFaintnessMismatch(run.main(), panelArea), QString());
     saveShot(run.main(), QStringLiteral("operator-record"));
     // Every language re-texts the step in place, the date fields' small label too.
     for (const QString& language : {QStringLiteral("kk"), QStringLiteral("ru"), QStringLiteral("en")}) {

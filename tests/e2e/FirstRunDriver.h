@@ -3,6 +3,7 @@
 // Drives the program's window through its first run as a person would:
 // keys typed one by one, buttons clicked, panels waited for.
 #include "../gui/EventWait.h"
+#include "../gui/ScreenReaderNames.h"
 
 #include "onboarding/TfLicense.h"
 #include "onboarding/TfUser.h"

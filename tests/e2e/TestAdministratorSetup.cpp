@@ -5,6 +5,7 @@
 // that publishes an empty directory and downloads it back, refused first for
 // every fault a site can have.
 #include "../gui/EventWait.h"
+#include "../gui/ScreenReaderNames.h"
 #include "EmblemFaintness.h"
 #include "Frames.h"
 #include "TempDataFolder.h"
@@ -197,6 +198,7 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
     TfAdministrator* setup = administrator();
     waitUntil([&] { return !isAnimating(setup->findChild<QWidget*>(QStringLiteral("aViewLayout1"))); });
     saveShot(*FMain, QStringLiteral("administrator-identity"));
+    EXPECT_EQ(test::unnamedControls(FMain.get()), QStringList()) << "the identity";
 
     // The identifier: letters never reach the field; Continue waits for a valid one.
     TUEdit* identifier = setup->identifierEdit();
@@ -223,6 +225,7 @@ TEST_F(AdministratorSetup, FromAnEmptyProfileToAVerifiedServerWithEveryRefusalOn
         return aDot->geometry().intersects(stepArea);
     })) << "the step list covers the emblem";
     saveShot(*FMain, QStringLiteral("administrator-steps"));
+    EXPECT_EQ(test::unnamedControls(FMain.get()), QStringList()) << "the steps";
 
     // Saved key: the key file goes, the server folder comes.
     EXPECT_FALSE(setup->stepBox(1)->isVisible());

@@ -377,8 +377,10 @@ protected:
     {
         ASSERT_TRUE(aRun.readAndAccept(TfLicense::TMode::Agreement));
         ASSERT_TRUE(aRun.addressReady());
+        EXPECT_EQ(test::unnamedControls(&aRun.main()), QStringList()) << "the address page";
         aRun.submitAddress(kHost);
         ASSERT_TRUE(aRun.licenseShown(TfLicense::TMode::Notice)) << english(aRun.bannerText(1)).toStdString();
+        EXPECT_EQ(test::unnamedControls(&aRun.main()), QStringList()) << "the notice";
         EXPECT_EQ(aRun.wizard()->chosenRole(), TChosenRole::User);
         EXPECT_EQ(aRun.control<QAbstractButton>("lViewDecline")->text(), QStringLiteral("Complete"));
         ASSERT_TRUE(aRun.readAndAccept(TfLicense::TMode::Notice));
@@ -418,6 +420,7 @@ TEST_F(UserFirstRun, FromAnEmptyProfileToTheCatalogueWithThePublishedDirectory)
     TFirstRun run;
     reachSignIn(run);
     EXPECT_EQ(run.control<QLabel>("uViewLayout1AddressEntryLabel")->text(), kWebsite);
+    EXPECT_EQ(test::unnamedControls(&run.main()), QStringList()) << "the sign-in";
     saveShot(run.main(), QStringLiteral("user-sign-in"));
 
     TUEdit* pin = run.control<TUEdit>("uViewLayout1LoginPINEntryEdit");
@@ -438,6 +441,7 @@ TEST_F(UserFirstRun, FromAnEmptyProfileToTheCatalogueWithThePublishedDirectory)
     TUEdit* lock = run.control<TUEdit>("uViewLayout2LockEntryEdit");
     ASSERT_TRUE(waitUntil([&] { return lock->isVisible() && !lock->isReadOnly(); }, kRequestWait))
         << english(run.bannerText(1)).toStdString();
+    EXPECT_EQ(test::unnamedControls(&run.main()), QStringList()) << "the lock code";
     EXPECT_EQ(run.main().banner()->kind(), TBannerKind::Warning);
     saveShot(run.main(), QStringLiteral("user-lock-code"));
     EXPECT_TRUE(QFile::exists(localFile(kDatabaseFile)));
@@ -662,6 +666,7 @@ protected:
         EXPECT_EQ(aRun.wizard()->chosenRole(), TChosenRole::Operator);
         ASSERT_TRUE(aRun.readAndAccept(TfLicense::TMode::Notice));
         ASSERT_TRUE(waitUntil([&] { return keyFileReady(aRun); }, 10000));
+        EXPECT_EQ(test::unnamedControls(&aRun.main()), QStringList()) << "the key file";
     }
     static TfOperator* operatorFrame(TFirstRun& aRun)
     {
@@ -840,6 +845,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     const auto* panel = run.control<QWidget>("oViewLayout2");
     const QRect panelArea(panel->mapTo(&run.main(), QPoint()), panel->size());
     EXPECT_EQ(test::emblemFaintnessMismatch(run.main(), panelArea), QString());
+    EXPECT_EQ(test::unnamedControls(&run.main()), QStringList()) << "the operator's record";
     saveShot(run.main(), QStringLiteral("operator-record"));
     // Every language re-texts the step in place, the date fields' small label too.
     for (const QString& language : {QStringLiteral("kk"), QStringLiteral("ru"), QStringLiteral("en")}) {
@@ -858,6 +864,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     TUEdit* company = run.control<TUEdit>("oViewLayout3CompanyEntryEdit");
     TUEdit* address = run.control<TUEdit>("oViewLayout3AddressEntryEdit");
     ASSERT_TRUE(waitUntil([&] { return frame->step() == 3 && !company->isReadOnly(); }, 10000));
+    EXPECT_EQ(test::unnamedControls(&run.main()), QStringList()) << "the organisation";
     EXPECT_EQ(first->text(), QStringLiteral("Olga"));
     EXPECT_EQ(english(run.bannerText()), QStringLiteral("Now please fill in your organization's profile"));
     ASSERT_TRUE(run.dismissBanner());
@@ -877,6 +884,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     TUEdit* lock = run.control<TUEdit>("oViewLayout4LockEntryEdit");
     ASSERT_TRUE(waitUntil([&] { return frame->step() == 4 && !lock->isReadOnly(); }, 10000));
     ASSERT_TRUE(run.dismissBanner());
+    EXPECT_EQ(test::unnamedControls(&run.main()), QStringList()) << "the operator's lock code";
     auto* finish = run.control<QAbstractButton>("oViewLayout4Next");
     EXPECT_FALSE(finish->isEnabled());
     lock->setFocus();

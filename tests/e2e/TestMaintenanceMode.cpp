@@ -2,6 +2,7 @@
 // argument or Shift, its banner, the language for this account, secure
 // strings, and a new operator key issued for the test server's website.
 #include "../gui/EventWait.h"
+#include "../gui/ScreenReaderNames.h"
 #include "Frames.h"
 #include "TempDataFolder.h"
 #include "TestServer.h"
@@ -112,6 +113,7 @@ TEST_F(MaintenanceMode, AnUnknownArgumentOrShiftOpensOnlyTheToolBoxWithItsBanner
         EXPECT_EQ(FMain->frame(TFrameKind::Catalog), nullptr);
         EXPECT_EQ(FMain->windowTitle(), QStringLiteral("Application is running in maintenance mode"));
         EXPECT_EQ(FMain->banner()->shownText(), QStringLiteral("Application is running in maintenance mode"));
+        EXPECT_EQ(test::unnamedControls(handling), QStringList());
         // Nothing of a profile is made by looking.
         EXPECT_FALSE(QFileInfo::exists(dataFolder() + QStringLiteral("/quorvista.q")));
         FMain.reset();

@@ -20,8 +20,8 @@
 
 #include "CatalogueSession.h"
 #include "EventWait.h"
+#include "ScreenReaderNames.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -35,6 +35,7 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::accessibleName;
 using qv::test::spin;
 using qv::test::waitUntil;
 
@@ -95,13 +96,6 @@ QList<QWidget*> tabCycle()
             break;
     }
     return met;
-}
-
-// The name a screen reader says.
-QString accessibleName(QWidget* aWidget)
-{
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(aWidget);
-    return face ? face->text(QAccessible::Name).trimmed() : QString();
 }
 
 } // namespace

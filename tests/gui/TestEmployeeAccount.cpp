@@ -25,6 +25,7 @@
 
 #include "CatalogueSession.h"
 #include "EventWait.h"
+#include "ScreenReaderNames.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -105,6 +106,8 @@ TEST_F(EmployeeAccount, BlockUnblockAndPasswordsRaiseTheRevision)
     QTest::mouseClick(card->statusRow(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
     EXPECT_EQ(card->expandedRow(), TfEmployee::TRow::Status);
     ASSERT_TRUE(card->statusSwitch()->isVisible());
+    // Every control Tab reaches has a name for a screen reader.
+    EXPECT_EQ(test::unnamedControls(card), QStringList());
     QTest::mouseClick(card->statusSwitch(), Qt::LeftButton);
     EXPECT_EQ(recordOf(pin).value(0, u"ty").toInteger(), 0);
     EXPECT_EQ(card->statusText()->text(), QStringLiteral("User is unavailable"));

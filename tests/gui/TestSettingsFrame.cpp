@@ -22,6 +22,7 @@
 
 #include "CatalogueSession.h"
 #include "EventWait.h"
+#include "ScreenReaderNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,6 +200,8 @@ TEST_F(SettingsFrame, OpensFromTheCatalogueWithOneSectionOpenAtATimeAndEscapeClo
     ASSERT_TRUE(waitUntil([&] {
         return FSettings->findChild<QWidget*>(QStringLiteral("rViewLocalization"))->height() == 232;
     }));
+    // Every control Tab reaches has a name for a screen reader.
+    EXPECT_EQ(test::unnamedControls(FSettings), QStringList());
 
     // Escape closes the open section first, then the frame and the overlay.
     escape();

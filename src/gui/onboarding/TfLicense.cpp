@@ -12,6 +12,7 @@
 #include "shell/TNewLabel.h"
 #include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
+#include "text/Markup.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -117,8 +118,14 @@ void TfLicense::localize()
     lViewDecline->setText(localizeText(decline));
     lViewAccept->setAccessibleName(lViewAccept->text());
     lViewDecline->setAccessibleName(lViewDecline->text());
-    if (!FText.isEmpty())
+    if (!FText.isEmpty()) {
         lViewText->setText(localizeText(FText));
+        // The text's own heading names it for a screen reader, which can
+        // read the whole text from its description.
+        const QString plain = removeMarkup(lViewText->text());
+        lViewList->setAccessibleName(plain.section(QLatin1Char('\n'), 0, 0).trimmed());
+        lViewList->setAccessibleDescription(plain);
+    }
 }
 
 void TfLicense::relocalize()

@@ -163,6 +163,8 @@ void TfMessage::slideIn(int aType, int aRestart, const QString& aText, bool aLim
     updateTheme();
     FHost.setBusy(false);
     mViewMessage->setText(composeLabel(aType, aText));
+    // A screen reader says the banner as it reads: title and text, no tags.
+    setAccessibleName(removeMarkup(mViewMessage->text()).simplified());
 
     finishAnimations(this);
     relayout();

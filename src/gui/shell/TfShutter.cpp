@@ -1,11 +1,13 @@
 #include "shell/TfShutter.h"
 
 #include "shell/Animations.h"
-#include "shell/TActivityBar.h"
-#include "shell/TNewLabel.h"
 #include "shell/IFrameHost.h"
 #include "shell/ShellEvents.h"
+#include "shell/ShellTexts.h"
+#include "shell/TActivityBar.h"
+#include "shell/TNewLabel.h"
 #include "text/LocalizedText.h"
+#include "text/Markup.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -83,21 +85,22 @@ void TfShutter::setVisibility(TOverlayLevel aLevel, int aDuration, bool aActivit
             giveTabStopsBack();
         Q_EMIT closing();
         FHost.setBusy(false);
-        animateValue(this, false, FAlpha, 0, aDuration, 0, TEase::Linear,
-                     [self](const QVariant& aValue) {
-                         if (self)
-                             self->setAlpha(aValue.toInt());
-                     },
-                     [self]() {
-                         if (!self)
-                             return;
-                         self->FTransition = false;
-                         self->stopActivity();
-                         self->sLabel->setText(QString());
-                         self->FHint.clear();
-                         self->hide();
-                         Q_EMIT self->visibilityChanged();
-                     });
+        animateValue(
+            this, false, FAlpha, 0, aDuration, 0, TEase::Linear,
+            [self](const QVariant& aValue) {
+                if (self)
+                    self->setAlpha(aValue.toInt());
+            },
+            [self]() {
+                if (!self)
+                    return;
+                self->FTransition = false;
+                self->stopActivity();
+                self->sLabel->setText(QString());
+                self->FHint.clear();
+                self->hide();
+                Q_EMIT self->visibilityChanged();
+            });
         return;
     }
 
@@ -120,16 +123,18 @@ void TfShutter::setVisibility(TOverlayLevel aLevel, int aDuration, bool aActivit
         sBar->show();
         sBar->start();
     }
+    nameForReaders();
     Q_EMIT visibilityChanged();
-    animateValue(this, false, 1, value, aDuration, 0, TEase::Linear,
-                 [self](const QVariant& aValue) {
-                     if (self)
-                         self->setAlpha(aValue.toInt());
-                 },
-                 [self]() {
-                     if (self)
-                         self->FTransition = false;
-                 });
+    animateValue(
+        this, false, 1, value, aDuration, 0, TEase::Linear,
+        [self](const QVariant& aValue) {
+            if (self)
+                self->setAlpha(aValue.toInt());
+        },
+        [self]() {
+            if (self)
+                self->FTransition = false;
+        });
 }
 
 void TfShutter::hideAtOnce()
@@ -208,6 +213,7 @@ void TfShutter::setLabel(const QString& aText, bool aCenter, bool aVisible)
     }
     sLabel->setText(shown);
     placeLabel();
+    nameForReaders();
 }
 
 void TfShutter::placeLabel()
@@ -242,27 +248,42 @@ void TfShutter::hideActivity()
         return;
     QPointer<TfShutter> self(this);
     QPointer<TActivityBar> bar(sBar);
-    animateValue(sBar, true, sBar->pointColor(), QColor(Qt::black), 300, 0, TEase::Linear,
-                 [bar](const QVariant& aValue) {
-                     if (bar)
-                         bar->setPointColor(aValue.value<QColor>());
-                 },
-                 [self]() {
-                     if (self)
-                         self->stopActivity();
-                 });
+    animateValue(
+        sBar, true, sBar->pointColor(), QColor(Qt::black), 300, 0, TEase::Linear,
+        [bar](const QVariant& aValue) {
+            if (bar)
+                bar->setPointColor(aValue.value<QColor>());
+        },
+        [self]() {
+            if (self)
+                self->stopActivity();
+        });
 }
 
 void TfShutter::relocalize()
 {
     if (!FHint.isEmpty() && sLabel->isVisible())
         setLabel(FHint, sLabel->property("qvCentered").toBool(), true);
+    else
+        nameForReaders();
+}
+
+void TfShutter::nameForReaders()
+{
+    // The overlay takes the focus while it shows: a screen reader says what
+    // it says, else what a click on it does, else whose window it dims.
+    const QString label = sLabel->isVisible() ? removeMarkup(sLabel->text()).simplified() : QString();
+    if (!label.isEmpty())
+        setAccessibleName(label);
+    else if (!FBlocked)
+        setAccessibleName(localizeText(shelltexts::kClose));
+    else
+        setAccessibleName(window()->windowTitle());
 }
 
 void TfShutter::cursorChanged()
 {
-    setCursor(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
-                                             : Qt::ArrowCursor);
+    setCursor(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
 }
 
 void TfShutter::doFake()

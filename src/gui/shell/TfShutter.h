@@ -67,6 +67,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* aEvent) override;
 
 private:
+    // The name a screen reader says for the overlay.
+    void nameForReaders();
     struct TSavedStop {
         QPointer<QWidget> Control;
         Qt::FocusPolicy Policy;

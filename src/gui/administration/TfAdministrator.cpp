@@ -1,6 +1,5 @@
 #include "administration/TfAdministrator.h"
 
-#include "administration/AdministrationLook.h"
 #include "administration/AdministratorTexts.h"
 #include "exchange/AdministratorBase.h"
 #include "exchange/Publisher.h"
@@ -14,6 +13,7 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/LabelLook.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
@@ -32,7 +32,6 @@
 
 namespace qv {
 
-using namespace administration;
 using namespace administratortexts;
 
 namespace {

@@ -1,7 +1,6 @@
 #include "administration/TfHandling.h"
 
 #include "BuildSettings.h"
-#include "administration/AdministrationLook.h"
 #include "administration/HandlingTexts.h"
 #include "exchange/WebsiteAddress.h"
 #include "files/DataFolder.h"
@@ -11,6 +10,7 @@
 #include "services/MaintenanceTools.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/LabelLook.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/ShellTexts.h"
@@ -31,7 +31,6 @@
 
 namespace qv {
 
-using namespace administration;
 using namespace handlingtexts;
 
 namespace {

@@ -83,17 +83,6 @@ QWidget* filterPanel(QWidget* aParent, const QString& aName, QLabel*& aLabel, TF
     return panel;
 }
 
-TBannerOptions banner(TBannerKind aKind, const QString& aText, TRestartCode aRestart = TRestartCode::None,
-                      bool aBlocked = false)
-{
-    TBannerOptions options;
-    options.Kind = aKind;
-    options.Text = aText;
-    options.Restart = aRestart;
-    options.Blocked = aBlocked;
-    return options;
-}
-
 } // namespace
 
 TfCatalog::TfCatalog(IFrameHost& aHost, QWidget* aParent)

@@ -3,6 +3,7 @@
 #include "onboarding/OnboardingTexts.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/LabelLook.h"
 #include "shell/TUEdit.h"
 #include "text/LocalizedText.h"
 
@@ -321,11 +322,8 @@ bool TDateFields::anyFocused() const
 void TDateFields::colorCaption(bool aActive)
 {
     const QColor color = aActive ? QColor(Qt::white) : toQColor(palette::kSilver);
-    for (QLabel* each : {FCaptionLabel, FFieldsLabel}) {
-        QPalette colors = each->palette();
-        colors.setColor(QPalette::WindowText, color);
-        each->setPalette(colors);
-    }
+    for (QLabel* each : {FCaptionLabel, FFieldsLabel})
+        setLabelColor(each, color);
 }
 
 TDatePart TDateFields::partOf(const QObject* aField) const

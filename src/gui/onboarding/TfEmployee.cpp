@@ -12,6 +12,7 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/LabelLook.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
@@ -69,19 +70,9 @@ QLabel* label(QWidget* aParent, const QString& aName, int aPoints, bool aBold)
 {
     auto* shown = new QLabel(aParent);
     shown->setObjectName(aName);
-    QFont font = shown->font();
-    font.setPointSize(aPoints);
-    font.setBold(aBold);
-    shown->setFont(font);
+    shown->setFont(pointFont(shown->font(), aPoints, aBold));
     shown->setAttribute(Qt::WA_TransparentForMouseEvents);
     return shown;
-}
-
-void setTextColor(QLabel* aLabel, const QColor& aColor)
-{
-    QPalette colours = aLabel->palette();
-    colours.setColor(QPalette::WindowText, aColor);
-    aLabel->setPalette(colours);
 }
 
 QString collapse(const QString& aText)
@@ -173,9 +164,9 @@ void TfEmployee::runFrame()
     FMaskSwitch->setField(FEntry);
     FMaskSwitch->setChecked(true);
     FNameLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColor(FNameLine, toQColor(palette::kGrey));
-    setTextColor(FStatusText, toQColor(palette::kGrey));
-    setTextColor(FPasswordDate, toQColor(palette::kGrey));
+    setLabelColor(FNameLine, toQColor(palette::kGrey));
+    setLabelColor(FStatusText, toQColor(palette::kGrey));
+    setLabelColor(FPasswordDate, toQColor(palette::kGrey));
     FPasswordIcon->setSVGText(keyIcon(palette::kAccent));
     // Copy in the accent colours; the row's other buttons in the light ones.
     FCopy->setColors(toQColor(palette::kAccent), Qt::white);

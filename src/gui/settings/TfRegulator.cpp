@@ -13,6 +13,7 @@
 #include "settings/RegulatorTexts.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/LabelLook.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewLabel.h"
@@ -79,21 +80,6 @@ QRect noticeBounds(const TNewLabel* aNotice)
     return {48, ((kButtonHeight / 2) - height + 72) / 2 + 78 + 16, width, height};
 }
 
-QFont pointFont(const QFont& aBase, int aPoints, bool aBold = false)
-{
-    QFont font = aBase;
-    font.setPointSize(aPoints);
-    font.setBold(aBold);
-    return font;
-}
-
-void setTextColor(QLabel* aLabel, TColor aColor)
-{
-    QPalette colors = aLabel->palette();
-    colors.setColor(QPalette::WindowText, toQColor(aColor));
-    aLabel->setPalette(colors);
-}
-
 TSwitchColors maskColors(bool aFocused)
 {
     TSwitchColors colors;
@@ -132,7 +118,7 @@ TfRegulator::TfRegulator(IFrameHost& aHost, QWidget* aParent)
     FVersion->setObjectName(QStringLiteral("rViewVersionLabel"));
     FVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FVersion->setText(getVersion() + QStringLiteral("  |  1"));
-    setTextColor(FVersion, palette::kGrey);
+    setLabelColor(FVersion, toQColor(palette::kGrey));
     FVersion->setFocusPolicy(Qt::TabFocus);
     FVersion->installEventFilter(this);
     buildSections();
@@ -588,7 +574,7 @@ void TfRegulator::recolor()
 {
     const bool dark = darkSwitchOn();
     setBackground(this, toQColor(frameColor()));
-    setTextColor(FHeader, dark ? palette::kWhite : palette::kSettingsHeaderLight);
+    setLabelColor(FHeader, toQColor(dark ? palette::kWhite : palette::kSettingsHeaderLight));
     for (int i = 0; i < 3; ++i) {
         QWidget* section = FSections[size_t(i)];
         TColor back = frameColor();
@@ -612,12 +598,12 @@ void TfRegulator::colorText(TSection aSection, bool aWhite)
     const TColor main = aWhite ? palette::kWhite : palette::kBlack;
     const TColor secondary = aWhite ? palette::kSecondaryOnDark : palette::kSecondaryOnLight;
     for (QLabel* label : FSections[aSection]->findChildren<QLabel*>())
-        setTextColor(label, label->font().pointSize() == 12 ? secondary : main);
+        setLabelColor(label, toQColor(label->font().pointSize() == 12 ? secondary : main));
     // A focused code field's label reads as the main text.
     for (QLabel* label : {FCurrentLabel, FNewLabel}) {
         TUEdit* edit = label == FCurrentLabel ? FCurrentEdit : FNewEdit;
         if (aSection == Profile)
-            setTextColor(label, edit->hasFocus() ? main : secondary);
+            setLabelColor(label, toQColor(edit->hasFocus() ? main : secondary));
     }
     if (aSection == Profile)
         FNotice->setTextColor(toQColor(secondary));

@@ -59,4 +59,17 @@ struct TBannerOptions {
     std::function<void()> Repeat;
 };
 
+// The options of a banner that only has a kind and a text (and perhaps a
+// restart or a blocked overlay), as most of the frames' messages are.
+inline TBannerOptions banner(TBannerKind aKind, const QString& aText,
+                             TRestartCode aRestart = TRestartCode::None, bool aBlocked = false)
+{
+    TBannerOptions options;
+    options.Kind = aKind;
+    options.Text = aText;
+    options.Restart = aRestart;
+    options.Blocked = aBlocked;
+    return options;
+}
+
 } // namespace qv

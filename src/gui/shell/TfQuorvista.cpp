@@ -182,8 +182,17 @@ void TfQuorvista::replaceName(bool aAway)
 
 void TfQuorvista::updateLogo(bool aIntro, bool aLocked)
 {
-    if (FChrome->emblem()->made())
-        FChrome->emblem()->updateLogo(aIntro, aLocked, viewHeight());
+    if (!FChrome->emblem()->made())
+        return;
+    FChrome->emblem()->setDimPanel(dimPanelArea());
+    FChrome->emblem()->updateLogo(aIntro, aLocked, viewHeight());
+}
+
+QRect TfQuorvista::dimPanelArea() const
+{
+    // The dots lie on the window: the panel is taken where it lies on it.
+    return FDimPanel && FDimPanel->isVisible() ? QRect(FDimPanel->mapTo(this, QPoint()), FDimPanel->size())
+                                               : QRect();
 }
 
 void TfQuorvista::alignLogo(bool aForcibly)
@@ -203,14 +212,15 @@ void TfQuorvista::setImageAlpha(int aAlpha, int aDuration)
 
 void TfQuorvista::setEmblemDimPanel(const QWidget* aPanel)
 {
-    // The dots lie on the window: the panel is taken where it lies on it.
-    const QRect panel =
-        aPanel && aPanel->isVisible() ? QRect(aPanel->mapTo(this, QPoint()), aPanel->size()) : QRect();
+    FDimPanel = aPanel;
+    const QRect panel = dimPanelArea();
     TEmblem* emblem = FChrome->emblem();
     if (panel == emblem->dimPanel())
         return;
     emblem->setDimPanel(panel);
-    if (!panel.isEmpty() && emblem->made())
+    // A new panel dims the dots under it at once; without one, the frame
+    // fades them back itself.
+    if (!panel.isEmpty())
         updateLogo(false, false);
 }
 

@@ -114,6 +114,9 @@ protected:
     void paintEvent(QPaintEvent* aEvent) override;
 
 private:
+    // Where the setup panel that dims the emblem lies on the window; empty
+    // when there is none to dim.
+    QRect dimPanelArea() const;
     void formCreate(const QStringList& aArguments, bool aShiftHeld);
     void formDestroy();
     TfMessage* makeBanner();
@@ -133,6 +136,9 @@ private:
     QPointer<TfMessage> FMessage;
     TInstanceGuard* FGuard = nullptr;
     QList<QPointer<const QObject>> FSizeHolders;
+    // The setup panel the emblem's dots stay faint over, taken where it lies
+    // whenever the dots move: a panel hidden or gone dims nothing.
+    QPointer<const QWidget> FDimPanel;
     bool FShown = false;
     bool FBusyCursor = false;
     std::unique_ptr<TLauncherEntry> FLauncher;

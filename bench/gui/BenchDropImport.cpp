@@ -157,7 +157,11 @@ int main(int argc, char* argv[])
         if (catalog->lastImport() != nullptr)
             importing.quit();
     });
+    // As long as the other waits allow, then the run fails rather than hangs.
+    QTimer::singleShot(3'600'000, &importing, &QEventLoop::quit);
     importing.exec();
+    if (catalog->lastImport() == nullptr)
+        fail("the catalogue's import did not end");
     const double gui = clock.nsecsElapsed() / 1e9;
     ticker.stop();
     if (!catalog->lastImport()->Imported || catalog->lastImport()->Added != people)

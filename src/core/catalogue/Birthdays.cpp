@@ -66,7 +66,8 @@ void sortEvents(std::vector<TDayEvent>& aEvents)
     });
 }
 
-// The days after today that the notice looks ahead to.
+// The days after today that the notice looks ahead to: as many as the
+// statement that finds them names (":d1" … ":d7").
 constexpr int kDaysAhead = 7;
 
 // Today's work anniversaries and the birthdays and anniversaries of the

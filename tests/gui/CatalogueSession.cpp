@@ -3,6 +3,8 @@
 #include "EventWait.h"
 
 #include "Frames.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -127,14 +129,14 @@ TfCatalog* TCatalogueSession::lockView()
     if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
         return nullptr;
     auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
-    if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
+    if (!catalog || !waitUntil([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); }, 5000))
         return nullptr;
     return catalog;
 }
 
 bool TCatalogueSession::unlocked(TfCatalog* aCatalog)
 {
-    return waitUntil([&] { return !aCatalog->lockScreenShown() && aCatalog->list()->isVisible(); },
+    return waitUntil([&] { return !aCatalog->lockScreenShown() && aCatalog->records().list()->isVisible(); },
                      kUnlockWait);
 }
 
@@ -144,7 +146,7 @@ TfCatalog* TCatalogueSession::openUnlocked(TAppContext& aContext, const QSize& a
     TfCatalog* catalog = lockView();
     if (!catalog)
         return nullptr;
-    catalog->lockView()->codeEdit()->insert(kLockCode);
+    catalog->lock().view()->codeEdit()->insert(kLockCode);
     return unlocked(catalog) ? catalog : nullptr;
 }
 

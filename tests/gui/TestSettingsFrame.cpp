@@ -11,6 +11,7 @@
 #include "files/SettingsFile.h"
 #include "services/AppContext.h"
 #include "services/LockCodeChange.h"
+#include "settings/ProfileSection.h"
 #include "settings/RegulatorTexts.h"
 #include "settings/TfRegulator.h"
 #include "shell/ColorConvert.h"
@@ -356,17 +357,17 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
 {
     openSettings();
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->changeButton()->click();
-    ASSERT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
-    TUEdit* current = FSettings->currentEdit();
-    TUEdit* fresh = FSettings->newEdit();
+    FSettings->profile().changeButton()->click();
+    ASSERT_EQ(FSettings->profile().view(), TProfileSection::TView::LockCode);
+    TUEdit* current = FSettings->profile().currentEdit();
+    TUEdit* fresh = FSettings->profile().newEdit();
     EXPECT_TRUE(current->hasFocus());
     EXPECT_EQ(current->echoMode(), QLineEdit::Password);
 
     // A wrong current code keeps the new field closed, without a word.
     typeInto(current, QStringLiteral("2581"));
     EXPECT_FALSE(fresh->isEnabled());
-    FSettings->saveButton()->click(); // empty new code: shaken, nothing stored
+    FSettings->profile().saveButton()->click(); // empty new code: shaken, nothing stored
     EXPECT_FALSE(FMain->banner() && FMain->banner()->isVisible());
     // The right one opens it and moves the focus there; one character less closes it again.
     current->clear();
@@ -380,20 +381,20 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
 
     // Bad new codes: unchanged, the PIN (with its message).
     typeInto(fresh, kCode);
-    FSettings->saveButton()->click();
-    EXPECT_FALSE(FSettings->saving());
+    FSettings->profile().saveButton()->click();
+    EXPECT_FALSE(FSettings->profile().saving());
     fresh->clear();
     typeInto(fresh, FProfile.AccountCode);
-    FSettings->saveButton()->click();
+    FSettings->profile().saveButton()->click();
     EXPECT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::LockCode);
 
     // A good one: saved, the view closes, the message says so.
     fresh->clear();
     typeInto(fresh, QStringLiteral("7319"));
     pressKey(fresh, Qt::Key_Return);
     ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::Changed)));
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::None);
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::None);
 
     // Locked: the old code is refused, the new one opens.
     FSettings->hidePanel();
@@ -411,15 +412,15 @@ TEST_F(SettingsFrame, AFailedLockCodeSaveLeavesTheOldCodeWorking)
 {
     openSettings();
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->changeButton()->click();
-    typeInto(FSettings->currentEdit(), kCode);
-    typeInto(FSettings->newEdit(), QStringLiteral("7319"));
+    FSettings->profile().changeButton()->click();
+    typeInto(FSettings->profile().currentEdit(), kCode);
+    typeInto(FSettings->profile().newEdit(), QStringLiteral("7319"));
     // The settings file cannot be replaced this time.
     FRefuseSaves = true;
-    FSettings->saveButton()->click();
+    FSettings->profile().saveButton()->click();
     ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::NotSaved)));
     FRefuseSaves = false;
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::LockCode);
 
     FSettings->hidePanel();
     ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
@@ -436,29 +437,29 @@ TEST_F(SettingsFrame, ProfileRemovalCancelledKeepsEverythingConfirmedEndsTheProg
 {
     openSettings();
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->removeButton()->click();
-    ASSERT_EQ(FSettings->profileView(), TfRegulator::TProfileView::Remove);
+    FSettings->profile().removeButton()->click();
+    ASSERT_EQ(FSettings->profile().view(), TProfileSection::TView::Remove);
     auto* notice = FSettings->findChild<QWidget*>(QStringLiteral("rViewAccountDataInfo"));
     ASSERT_NE(notice, nullptr);
     // A second click on the opening button is ignored while the view is open.
-    FSettings->removeButton()->click();
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::Remove);
+    FSettings->profile().removeButton()->click();
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::Remove);
 
-    FSettings->removeCancel()->click();
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::None);
+    FSettings->profile().removeCancel()->click();
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::None);
     EXPECT_TRUE(FSettings->sectionOpen(TfRegulator::Profile));
     EXPECT_TRUE(QFile::exists(localFile(kSettingsFile)));
 
     // Half way again, then Escape: the section closes, nothing is removed.
-    FSettings->removeButton()->click();
+    FSettings->profile().removeButton()->click();
     escape();
     EXPECT_FALSE(FSettings->sectionOpen(TfRegulator::Profile));
     EXPECT_TRUE(QFile::exists(localFile(kSettingsFile)));
     EXPECT_TRUE(FMain->isVisible());
 
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->removeButton()->click();
-    FSettings->removeConfirm()->click();
+    FSettings->profile().removeButton()->click();
+    FSettings->profile().removeConfirm()->click();
     EXPECT_FALSE(QFile::exists(localFile(kSettingsFile)));
     EXPECT_TRUE(waitUntil([&] { return !FMain->isVisible(); }));
     EXPECT_FALSE(shellState().RestartRequested);

@@ -25,6 +25,7 @@
 
 #include "CatalogueSession.h"
 #include "EventWait.h"
+#include "InputHelpers.h"
 #include "ScreenReaderNames.h"
 
 #include <QDir>
@@ -41,6 +42,9 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::click;
+using qv::test::insertInto;
+using qv::test::pressKey;
 using qv::test::spin;
 using qv::test::waitUntil;
 
@@ -48,36 +52,11 @@ namespace {
 
 const QString kCode = test::TCatalogueSession::kLockCode;
 
-void typeInto(TUEdit* aEdit, const QString& aText)
-{
-    for (const QChar each : aText)
-        aEdit->insert(QString(each));
-}
-
-// A click as a user makes it: press (the switch learns it was the user) and release.
-void click(QWidget* aWidget)
-{
-    const QPointF local(aWidget->rect().center());
-    const QPointF global(aWidget->mapToGlobal(local));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &release);
-}
-
 TBannerOptions plainBanner(const QString& aText)
 {
     TBannerOptions options;
     options.Text = aText;
     return options;
-}
-
-void pressKey(QWidget* aWidget, Qt::Key aKey)
-{
-    QKeyEvent key(QEvent::KeyPress, aKey, Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &key);
 }
 
 QColor pixelAt(QWidget* aWidget, const QPoint& aPoint)
@@ -147,7 +126,7 @@ protected:
 
     bool unlock(const QString& aCode)
     {
-        typeInto(FCatalog->lock().view()->codeEdit(), aCode);
+        insertInto(FCatalog->lock().view()->codeEdit(), aCode);
         return unlocked(FCatalog);
     }
 
@@ -365,33 +344,33 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
     EXPECT_EQ(current->echoMode(), QLineEdit::Password);
 
     // A wrong current code keeps the new field closed, without a word.
-    typeInto(current, QStringLiteral("2581"));
+    insertInto(current, QStringLiteral("2581"));
     EXPECT_FALSE(fresh->isEnabled());
     FSettings->profile().saveButton()->click(); // empty new code: shaken, nothing stored
     EXPECT_FALSE(FMain->banner() && FMain->banner()->isVisible());
     // The right one opens it and moves the focus there; one character less closes it again.
     current->clear();
-    typeInto(current, kCode);
+    insertInto(current, kCode);
     EXPECT_TRUE(fresh->isEnabled());
     EXPECT_TRUE(fresh->hasFocus());
     current->backspace();
     EXPECT_FALSE(fresh->isEnabled());
-    typeInto(current, kCode.right(1));
+    insertInto(current, kCode.right(1));
     ASSERT_TRUE(fresh->isEnabled());
 
     // Bad new codes: unchanged, the PIN (with its message).
-    typeInto(fresh, kCode);
+    insertInto(fresh, kCode);
     FSettings->profile().saveButton()->click();
     EXPECT_FALSE(FSettings->profile().saving());
     fresh->clear();
-    typeInto(fresh, FProfile.AccountCode);
+    insertInto(fresh, FProfile.AccountCode);
     FSettings->profile().saveButton()->click();
     EXPECT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
     EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::LockCode);
 
     // A good one: saved, the view closes, the message says so.
     fresh->clear();
-    typeInto(fresh, QStringLiteral("7319"));
+    insertInto(fresh, QStringLiteral("7319"));
     pressKey(fresh, Qt::Key_Return);
     ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::Changed)));
     EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::None);
@@ -401,7 +380,7 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
     ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
     FCatalog->lockNow();
     ASSERT_TRUE(waitUntil([&] { return !FCatalog->lock().view()->codeEdit()->isReadOnly(); }, 5000));
-    typeInto(FCatalog->lock().view()->codeEdit(), kCode);
+    insertInto(FCatalog->lock().view()->codeEdit(), kCode);
     spin(300);
     EXPECT_TRUE(FCatalog->lockScreenShown());
     FCatalog->lock().view()->codeEdit()->clear();
@@ -413,8 +392,8 @@ TEST_F(SettingsFrame, AFailedLockCodeSaveLeavesTheOldCodeWorking)
     openSettings();
     FSettings->sectionClick(TfRegulator::Profile);
     FSettings->profile().changeButton()->click();
-    typeInto(FSettings->profile().currentEdit(), kCode);
-    typeInto(FSettings->profile().newEdit(), QStringLiteral("7319"));
+    insertInto(FSettings->profile().currentEdit(), kCode);
+    insertInto(FSettings->profile().newEdit(), QStringLiteral("7319"));
     // The settings file cannot be replaced this time.
     FRefuseSaves = true;
     FSettings->profile().saveButton()->click();
@@ -426,7 +405,7 @@ TEST_F(SettingsFrame, AFailedLockCodeSaveLeavesTheOldCodeWorking)
     ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
     FCatalog->lockNow();
     ASSERT_TRUE(waitUntil([&] { return !FCatalog->lock().view()->codeEdit()->isReadOnly(); }, 5000));
-    typeInto(FCatalog->lock().view()->codeEdit(), QStringLiteral("7319"));
+    insertInto(FCatalog->lock().view()->codeEdit(), QStringLiteral("7319"));
     spin(300);
     EXPECT_TRUE(FCatalog->lockScreenShown());
     FCatalog->lock().view()->codeEdit()->clear();

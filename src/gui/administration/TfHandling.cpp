@@ -12,11 +12,11 @@
 #include "shell/ColorConvert.h"
 #include "shell/LabelLook.h"
 #include "shell/LanguageChoice.h"
+#include "shell/Overlay.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/ShellTexts.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"
 
@@ -377,7 +377,7 @@ TSlideSwitch* TfHandling::languageSwitch(int aIndex) const
 void TfHandling::helpPressed()
 {
     shakeControl(FHelp);
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     if (!overlay.isVisible())
         overlay.setVisibility(TOverlayLevel::Dim, kFade, false, false);
     host().showBanner(
@@ -432,9 +432,9 @@ void TfHandling::sidGenerateClick()
         FSid->setFocus();
         return;
     }
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     if (overlay.inTransition())
-        finishAnimations(&overlay);
+        overlay.finishMoves();
     overlay.setVisibility(TOverlayLevel::Dim, kFade, true, true);
     const QString folder = dataFolder();
     FTask = TBackgroundTask::run(
@@ -443,7 +443,7 @@ void TfHandling::sidGenerateClick()
             return regenerateOperatorKey(folder, hostText, identifier);
         },
         [this](TRegeneratedKey aKey) {
-            TfShutter& shown = host().overlay();
+            IOverlay& shown = host().overlay();
             if (aKey.Ok) {
                 shown.setVisibility(TOverlayLevel::Hidden, kFade, false, false);
                 FCodeHash->setText(aKey.CodeHash);

@@ -8,9 +8,10 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewLabel.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 #include "text/Markup.h"
 
@@ -313,7 +314,7 @@ void TfLicense::lViewDeclineClick()
     }
     // Decline or complete: the program ends once the panel has left, and the
     // emblem's dots are gone before it.
-    host().setImageAlpha(0, 0);
+    host().decor().setImageAlpha(0, 0);
     leave([self]() {
         if (!self)
             return;

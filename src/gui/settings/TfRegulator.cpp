@@ -17,12 +17,12 @@
 #include "shell/ColorConvert.h"
 #include "shell/LabelLook.h"
 #include "shell/LanguageChoice.h"
+#include "shell/Overlay.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewLabel.h"
 #include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
 #include "shell/Theme.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"
@@ -85,7 +85,7 @@ TfRegulator::TfRegulator(IFrameHost& aHost, QWidget* aParent)
     connect(&events, &TShellEvents::languageChanged, this, &TfRegulator::localize);
     connect(&events, &TShellEvents::settingsLoaded, this, &TfRegulator::syncFromSettings);
     connect(&TSystemTheme::instance(), &TSystemTheme::changed, this, &TfRegulator::desktopThemeChanged);
-    connect(&host().overlay(), &TfShutter::closing, this, [this]() {
+    host().overlay().onClosing(this, [this]() {
         if (panelShown())
             setVisibility(false);
     });
@@ -287,10 +287,10 @@ void TfRegulator::setVisibility(bool aVisible)
     if (aVisible) {
         FHiding = false;
         recolor();
-        TfShutter& overlay = host().overlay();
+        IOverlay& overlay = host().overlay();
         // An overlay still fading out (the catalogue's loading) would ignore the call.
         if (overlay.inTransition())
-            finishAnimations(&overlay);
+            overlay.finishMoves();
         if (!overlay.isVisible())
             overlay.setVisibility(TOverlayLevel::Dim, kSlide, false, false);
         move((window->width() - width()) / 2, -height());
@@ -314,7 +314,7 @@ void TfRegulator::setVisibility(bool aVisible)
         if (parentWidget())
             parentWidget()->update();
     });
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     if (overlay.isVisible() && !overlay.activityRunning())
         overlay.setVisibility(TOverlayLevel::Hidden, kSlide, false, false);
 }

@@ -121,7 +121,9 @@ protected:
 
         // The program's own settings file, unless a test makes the disk refuse.
         TAppContext::TParts parts;
-        parts.SaveSettings = [this]() { return !FRefuseSaves && writeSettingsFile(); };
+        parts.SaveSettings = [this](const TSettingsValues& aValues) {
+            return !FRefuseSaves && TSettingsFile::forCurrentAccount().write(aValues);
+        };
         showWindow(makeContext(parts));
         FCatalog = lockView();
         ASSERT_NE(FCatalog, nullptr);

@@ -17,7 +17,7 @@
 #include "security/BCrypt.h"
 #include "security/PasswordPreHash.h"
 #include "security/RandomSource.h"
-#include "services/LoopbackServer.h"
+#include "tooling/LoopbackServer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -190,6 +190,9 @@ TEST(SampleProfile, OpensWithTheLockCodeWhereTheProgramLooks)
         ASSERT_TRUE(written.Ok) << written.Message.toStdString();
         EXPECT_EQ(written.DataFolder, dataFolder());
         EXPECT_EQ(decideStartFromFiles(false), TStartFrame::Catalogue);
+        // The directory and the settings are the user's alone, whatever the umask.
+        for (const char* name : {kDatabaseFile, kSettingsFile})
+            EXPECT_EQ((QFileInfo(localFile(name)).permissions() & 0x0077).toInt(), 0) << name;
 
         // The program's own settings file and key store, with the lock code.
         const TSettingsFile settings = TSettingsFile::forCurrentAccount();

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +232,69 @@ TEST_F(ServerHardening, OverlappingPublicationsNeverMix)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     std::cout << "16 overlapping publications: " << downloads.load() << " downloads during them, " << mixed.load()
               << " mixed; stored set from publication " << last << "\n";
+}
+
+// The processes whose parent is aParent (from /proc).
+std::vector<qint64> childrenOf(qint64 aParent)
+{
+    std::vector<qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        // "pid (comm) state ppid ...": the name may hold blanks, the last ')' ends it.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == aParent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+TEST_F(ServerHardening, AWorkerKilledAmongTheRenamesIsCompletedByTheNextRequest)
+{
+    ASSERT_EQ(publish(publication(1)), QStringLiteral("aaa"));
+    ASSERT_EQ(storedPublication(), 1);
+
+    // Every php-fpm worker of this server (the master is this process's
+    // child) is killed by strace at the rename that would put the version
+    // in place: the archive is new by then, the version and list are not.
+    QStringList arguments{QStringLiteral("-qq"), QStringLiteral("-e"),
+                          QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
+                          QStringLiteral("inject=rename,renameat,renameat2:signal=KILL"),
+                          QStringLiteral("-P"), stored(names->Info)};
+    if (const QString canonical = QFileInfo(server->scriptFolder()).canonicalFilePath() + QLatin1Char('/') + names->Info;
+        canonical != stored(names->Info))
+        arguments << QStringLiteral("-P") << canonical;
+    int workers = 0;
+    for (const qint64 child : childrenOf(QCoreApplication::applicationPid()))
+        for (const qint64 worker : childrenOf(child)) {
+            arguments << QStringLiteral("-p") << QString::number(worker);
+            ++workers;
+        }
+    ASSERT_GT(workers, 0);
+    QProcess strace;
+    strace.setProcessChannelMode(QProcess::MergedChannels);
+    strace.start(QStringLiteral("strace"), arguments);
+    ASSERT_TRUE(strace.waitForStarted());
+    QThread::msleep(1500); // attached to every worker
+    EXPECT_NE(publish(publication(2)), QStringLiteral("aaa"));
+    strace.terminate();
+    strace.waitForFinished(5000);
+    EXPECT_TRUE(readAll(stored(names->Base)).startsWith("publication-2|"))
+        << "the kill did not come among the renames: " << strace.readAll().toStdString();
+    EXPECT_EQ(storedPublication(), -1);
+    EXPECT_FALSE(leftovers().isEmpty());
+
+    // The next request of any kind, under the lock, completes what the
+    // journal says was under way and removes what is left.
+    keysReply(QStringLiteral("x"), QStringLiteral("Mozilla/5.0"));
+    EXPECT_EQ(storedPublication(), 2);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    // And publications go on as before.
+    EXPECT_EQ(publish(publication(3)), QStringLiteral("aaa"));
+    EXPECT_EQ(storedPublication(), 3);
 }
 
 TEST_F(ServerHardening, OversizedThirdFileWritesNothing)

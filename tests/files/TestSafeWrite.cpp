@@ -262,9 +262,9 @@ std::vector<TWriter> writers()
          },
          nullptr,
          [](const QString& aRoot) { return writeServerFiles(aRoot + QStringLiteral("/f"), serverFiles()).Result.Ok; }},
-        {"import report", [](const QString&) { return QStringList{tempFile(QLatin1String(kReportFile))}; }, nullptr,
+        {"import report", [](const QString&) { return QStringList{reportFile()}; }, nullptr,
          [](const QString& aRoot) {
-             EXPECT_TRUE(tempFile(QLatin1String(kReportFile)).startsWith(aRoot));
+             EXPECT_TRUE(reportFile().startsWith(aRoot));
              return !saveImportReport({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
                          .isEmpty();
          }},

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -427,7 +428,11 @@ TEST_F(SheetImport, RowErrorsDropOnlyTheirRowsAndTheReportIsSaved)
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.text(1, u"fn"), QStringLiteral("Olga"));
 
-    ASSERT_EQ(result.ReportPath, QDir::tempPath() + QStringLiteral("/quorvista.txt"));
+    // In the account's private runtime folder, readable by the account alone.
+    ASSERT_EQ(result.ReportPath, reportFile());
+    ASSERT_FALSE(result.ReportPath.isEmpty());
+    EXPECT_EQ((QFileInfo(result.ReportPath).permissions() & 0x0077).toInt(), 0);
+    EXPECT_EQ((QFileInfo(QFileInfo(result.ReportPath).path()).permissions() & 0x0077).toInt(), 0);
     QFile saved(result.ReportPath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();

@@ -2,6 +2,7 @@
 
 #include "database/Statements.h"
 #include "platform/Clock.h"
+#include "platform/FaultPoints.h"
 
 #include <QFile>
 
@@ -61,8 +62,10 @@ TDbOpenResult TmDatamodule::rekeyDatabase(const QString& aPath, const QString& a
     TDbOpenResult result = openDatabase(aPath, aPassword);
     if (!result)
         return result;
+    faultPoint("before a re-key");
     TDbStatus rekeyed = FConnection.rekey(aNewPassword);
     FConnection.close();
+    faultPoint("after a re-key");
     if (!rekeyed)
         return {TDbOpenError::Failed, rekeyed};
     return result;

@@ -12,10 +12,15 @@
 #include <openssl/crypto.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -258,8 +263,12 @@ TDbOpenResult TDbConnection::open(const QString& aPath, const QString& aPassword
     const QFileInfo file(aPath);
     if (!file.exists())
         return openFailure(TDbOpenError::Missing, SQLITE_CANTOPEN, QStringLiteral("no database file"));
+    // A FIFO, a device or a folder would make the engine wait or fail
+    // deep inside; only a regular file is opened.
+    if (!file.isFile())
+        return openFailure(TDbOpenError::Failed, SQLITE_CANTOPEN, QStringLiteral("not a regular file"));
     // An empty file would pass for a new, empty database.
-    if (file.isFile() && file.size() == 0)
+    if (file.size() == 0)
         return openFailure(TDbOpenError::Unreadable, SQLITE_NOTADB, QStringLiteral("the file is empty"));
     if (aPassword.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
@@ -290,6 +299,17 @@ TDbOpenResult TDbConnection::create(const QString& aPath, const QString& aNewPas
         return openFailure(TDbOpenError::Exists, SQLITE_CANTOPEN, QStringLiteral("the file already exists"));
     if (aNewPassword.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
+    // The directory is the user's alone: the file is made 0600 before the
+    // engine writes a byte (its journals take the same mode), never through
+    // a link, never over a file that appeared meanwhile.
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0) {
+        const int error = errno;
+        return openFailure(error == EEXIST ? TDbOpenError::Exists : TDbOpenError::Failed, SQLITE_CANTOPEN,
+                           QStringLiteral("cannot create the file: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::close(fd);
     QByteArray password = aNewPassword.toUtf8();
     TDbOpenResult result = connect(aPath, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     OPENSSL_cleanse(password.data(), size_t(password.size()));

@@ -74,22 +74,6 @@ std::optional<QByteArray> readFile(const QString& aPath)
     return file.readAll();
 }
 
-// Re-keys the database and keeps the new password, saved; on a failed save
-// the old password is put back on both sides.
-bool rekeyAndKeep(TLocalDirectory& aLocal, const QString& aOld, const QString& aNew)
-{
-    TmDatamodule& module = aLocal.module();
-    module.close();
-    if (!module.rekeyDatabase(aLocal.databasePath(), aOld, aNew))
-        return false;
-    aLocal.keepPassword(aNew);
-    if (aLocal.saveSettings())
-        return true;
-    module.rekeyDatabase(aLocal.databasePath(), aNew, aOld);
-    aLocal.keepPassword(aOld);
-    return false;
-}
-
 // Steps 4 to 7 of the operator's publication on the open database: the
 // notice time, the hash list, the state of an empty directory, the version.
 std::optional<QString> prepareDirectory(TmDatamodule& aModule, TPublication& aPublication, qint64& aSavedNotice)
@@ -140,9 +124,9 @@ bool verifyUpload(const TWebClient& aClient, const QString& aOperatorCode, const
 
 // After a verified upload: a fresh local password, the snapshot of what is
 // now published, and the published revision.
-bool commitPublication(TLocalDirectory& aLocal, const QString& aArchivePassword, qint64 aSavedNotice)
+bool commitPublication(TLocalDirectory& aLocal, qint64 aSavedNotice)
 {
-    if (!rekeyAndKeep(aLocal, aArchivePassword, newDatabasePassword()) || !aLocal.open())
+    if (!aLocal.changePassword(newDatabasePassword()) || !aLocal.open())
         return false;
     TmDatamodule& module = aLocal.module();
     const bool ok = rebuildSnapshot(module) && notePublished(module, aSavedNotice);
@@ -165,7 +149,7 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
     const std::optional<QString> version = prepareDirectory(module, *publication, savedNotice);
     module.close();
     const QString archivePassword = publication->Comment.DatabasePassword;
-    if (!version || aStop.stopRequested() || !rekeyAndKeep(aLocal, aLocal.password(), archivePassword))
+    if (!version || aStop.stopRequested() || !aLocal.changePassword(archivePassword))
         return failed();
 
     const TWebClient client(aLocal.websiteAddress(), aAccess.Sid);
@@ -176,7 +160,7 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
     if (aAfterUpload)
         aAfterUpload();
     if (upload->Reply.toLower() != QLatin1String("aaa") || !verifyUpload(client, aAccess.OperatorCode, upload->Digest)
-        || !commitPublication(aLocal, archivePassword, savedNotice))
+        || !commitPublication(aLocal, savedNotice))
         return failed(upload->Digest);
     return {QStringLiteral("aaa"), upload->Digest};
 }

@@ -49,7 +49,7 @@ TSyncResult operatorSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccou
                          const TStopFlag& aStop)
 {
     if (const TDbOpenResult opened = aLocal.open(); !opened)
-        return {TSyncOutcome::Failed, opened.Status.Message};
+        return {TSyncOutcome::Failed, openFailureMessage(opened)};
     // A snapshot that cannot be read (an empty directory's publication that
     // did not finish drops it) counts as a change.
     auto changes = aLocal.module().hasUnpublishedChanges();

@@ -225,9 +225,13 @@ QString saveImportReport(const QStringList& aReport)
 {
     if (aReport.size() <= 2)
         return {};
-    const QString path = tempFile(QString::fromLatin1(kReportFile));
+    // Sheet values are the organisation's: the report is the account's alone.
+    const QString path = reportFile();
+    if (path.isEmpty())
+        return {};
     const QStringList lines = aReport + QStringList{QStringLiteral("\r\n——————————"), vendorWebsiteHost()};
-    return writeFileSafely(path, lines.join(QStringLiteral("\r\n")).toUtf8()) ? path : QString();
+    return writeFileSafely(path, lines.join(QStringLiteral("\r\n")).toUtf8(), TFileAccess::Private) ? path
+                                                                                                      : QString();
 }
 
 TImportCompletion importCompletion(const TImportResult& aResult)

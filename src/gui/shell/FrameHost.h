@@ -91,6 +91,8 @@ private:
     TStartFrame FStart = TStartFrame::Wizard;
     TBackgroundTask FStartTask;
     TMachineKey FMachineKey = TMachineKey::Ready;
+    QString FMachineKeyDetail;
+    QString FFolderProblem; // why the data folder cannot hold a profile // the damaged key's new name, or the unreadable key file
 };
 
 } // namespace qv

@@ -255,8 +255,8 @@ TEST(SampleProfile, OpensWithTheLockCodeWhereTheProgramLooks)
 
 TEST(SampleProfile, RefusesThemeFlagsThatAreNotThreeZerosOrOnes)
 {
-    for (const QString& flags : {QString(), QStringLiteral("10"), QStringLiteral("1010"), QStringLiteral("1a0"),
-                                 QStringLiteral("1 0")}) {
+    for (const QString& flags : {QString(), QStringLiteral("10"), QStringLiteral("1010"),
+                                 QStringLiteral("1a0"), QStringLiteral("1 0")}) {
         SCOPED_TRACE(flags.toStdString());
         qv::test::TempDataFolder data;
         TSampleProfileRequest request;

@@ -8,6 +8,7 @@
 
 #include "exchange/DirectoryDownload.h"
 #include "exchange/Synchronisation.h"
+#include "exchange/WebClient.h"
 #include "files/SettingsFile.h"
 #include "platform/AccountIdentity.h"
 #include "platform/FaultPoints.h"
@@ -98,9 +99,14 @@ bool runChild(const TChildJob& aJob, int aKillAt, std::string& aOutput)
     env.insert(QStringLiteral("QV_KILL_ACCOUNT"), aJob.AccountCode);
     env.insert(QStringLiteral("QV_KILL_PASSWORD"), aJob.Password);
     env.insert(QStringLiteral("QV_KILL_SECRET"), aJob.OperatorSecret);
+    // The child reaches the test's server as this process does.
+    const TWebClientOptions web = webClientOptions();
+    env.insert(QStringLiteral("QUORVISTA_CONNECT_TO"), web.ConnectTo.join(QLatin1Char(',')));
+    env.insert(QStringLiteral("QUORVISTA_CA_FILE"), web.CaFile);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledExchangeChild.*")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=KilledExchangeChild.*")});
     child.waitForFinished(180000);
     aOutput = child.readAll().toStdString();
     return child.exitStatus() == QProcess::CrashExit;
@@ -158,7 +164,8 @@ TEST(KilledExchange, APublicationAndADownloadKilledAtAnyStepLeaveADirectoryThatO
     const TServerFiles files = generateServerFiles(kWebsite, kIdentifier, QStringLiteral("en"));
     ASSERT_TRUE(server.deploy(files.ScriptText));
     test::TOperatedSite site(kWebsite);
-    ASSERT_TRUE(test::setUpOperatedSite(site, files, kIdentifier, kOperatorSid)) << site.Failure.toStdString();
+    ASSERT_TRUE(test::setUpOperatedSite(site, files, kIdentifier, kOperatorSid))
+        << site.Failure.toStdString();
     test::TMachine& publisher = site.Operator;
     ASSERT_EQ(test::insertEmployee(publisher, test::kAlice), 2);
     ASSERT_EQ(synchronise(publisher.local(), site.Publisher).Outcome, TSyncOutcome::Published);
@@ -178,8 +185,8 @@ TEST(KilledExchange, APublicationAndADownloadKilledAtAnyStepLeaveADirectoryThatO
     ASSERT_EQ(test::insertEmployee(publisher, bob), 3);
     publisher.Module.close();
     ASSERT_TRUE(makeProfile(publisher, kOperatorSid));
-    const TChildJob publication{publisher.Folder.path(), kOperatorSid, site.Publisher.AccountCode, {},
-                                site.Publisher.OperatorSecret};
+    const TChildJob publication{
+        publisher.Folder.path(), kOperatorSid, site.Publisher.AccountCode, {}, site.Publisher.OperatorSecret};
     EXPECT_GE(killAtEveryStep(publication, bob.FirstName), 10);
 
     // The last round published Bob: the user's download, killed.
@@ -209,7 +216,8 @@ TEST(KilledExchangeChild, Run)
     TmDatamodule module;
     TLocalDirectory local(module, folder, values, [&file, &values] { return file.write(values); });
     const TExchangeAccount account{sid, qEnvironmentVariable("QV_KILL_ACCOUNT"),
-                                   qEnvironmentVariable("QV_KILL_PASSWORD"), qEnvironmentVariable("QV_KILL_SECRET")};
+                                   qEnvironmentVariable("QV_KILL_PASSWORD"),
+                                   qEnvironmentVariable("QV_KILL_SECRET")};
     const TSyncResult result = synchronise(local, account);
     setFaultHook({});
     EXPECT_TRUE(result.Outcome == TSyncOutcome::Published || result.Outcome == TSyncOutcome::Updated)

@@ -2,11 +2,11 @@
 // a file of gigabytes, damaged bytes) are refused at once with a message a
 // person can act on: no start hangs, none runs out of memory, and no
 // engine's English reaches the user.
+#include "TempDataFolder.h"
 #include "catalogue/FieldPositions.h"
 #include "exchange/LocalDirectory.h"
 #include "files/ProfileTexts.h"
 #include "text/LocalizedText.h"
-#include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,9 +27,11 @@ struct THostileFile {
 
 const THostileFile kHostile[] = {
     {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
-    {"a link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p)); }},
+    {"a link to /dev/zero",
+     [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p)); }},
     {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
-    {"3 GB (sparse)", [](const QString& p) {
+    {"3 GB (sparse)",
+     [](const QString& p) {
          QFile file(p);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          ASSERT_TRUE(file.resize(qint64(3) << 30));

@@ -357,7 +357,8 @@ TEST_F(InstallationTest, RemovalTakesOnlyWhatIsProvablyTheProgramsOwn)
     const QByteArray foreign = "[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other\n";
     ASSERT_TRUE(writeAll(paths.entryFile(), foreign));
     ASSERT_TRUE(writeAll(paths.shortcutFile(), foreign));
-    const TInstallResult blocked = installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf();
+    const TInstallResult blocked =
+        installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf();
     EXPECT_EQ(blocked.Outcome, TInstallOutcome::Failed);
     EXPECT_TRUE(blocked.Message.contains(paths.entryFile())) << blocked.Message.toStdString();
     EXPECT_EQ(readAll(paths.entryFile()), foreign);
@@ -386,7 +387,8 @@ TEST_F(InstallationTest, RemovalTakesOnlyWhatIsProvablyTheProgramsOwn)
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/keys"), paths.KeyFolder));
     const QFileDevice::Permissions keyFolderMode = QFileInfo(outside + QStringLiteral("/keys")).permissions();
 
-    const TRemovalResult result = installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
+    const TRemovalResult result =
+        installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
     for (const QString& name : lookalikes) {
         EXPECT_TRUE(QFileInfo::exists(localFile(name))) << name.toStdString();
         EXPECT_TRUE(result.Kept.contains(localFile(name))) << name.toStdString();
@@ -404,12 +406,14 @@ TEST_F(InstallationTest, ADataFolderThatIsALinkLosesNothingThroughIt)
     const QString outside = root() + QStringLiteral("/Elsewhere/profile");
     for (const char* name : {kDatabaseFile, kSettingsFile})
         ASSERT_TRUE(writeAll(outside + QLatin1Char('/') + QLatin1String(name), "theirs"));
-    ASSERT_TRUE(writeAll(outside + QStringLiteral("/backup/2026-01-01 10-00-00 — 1 — 2/quorvista.d"), "theirs"));
+    ASSERT_TRUE(
+        writeAll(outside + QStringLiteral("/backup/2026-01-01 10-00-00 — 1 — 2/quorvista.d"), "theirs"));
     QDir().rmdir(paths.DataFolder);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(paths.DataFolder).path()));
     ASSERT_TRUE(QFile::link(outside, paths.DataFolder));
 
-    const TRemovalResult result = installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
+    const TRemovalResult result =
+        installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
     EXPECT_TRUE(result.Kept.contains(paths.DataFolder));
     for (const char* name : {kDatabaseFile, kSettingsFile})
         EXPECT_EQ(readAll(outside + QLatin1Char('/') + QLatin1String(name)), "theirs") << name;

@@ -1,13 +1,13 @@
 // A broken local profile found at the lock view: a missing database is
 // replaced by the newest backup, a settings file no code can open is set
 // aside with the database and said in words; nothing is ever deleted.
+#include "TempDataFolder.h"
 #include "files/DataFolder.h"
 #include "files/ProfileRescue.h"
 #include "files/ProfileTexts.h"
 #include "files/StartDecision.h"
 #include "security/BCrypt.h"
 #include "text/LocalizedText.h"
-#include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,8 @@ protected:
     }
     TSettingsFile settings(const TKeyStore& aKeys) const
     {
-        return TSettingsFile(QDir(folder()).filePath(QStringLiteral("quorvista.q")), accountSid(FAccount), aKeys);
+        return TSettingsFile(QDir(folder()).filePath(QStringLiteral("quorvista.q")), accountSid(FAccount),
+                             aKeys);
     }
     // A sound settings file bound to kCode.
     void writeSettings(const TKeyStore& aKeys) const
@@ -85,9 +86,10 @@ TEST_F(ProfileRescue, AMissingDatabaseGetsTheNewestWholeBackupBack)
     EXPECT_EQ(read(local(QStringLiteral("quorvista.d"))), "newer d");
     EXPECT_EQ(read(local(QStringLiteral("quorvista.q"))), "newer q");
     EXPECT_EQ((QFileInfo(local(QStringLiteral("quorvista.d"))).permissions() & 0x0077).toInt(), 0);
-    for (const QString& language : {QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ru"),
-                                    QStringLiteral("uk")})
-        EXPECT_TRUE(localizeText(verdict.Message, language).contains(QStringLiteral("2026-02-01 10-00-00 — 4 — 11")))
+    for (const QString& language :
+         {QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ru"), QStringLiteral("uk")})
+        EXPECT_TRUE(
+            localizeText(verdict.Message, language).contains(QStringLiteral("2026-02-01 10-00-00 — 4 — 11")))
             << language.toStdString();
     // Every backup stays.
     EXPECT_EQ(QDir(local(QStringLiteral("backup"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
@@ -115,19 +117,29 @@ TEST_F(ProfileRescue, EveryDamagedFormOfTheSettingsFileIsSetAsideAndSaid)
         {"cut after the stored code", [](const QString& p) { write(p, read(p).left(300)); }},
         {"last half gone", [](const QString& p) { write(p, read(p).left(read(p).size() / 2)); }},
         {"zeroed", [](const QString& p) { write(p, QByteArray(read(p).size(), '\0')); }},
-        {"random bytes", [](const QString& p) {
+        {"random bytes",
+         [](const QString& p) {
              QByteArray bytes(read(p).size(), '\0');
              for (qsizetype i = 0; i < bytes.size(); ++i)
                  bytes[i] = char((i * 7919 + 13) % 251);
              write(p, bytes);
          }},
-        {"one body character changed", [](const QString& p) {
+        {"one body character changed",
+         [](const QString& p) {
              QByteArray bytes = read(p);
              bytes[400] = bytes[400] == 'A' ? 'B' : 'A';
              write(p, bytes);
          }},
-        {"a folder", [](const QString& p) { QFile::remove(p); QDir().mkpath(p); }},
-        {"a FIFO", [](const QString& p) { QFile::remove(p); ::mkfifo(QFile::encodeName(p).constData(), 0600); }},
+        {"a folder",
+         [](const QString& p) {
+             QFile::remove(p);
+             QDir().mkpath(p);
+         }},
+        {"a FIFO",
+         [](const QString& p) {
+             QFile::remove(p);
+             ::mkfifo(QFile::encodeName(p).constData(), 0600);
+         }},
         {"larger than any settings file", [](const QString& p) { write(p, QByteArray(2 << 20, 'A')); }},
     };
     for (const auto& each : cases) {
@@ -177,15 +189,21 @@ TEST_F(ProfileRescue, AKilledSaveLeavesNoStrayFileForTheNextStart)
         const char* Name;
         bool Stray;
     } cases[] = {
-        {".quorvista.q.1f3a9c0d77e2b4c1.tmp", true}, {".quorvista.p.0.tmp", true},
-        {".quorvista.d.abcdef.tmp", true},           {"quorvista.d.a1B2c3", true},
-        {"quorvista.d.next", false},                 {".quorvista.q.mine.tmp", false},
-        {"quorvista.q", false},                      {"quorvista.d", false},
-        {"quorvista.d.a1B2c3.bak", false},           {"notes.tmp", false},
+        {".quorvista.q.1f3a9c0d77e2b4c1.tmp", true},
+        {".quorvista.p.0.tmp", true},
+        {".quorvista.d.abcdef.tmp", true},
+        {"quorvista.d.a1B2c3.part", true},
+        {".quorvista.d.a1B2c3.part.9f.tmp", true},
+        {"quorvista.d.next", false},
+        {".quorvista.q.mine.tmp", false},
+        {"quorvista.q", false},
+        {"quorvista.d", false},
+        {"quorvista.d.backup", false},
+        {"notes.tmp", false},
     };
     for (const auto& each : cases)
         write(local(QString::fromLatin1(each.Name)), "x");
-    EXPECT_EQ(removeStrayTemporaries(folder()), 4);
+    EXPECT_EQ(removeStrayTemporaries(folder()), 5);
     for (const auto& each : cases)
         EXPECT_EQ(QFileInfo::exists(local(QString::fromLatin1(each.Name))), !each.Stray) << each.Name;
 }

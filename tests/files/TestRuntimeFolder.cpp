@@ -1,10 +1,10 @@
 // The instance lock, the control socket, the install lock and the import
 // report live in a folder that is this account's alone: never one that
 // another account could have made or pointed elsewhere first.
+#include "TempDataFolder.h"
 #include "files/DataFolder.h"
 #include "import/SheetImport.h"
 #include "platform/RuntimeFolder.h"
-#include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,14 +47,16 @@ TEST_F(RuntimeFolder, TheSessionsPrivateFolderIsUsedAndThePlantedOnesNever)
 {
     const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
     EXPECT_EQ(runtimeFolder(), session + QStringLiteral("/quorvista"));
-    EXPECT_EQ(QFileInfo(runtimeFolder()).permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(runtimeFolder()).permissions() & QFileDevice::Permissions(0x0077),
+              QFileDevice::Permissions());
 
     struct {
         const char* Name;
         std::function<void()> Plant;
         bool Usable;
     } cases[] = {
-        {"no session folder: one of its own in the temporary folder", [] { qunsetenv("XDG_RUNTIME_DIR"); }, true},
+        {"no session folder: one of its own in the temporary folder", [] { qunsetenv("XDG_RUNTIME_DIR"); },
+         true},
         {"a session folder open to others is not trusted",
          [] {
              QFile::setPermissions(qEnvironmentVariable("XDG_RUNTIME_DIR"), QFileDevice::Permissions(0x7777));
@@ -95,7 +97,8 @@ TEST_F(RuntimeFolder, TheSessionsPrivateFolderIsUsedAndThePlantedOnesNever)
             EXPECT_TRUE(folder.isEmpty()) << folder.toStdString();
             // Nothing is written there: no import report at all.
             EXPECT_TRUE(reportFile().isEmpty());
-            EXPECT_TRUE(saveImportReport({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}).isEmpty());
+            EXPECT_TRUE(
+                saveImportReport({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}).isEmpty());
             continue;
         }
         ASSERT_FALSE(folder.isEmpty());
@@ -106,9 +109,11 @@ TEST_F(RuntimeFolder, TheSessionsPrivateFolderIsUsedAndThePlantedOnesNever)
         EXPECT_FALSE(info.isSymLink());
         EXPECT_EQ(info.ownerId(), ::getuid());
         EXPECT_EQ(info.permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
-        const QString report = saveImportReport({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        const QString report =
+            saveImportReport({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         EXPECT_EQ(report, folder + QStringLiteral("/quorvista.txt"));
-        EXPECT_EQ(QFileInfo(report).permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+        EXPECT_EQ(QFileInfo(report).permissions() & QFileDevice::Permissions(0x0077),
+                  QFileDevice::Permissions());
     }
 }
 

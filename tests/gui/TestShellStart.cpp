@@ -6,9 +6,9 @@
 #include "platform/ShellState.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
+#include "shell/ShellEvents.h"
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
-#include "shell/ShellEvents.h"
 #include "shell/TfQuorvista.h"
 #include "text/LocalizedText.h"
 
@@ -24,7 +24,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 
 using namespace qv;
 using qv::test::waitUntil;
@@ -126,15 +125,13 @@ TEST_F(ShellStart, AnUnusableKeyStoreIsToldOnceTheCatalogueIsShown)
         int Restart;
         QString Text;
     } cases[] = {
-        {"store folder is a file",
-         [] { test::writeLocalFile(QStringLiteral("../quorvista-keys")); }, TBannerKind::Error,
-         int(TRestartCode::Close), keyStoreDisabledMessage()},
+        {"store folder is a file", [] { test::writeLocalFile(QStringLiteral("../quorvista-keys")); },
+         TBannerKind::Error, int(TRestartCode::Close), keyStoreDisabledMessage()},
         // A restart would find the same folder: the file is named and the
         // program closes instead of restarting for ever.
         {"key is a folder",
          [] { QDir().mkpath(TKeyStore::defaultFolder() + QStringLiteral("/Quorvista.pem")); },
-         TBannerKind::Error, int(TRestartCode::Close),
-         keyFileUnreadableMessage(QStringLiteral("%KEY%"))},
+         TBannerKind::Error, int(TRestartCode::Close), keyFileUnreadableMessage(QStringLiteral("%KEY%"))},
         {"key is damaged",
          [] {
              QDir().mkpath(TKeyStore::defaultFolder());
@@ -152,7 +149,8 @@ TEST_F(ShellStart, AnUnusableKeyStoreIsToldOnceTheCatalogueIsShown)
         each.Break();
         TfQuorvista main({}, false);
         main.show();
-        ASSERT_TRUE(waitUntil([&] { return main.banner() && main.banner()->isVisible(); }, 10000)) << each.Name;
+        ASSERT_TRUE(waitUntil([&] { return main.banner() && main.banner()->isVisible(); }, 10000))
+            << each.Name;
         EXPECT_EQ(main.banner()->kind(), each.Kind) << each.Name;
         EXPECT_EQ(main.banner()->restartCode(), each.Restart) << each.Name;
         QString text = each.Text;
@@ -199,8 +197,10 @@ TEST_F(ShellStart, ADataFolderThatCannotHoldAProfileIsSaidAndLeftAsItIs)
                       QString(each.Text).replace(QStringLiteral("%1"), dataFolder()));
             EXPECT_EQ(main.frame(TFrameKind::License), nullptr);
         }
-        QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_TRUE(QFileInfo(dataFolder()).isFile() || QFileInfo::exists(localFile(QStringLiteral("quorvista.q"))));
+        QFile::setPermissions(dataFolder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_TRUE(QFileInfo(dataFolder()).isFile()
+                    || QFileInfo::exists(localFile(QStringLiteral("quorvista.q"))));
         shellState() = TShellState{};
     }
 }
@@ -290,7 +290,8 @@ TEST_F(ShellStart, IdleTimeRunsOnTheClockAndAnyInputRestartsIt)
     fixed.set(1'700'000'046);
     EXPECT_EQ(main.idleSeconds(), 46);
     const QPointF inside(10, 10);
-    QMouseEvent move(QEvent::MouseMove, inside, main.mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, inside, main.mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&main, &move);
     EXPECT_EQ(main.idleSeconds(), 0);
     fixed.set(1'700'000'091);

@@ -1,10 +1,10 @@
 // A key file found damaged at start is kept aside before a new key is made,
 // and said; one that cannot be read at all is left alone and named, so that
 // no restart loop begins.
+#include "TempDataFolder.h"
 #include "security/KeyStore.h"
 #include "services/Installation.h"
 #include "text/LocalizedText.h"
-#include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,8 @@ TEST(KeyFileDamage, ADamagedKeyIsKeptAsideAndANewOneMadeAndSaid)
     } cases[] = {
         {"truncated", [](const QByteArray& k) { return k.left(k.size() / 3); }},
         {"zeroed", [](const QByteArray& k) { return QByteArray(k.size(), '\0'); }},
-        {"random", [](const QByteArray& k) {
+        {"random",
+         [](const QByteArray& k) {
              QByteArray bytes(k.size(), '\0');
              for (qsizetype i = 0; i < bytes.size(); ++i)
                  bytes[i] = char((i * 131 + 7) % 256);
@@ -63,8 +64,8 @@ TEST(KeyFileDamage, ADamagedKeyIsKeptAsideAndANewOneMadeAndSaid)
         EXPECT_EQ(readAll(aside), damaged);
         EXPECT_EQ(keys.keyFileState(), TKeyStore::KeyFileState::Loads);
         EXPECT_TRUE(keys.decrypt(sealed).isEmpty()); // hence the message
-        for (const QString& language : {QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ru"),
-                                        QStringLiteral("uk")})
+        for (const QString& language :
+             {QStringLiteral("en"), QStringLiteral("kk"), QStringLiteral("ru"), QStringLiteral("uk")})
             EXPECT_TRUE(localizeText(keyFileDamagedMessage(aside), language).contains(aside));
         // The next start finds a sound key and says nothing.
         EXPECT_EQ(ensureMachineKey(), TMachineKey::Ready);
@@ -92,7 +93,10 @@ TEST(KeyFileDamage, AnUnreadableKeyFileIsLeftAloneAndNamedInsteadOfAskingForARes
         EXPECT_EQ(named, keys.keyFile());
         // Left as it was: nothing replaced, nothing kept aside.
         EXPECT_TRUE(QFileInfo(keys.keyFile()).isSymLink() || QFileInfo::exists(keys.keyFile()));
-        EXPECT_EQ(QDir(QFileInfo(keys.keyFile()).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 1);
+        EXPECT_EQ(QDir(QFileInfo(keys.keyFile()).path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                      .size(),
+                  1);
         EXPECT_TRUE(localizeText(keyFileUnreadableMessage(named), QStringLiteral("ru")).contains(named));
     }
 }

@@ -31,10 +31,22 @@ TempDataFolder::TempDataFolder()
 
 TempDataFolder::~TempDataFolder()
 {
-    if (FHadHome) qputenv("HOME", FOldHome); else qunsetenv("HOME");
-    if (FHadDataHome) qputenv("XDG_DATA_HOME", FOldDataHome); else qunsetenv("XDG_DATA_HOME");
-    if (FHadConfigHome) qputenv("XDG_CONFIG_HOME", FOldConfigHome); else qunsetenv("XDG_CONFIG_HOME");
-    if (FHadRuntime) qputenv("XDG_RUNTIME_DIR", FOldRuntime); else qunsetenv("XDG_RUNTIME_DIR");
+    if (FHadHome)
+        qputenv("HOME", FOldHome);
+    else
+        qunsetenv("HOME");
+    if (FHadDataHome)
+        qputenv("XDG_DATA_HOME", FOldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    if (FHadConfigHome)
+        qputenv("XDG_CONFIG_HOME", FOldConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    if (FHadRuntime)
+        qputenv("XDG_RUNTIME_DIR", FOldRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 QString TempDataFolder::dataHome() const

@@ -100,8 +100,7 @@ constexpr qint64 kPositionsFileMaxBytes = 64 << 10;
 
 TPositionsFile::TPositionsFile(QString aPath, bool aOperator, int aRecordCount)
     : FPath(std::move(aPath)), FOperator(aOperator), FRecordCount(aRecordCount)
-{
-}
+{}
 
 QString TPositionsFile::readTrimmed() const
 {
@@ -114,7 +113,8 @@ QString TPositionsFile::readTrimmed() const
 bool TPositionsFile::save(const TFieldPositions& aState) const
 {
     if (QFile::exists(FPath))
-        QFile::setPermissions(FPath, QFile::permissions(FPath) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        QFile::setPermissions(FPath,
+                              QFile::permissions(FPath) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     return bool(writeFileSafely(FPath, aState.toLine().toUtf8()));
 }
 

@@ -61,10 +61,8 @@ int bindOne(sqlite3_stmt* aStatement, int aIndex, QStringView aName, const TDbVa
 TDbValue columnValue(sqlite3_stmt* aStatement, int aColumn)
 {
     switch (sqlite3_column_type(aStatement, aColumn)) {
-    case SQLITE_INTEGER:
-        return TDbValue(qint64(sqlite3_column_int64(aStatement, aColumn)));
-    case SQLITE_FLOAT:
-        return TDbValue(sqlite3_column_double(aStatement, aColumn));
+    case SQLITE_INTEGER: return TDbValue(qint64(sqlite3_column_int64(aStatement, aColumn)));
+    case SQLITE_FLOAT: return TDbValue(sqlite3_column_double(aStatement, aColumn));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(aStatement, aColumn));
         return TDbValue(QString::fromUtf8(text, sqlite3_column_bytes(aStatement, aColumn)));
@@ -73,20 +71,16 @@ TDbValue columnValue(sqlite3_stmt* aStatement, int aColumn)
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(aStatement, aColumn));
         return TDbValue::blob(QByteArray(bytes, sqlite3_column_bytes(aStatement, aColumn)));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
 TDbOpenError openErrorOf(int aCode)
 {
     switch (aCode & 0xFF) {
-    case SQLITE_NOTADB:
-        return TDbOpenError::Unreadable;
-    case SQLITE_CORRUPT:
-        return TDbOpenError::Damaged;
-    default:
-        return TDbOpenError::Failed;
+    case SQLITE_NOTADB: return TDbOpenError::Unreadable;
+    case SQLITE_CORRUPT: return TDbOpenError::Damaged;
+    default: return TDbOpenError::Failed;
     }
 }
 
@@ -106,8 +100,7 @@ TDbStatement::~TDbStatement()
 
 TDbStatement::TDbStatement(TDbStatement&& aOther) noexcept
     : FDb(std::exchange(aOther.FDb, nullptr)), FStatement(std::exchange(aOther.FStatement, nullptr))
-{
-}
+{}
 
 TDbStatement& TDbStatement::operator=(TDbStatement&& aOther) noexcept
 {
@@ -193,14 +186,9 @@ TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords, const std::function<void
                 aRecords.appendUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
                                     sqlite3_value_bytes(value));
                 break;
-            case SQLITE_INTEGER:
-                aRecords.appendInteger(sqlite3_value_int64(value));
-                break;
-            case SQLITE_NULL:
-                aRecords.appendNull();
-                break;
-            default:
-                aRecords.appendValue(columnValue(FStatement, column));
+            case SQLITE_INTEGER: aRecords.appendInteger(sqlite3_value_int64(value)); break;
+            case SQLITE_NULL: aRecords.appendNull(); break;
+            default: aRecords.appendValue(columnValue(FStatement, column));
             }
         }
         if (aEachRow)
@@ -302,12 +290,13 @@ TDbOpenResult TDbConnection::create(const QString& aPath, const QString& aNewPas
     // The directory is the user's alone: the file is made 0600 before the
     // engine writes a byte (its journals take the same mode), never through
     // a link, never over a file that appeared meanwhile.
-    const int fd = ::open(QFile::encodeName(aPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd = ::open(QFile::encodeName(aPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
-        return openFailure(error == EEXIST ? TDbOpenError::Exists : TDbOpenError::Failed, SQLITE_CANTOPEN,
-                           QStringLiteral("cannot create the file: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+        return openFailure(
+            error == EEXIST ? TDbOpenError::Exists : TDbOpenError::Failed, SQLITE_CANTOPEN,
+            QStringLiteral("cannot create the file: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
     }
     ::close(fd);
     QByteArray password = aNewPassword.toUtf8();
@@ -324,7 +313,8 @@ TDbOpenResult TDbConnection::connect(const QString& aPath, const QByteArray& aKe
     if (aKey.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int code =
+        sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code == SQLITE_OK)
         code = sqlite3_key_v2(db, "main", aKey.constData(), int(aKey.size()));
     // A SQLCipher 4 engine must write and read the version 3 format that
@@ -369,7 +359,8 @@ TDbStatus TDbConnection::check()
         return result.Status;
     const QString verdict = result.Value.value(0, 0).toText();
     if (verdict != QLatin1String("ok"))
-        return TDbStatus::failure(SQLITE_CORRUPT, verdict.isEmpty() ? QStringLiteral("check failed") : verdict);
+        return TDbStatus::failure(SQLITE_CORRUPT,
+                                  verdict.isEmpty() ? QStringLiteral("check failed") : verdict);
     return TDbStatus::success();
 }
 

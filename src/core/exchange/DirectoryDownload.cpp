@@ -24,7 +24,7 @@ bool applyArchive(TLocalDirectory& aLocal, const QByteArray& aArchive)
     aLocal.module().close();
     if (!QDir().mkpath(aLocal.folder()))
         return false;
-    QTemporaryFile part(aLocal.databasePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile part(aLocal.databasePath() + QStringLiteral(".XXXXXX.part"));
     if (!part.open())
         return false;
     part.close();

@@ -17,12 +17,8 @@ namespace qv {
 
 TLocalDirectory::TLocalDirectory(TmDatamodule& aModule, QString aFolder, TSettingsValues& aValues,
                                  std::function<bool()> aSave)
-    : FModule(aModule)
-    , FFolder(std::move(aFolder))
-    , FValues(aValues)
-    , FSave(std::move(aSave))
-{
-}
+    : FModule(aModule), FFolder(std::move(aFolder)), FValues(aValues), FSave(std::move(aSave))
+{}
 
 TLocalDirectory TLocalDirectory::program()
 {
@@ -119,7 +115,7 @@ bool TLocalDirectory::changePassword(const QString& aNewPassword)
 {
     FModule.close();
     recoverReplacement();
-    QTemporaryFile copy(databasePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile copy(databasePath() + QStringLiteral(".XXXXXX.part"));
     if (!copy.open())
         return false;
     copy.close();

@@ -19,7 +19,6 @@ namespace qv {
 
 namespace {
 
-
 TPublishResult failed(const QString& aDigest = {})
 {
     return {QStringLiteral("a0"), aDigest};
@@ -76,7 +75,8 @@ std::optional<QByteArray> readFile(const QString& aPath)
 
 // Steps 4 to 7 of the operator's publication on the open database: the
 // notice time, the hash list, the state of an empty directory, the version.
-std::optional<QString> prepareDirectory(TmDatamodule& aModule, TPublication& aPublication, qint64& aSavedNotice)
+std::optional<QString> prepareDirectory(TmDatamodule& aModule, TPublication& aPublication,
+                                        qint64& aSavedNotice)
 {
     auto notice = aModule.getNumber(QStringLiteral("a6"));
     auto users = aModule.selectAll('u');
@@ -105,7 +105,8 @@ std::optional<TPublishResult> packAndUpload(const TWebClient& aClient, const QSt
 {
     const std::optional<QByteArray> database = readFile(aDatabasePath);
     const std::optional<QByteArray> archive =
-        database ? packArchive(*database, aPublication.Comment.Password, aPublication.Comment.Text) : std::nullopt;
+        database ? packArchive(*database, aPublication.Comment.Password, aPublication.Comment.Text)
+                 : std::nullopt;
     if (!archive)
         return std::nullopt;
     const QString digest = md5Hex(*archive);
@@ -118,7 +119,8 @@ bool verifyUpload(const TWebClient& aClient, const QString& aOperatorCode, const
 {
     const TDownloadBufferScope scope;
     QByteArray& buffer = downloadBuffer();
-    const TWebReply result = aClient.download(QStringLiteral("0"), aOperatorCode, QStringLiteral("-1"), buffer);
+    const TWebReply result =
+        aClient.download(QStringLiteral("0"), aOperatorCode, QStringLiteral("-1"), buffer);
     return result.transferred() && result.Code == QLatin1String("200") && md5Hex(buffer) == aDigest;
 }
 
@@ -142,7 +144,8 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
     TmDatamodule& module = aLocal.module();
     if (!aLocal.databaseExists() || aStop.stopRequested())
         return failed();
-    std::optional<TPublication> publication = startPublication(aLocal.websiteAddress(), aAccess.OperatorSecret);
+    std::optional<TPublication> publication =
+        startPublication(aLocal.websiteAddress(), aAccess.OperatorSecret);
     if (!publication || !aLocal.open())
         return failed();
     qint64 savedNotice = 0;
@@ -159,7 +162,8 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
         return failed();
     if (aAfterUpload)
         aAfterUpload();
-    if (upload->Reply.toLower() != QLatin1String("aaa") || !verifyUpload(client, aAccess.OperatorCode, upload->Digest)
+    if (upload->Reply.toLower() != QLatin1String("aaa")
+        || !verifyUpload(client, aAccess.OperatorCode, upload->Digest)
         || !commitPublication(aLocal, savedNotice))
         return failed(upload->Digest);
     return {QStringLiteral("aaa"), upload->Digest};

@@ -7,6 +7,7 @@
 #include "platform/SafeWrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -88,18 +89,22 @@ QString dataFolderProblem(const QString& aFolder)
         struct stat link {};
         if (errno == ENOENT && ::lstat(path.constData(), &link) != 0)
             return {};
-        return QString(texts::dataFolderNotAFolder).replace(QStringLiteral("%1"), QDir::toNativeSeparators(aFolder));
+        return QString(texts::dataFolderNotAFolder)
+            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(aFolder));
     }
     if (!S_ISDIR(status.st_mode))
-        return QString(texts::dataFolderNotAFolder).replace(QStringLiteral("%1"), QDir::toNativeSeparators(aFolder));
+        return QString(texts::dataFolderNotAFolder)
+            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(aFolder));
     // The owner's bits, not access(): an administrator's account passes
     // access() on any folder, yet the profile must stay this account's.
     if (status.st_uid != ::getuid() || (status.st_mode & S_IRWXU) != S_IRWXU)
-        return QString(texts::dataFolderNoRights).replace(QStringLiteral("%1"), QDir::toNativeSeparators(aFolder));
+        return QString(texts::dataFolderNoRights)
+            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(aFolder));
     return {};
 }
 
-TProfileVerdict rescueBrokenSettings(const TSettingsFile& aFile, const QString& aDataFolder, const QDateTime& aNow)
+TProfileVerdict rescueBrokenSettings(const TSettingsFile& aFile, const QString& aDataFolder,
+                                     const QDateTime& aNow)
 {
     const TSettingsFile::Condition condition = aFile.condition();
     if (condition != TSettingsFile::Condition::Damaged && condition != TSettingsFile::Condition::Foreign)
@@ -115,7 +120,9 @@ TProfileVerdict rescueMissingDatabase(const QString& aDataFolder)
     const QString backup = newestBackup(aDataFolder);
     if (backup.isEmpty() || !restoreBackup(aDataFolder, backup))
         return {true, texts::databaseMissingNoBackup};
-    return {true, QString(texts::databaseMissingRestored).replace(QStringLiteral("%1"), QFileInfo(backup).fileName())};
+    return {
+        true,
+        QString(texts::databaseMissingRestored).replace(QStringLiteral("%1"), QFileInfo(backup).fileName())};
 }
 
 } // namespace qv

@@ -34,7 +34,8 @@ QString dataFolderProblem(const QString& aFolder);
 
 // Before any code is typed: a damaged settings file, or one written under a
 // key that is gone, is set aside with the database.
-TProfileVerdict rescueBrokenSettings(const TSettingsFile& aFile, const QString& aDataFolder, const QDateTime& aNow);
+TProfileVerdict rescueBrokenSettings(const TSettingsFile& aFile, const QString& aDataFolder,
+                                     const QDateTime& aNow);
 // The database is missing at unlock: the newest backup is put back if
 // there is one.
 TProfileVerdict rescueMissingDatabase(const QString& aDataFolder);

@@ -1,9 +1,9 @@
 #include "files/SettingsFile.h"
 
 #include "files/DataFolder.h"
+#include "platform/AccountIdentity.h"
 #include "platform/SafeRead.h"
 #include "platform/SafeWrite.h"
-#include "platform/AccountIdentity.h"
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
 #include "security/Sealing.h"
@@ -31,8 +31,9 @@ QString upperSha512(const QString& aText)
 
 QList<QString TSettingsValues::*> valueLines()
 {
-    return {&TSettingsValues::WebsiteAddress, &TSettingsValues::AccountCode, &TSettingsValues::Password,
-            &TSettingsValues::RoleMarker,     &TSettingsValues::DatabasePassword, &TSettingsValues::ThemeSettings};
+    return {&TSettingsValues::WebsiteAddress,   &TSettingsValues::AccountCode,
+            &TSettingsValues::Password,         &TSettingsValues::RoleMarker,
+            &TSettingsValues::DatabasePassword, &TSettingsValues::ThemeSettings};
 }
 
 // Lines 1..6 unmasked with the path key; nullopt when one does not decode.
@@ -53,8 +54,7 @@ std::optional<TSettingsValues> readValueLines(const QStringList& aLines, const Q
 
 TSettingsFile::TSettingsFile(QString aPath, QString aSid, TKeyStore aKeys)
     : FPath(std::move(aPath)), FSid(std::move(aSid)), FKeys(std::move(aKeys))
-{
-}
+{}
 
 TSettingsFile TSettingsFile::forCurrentAccount()
 {

@@ -58,7 +58,8 @@ bool removeStartLeftovers()
 int removeStrayTemporaries(const QString& aFolder)
 {
     static const QRegularExpression stray(
-        QStringLiteral("^(\\.quorvista\\.[dqpb]\\.[0-9a-f]{1,16}\\.tmp|quorvista\\.d\\.[A-Za-z0-9]{6})$"));
+        QStringLiteral("^(\\.quorvista\\.([dqpb]|d\\.[A-Za-z0-9]{6}\\.part)\\.[0-9a-f]{1,16}\\.tmp"
+                       "|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part(-journal)?)$"));
     const QDir folder(aFolder);
     int removed = 0;
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {

@@ -36,8 +36,8 @@ QString accountSid(const TAccountIdentity& aAccount)
 {
     if (aAccount.MachineId.isEmpty())
         return {};
-    const QByteArray digest = QCryptographicHash::hash(
-        "quorvista-account:" + aAccount.MachineId.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash("quorvista-account:" + aAccount.MachineId.toUtf8(),
+                                                       QCryptographicHash::Sha256);
     constexpr quint64 kLow = 1000000000, kHigh = 4294967295;
     QString sid = QStringLiteral("S-1-5-21");
     for (int i = 0; i < 3; ++i) {

@@ -31,9 +31,10 @@ bool makePrivateFolder(const QString& aPath)
 QString runtimeFolder()
 {
     const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !base.isEmpty() && QDir::isAbsolutePath(base) && isPrivateFolder(base)
-                               ? QDir::cleanPath(base) + QStringLiteral("/quorvista")
-                               : QDir::tempPath() + QStringLiteral("/quorvista-") + QString::number(::getuid());
+    const QString folder =
+        !base.isEmpty() && QDir::isAbsolutePath(base) && isPrivateFolder(base)
+            ? QDir::cleanPath(base) + QStringLiteral("/quorvista")
+            : QDir::tempPath() + QStringLiteral("/quorvista-") + QString::number(::getuid());
     return makePrivateFolder(folder) ? folder : QString();
 }
 

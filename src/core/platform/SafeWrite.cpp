@@ -55,8 +55,8 @@ bool renameOver(const QString& aFrom, const QString& aTo)
 void syncFolderOf(const QString& aPath)
 {
     // A rename is durable once the folder holding it is on disk.
-    const int fd = ::open(nativePath(QFileInfo(aPath).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(nativePath(QFileInfo(aPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -278,7 +278,8 @@ TWriteResult writeFileSafely(const QString& aPath, const QByteArray& aData, TFil
 
 TWriteResult copyFileSafely(const QString& aSource, const QString& aTarget, TFileAccess aAccess)
 {
-    const int source = ::open(nativePath(aSource).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int source =
+        ::open(nativePath(aSource).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (source < 0)
         return {false, QStringLiteral("cannot read %1: %2").arg(aSource, systemMessage(errno))};
     struct stat status {};

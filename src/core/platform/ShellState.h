@@ -16,11 +16,11 @@ enum class TShutdownMode { Normal, Restart, Clean, RemoveProfile };
 // UI thread only.
 struct TShellState {
     TShutdownMode ShutdownMode = TShutdownMode::Normal;
-    bool RestartRequested = false;  // start a new instance when the window is gone
-    bool Minimized = false;         // the last size change minimized the window
-    bool OnboardingBusy = false;    // a role frame runs an operation
-    bool UpdateInProgress = false;  // the catalogue imports or downloads
-    QString OperatorSecret;         // non-empty while working as operator or administrator
+    bool RestartRequested = false; // start a new instance when the window is gone
+    bool Minimized = false;        // the last size change minimized the window
+    bool OnboardingBusy = false;   // a role frame runs an operation
+    bool UpdateInProgress = false; // the catalogue imports or downloads
+    QString OperatorSecret;        // non-empty while working as operator or administrator
 };
 
 TShellState& shellState();

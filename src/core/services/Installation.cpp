@@ -207,10 +207,11 @@ bool TInstallation::isProgramFile(const QString& aName)
         return true;
     // A temporary that an all-or-nothing write or a re-key left behind when
     // it was cut off: only the names the program itself makes.
-    static const QRegularExpression temporary(QStringLiteral(
-        "^(\\.(quorvista\\.[dqpb]|quorvista\\.svg|%1)\\.[0-9a-f]{1,16}\\.tmp|quorvista\\.d\\.[A-Za-z0-9]{6}|"
-        "quorvista\\.d\\.next)$")
-                                                    .arg(QRegularExpression::escape(getFileInfo(2))));
+    static const QRegularExpression temporary(
+        QStringLiteral("^(\\.(quorvista\\.[dqpb]|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part|quorvista\\.svg|%1)"
+                       "\\.[0-9a-f]{1,16}\\.tmp"
+                       "|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part(-journal)?|quorvista\\.d\\.next)$")
+            .arg(QRegularExpression::escape(getFileInfo(2))));
     return temporary.match(aName).hasMatch();
 }
 
@@ -324,7 +325,8 @@ TInstallResult TInstallation::installSelf() const
     // removed.
     if ((QFileInfo::exists(FPaths.entryFile()) || QFileInfo(FPaths.entryFile()).isSymLink()) && !installed())
         return {TInstallOutcome::Failed,
-                withReason(QStringLiteral("a menu entry that is not Quorvista's is in the way:"), FPaths.entryFile())};
+                withReason(QStringLiteral("a menu entry that is not Quorvista's is in the way:"),
+                           FPaths.entryFile())};
     if (!QDir().mkpath(FPaths.DataFolder))
         return {TInstallOutcome::Failed,
                 withReason(QStringLiteral("cannot create the folder"), FPaths.DataFolder)};
@@ -445,7 +447,8 @@ TRemovalResult TInstallation::removeSelf(bool aKeepInstalled, bool aFull) const
     QLockFile lock(lockPath);
     lock.setStaleLockTime(0);
     if (lockPath.isEmpty() || !lock.tryLock(kInstallLockWait)) {
-        result.Failures.append(QStringLiteral("another installation or removal of Quorvista is still running"));
+        result.Failures.append(
+            QStringLiteral("another installation or removal of Quorvista is still running"));
         return result;
     }
     if (FCloseDatabase)

@@ -37,8 +37,8 @@ TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode)
     return load;
 }
 
-TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode, bool aOperator,
-                       bool aDesktopDark)
+TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode,
+                       bool aOperator, bool aDesktopDark)
 {
     // Installing is a convenience: a program that cannot be copied still
     // runs, so its result does not stop the start.

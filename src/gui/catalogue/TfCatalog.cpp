@@ -1325,7 +1325,8 @@ void TfCatalog::setAttention()
                 button->setPictureShift(aValue.toInt());
         };
     };
-    animateValue(FUpdate, false, slide.InFrom, 0, slide.InDuration, kMarkerIn, TEase::InInverted, shift(dotIn));
+    animateValue(FUpdate, false, slide.InFrom, 0, slide.InDuration, kMarkerIn, TEase::InInverted,
+                 shift(dotIn));
     // What leaves is hidden once out of sight. The taskbar's overlay mark
     // that goes with it has no counterpart on this desktop.
     animateValue(FUpdate, false, 0, slide.OutTo, slide.OutDuration, kMarkerOut, TEase::InInverted,

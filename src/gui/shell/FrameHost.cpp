@@ -23,8 +23,7 @@ constexpr int kCaptionDelay = 300;
 
 TFrameHost::TFrameHost(QWidget* aWindow, TWindowChrome& aChrome, IFrameHost& aHost)
     : QObject(aWindow), FWindow(aWindow), FChrome(aChrome), FHost(aHost)
-{
-}
+{}
 
 TFrame* TFrameHost::open(TFrameKind aKind)
 {

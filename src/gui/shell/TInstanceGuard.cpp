@@ -10,9 +10,7 @@
 
 namespace qv {
 
-TInstanceGuard::TInstanceGuard(const QString& aName) : FName(aName)
-{
-}
+TInstanceGuard::TInstanceGuard(const QString& aName) : FName(aName) {}
 
 TInstanceGuard::~TInstanceGuard()
 {

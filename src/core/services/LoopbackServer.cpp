@@ -63,6 +63,9 @@ sockaddr_in loopback(int aPort)
 // account can change.
 bool writeFile(const QString& aPath, const QByteArray& aContent)
 {
+    // A link found at the name is taken away first: the file is ours to make.
+    if (QFileInfo(aPath).isSymLink())
+        QFile::remove(aPath);
     return bool(writeFileSafely(aPath, aContent));
 }
 
@@ -536,6 +539,11 @@ bool TLoopbackServer::writeConfigurations()
     if (FAsRoot && ::lchown(QFile::encodeName(path(QStringLiteral("logs"))).constData(), 0, 0) != 0)
         return fail(QStringLiteral("cannot take back %1").arg(path(QStringLiteral("logs"))));
     QFile::setPermissions(path(QStringLiteral("logs")), kOpen);
+    // Links left from when the folder was the server's account's go.
+    for (const QFileInfo& each :
+         QDir(path(QStringLiteral("logs"))).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden))
+        if (each.isSymLink())
+            QFile::remove(each.filePath());
     QStringList folders{QStringLiteral("logs/php"), QStringLiteral("temp"), QStringLiteral("www")};
     for (const QString& host : FOptions.Hosts)
         folders << QStringLiteral("www/") + host;

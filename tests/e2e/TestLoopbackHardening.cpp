@@ -3,7 +3,7 @@
 // own processes are ever stopped, and idle connections do not lock others
 // out.
 #include "exchange/WebClient.h"
-#include "services/LoopbackServer.h"
+#include "tooling/LoopbackServer.h"
 
 #include <QDir>
 #include <QFile>

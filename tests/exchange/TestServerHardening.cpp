@@ -13,6 +13,7 @@
 #include "security/RandomSource.h"
 #include "security/UserAgentToken.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

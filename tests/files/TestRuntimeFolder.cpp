@@ -79,8 +79,9 @@ TEST_F(RuntimeFolder, TheSessionsPrivateFolderIsUsedAndThePlantedOnesNever)
          [this] {
              qunsetenv("XDG_RUNTIME_DIR");
              QDir().mkpath(fallback());
-             if (::getuid() == 0)
+             if (::getuid() == 0) {
                  EXPECT_EQ(::chown(QFile::encodeName(fallback()).constData(), 65534, 65534), 0);
+             }
          },
          ::getuid() != 0},
     };
@@ -102,8 +103,9 @@ TEST_F(RuntimeFolder, TheSessionsPrivateFolderIsUsedAndThePlantedOnesNever)
             continue;
         }
         ASSERT_FALSE(folder.isEmpty());
-        if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
             EXPECT_NE(folder, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quorvista"));
+        }
         EXPECT_EQ(folder, fallback());
         const QFileInfo info(folder);
         EXPECT_FALSE(info.isSymLink());

@@ -90,6 +90,23 @@ bool removeEntry(const QString& aPath, QString* aReason)
     return removed;
 }
 
+// The install lock, held for a removal; the runtime folder goes with it
+// when nothing else (a running copy's instance lock) is left in it.
+struct TRuntimeLock {
+    explicit TRuntimeLock(const QString& aPath) : Lock(aPath), Folder(QFileInfo(aPath).path())
+    {
+        Lock.setStaleLockTime(0);
+    }
+    ~TRuntimeLock()
+    {
+        Lock.unlock();
+        if (!Folder.isEmpty() && Folder != QLatin1String("."))
+            QDir().rmdir(Folder);
+    }
+    QLockFile Lock;
+    QString Folder;
+};
+
 // A real folder of this account's (not a link to one).
 bool isOwnFolder(const QString& aPath)
 {
@@ -444,9 +461,8 @@ TRemovalResult TInstallation::removeSelf(bool aKeepInstalled, bool aFull) const
     // An installation and a removal never run at once (the same lock as
     // installSelf's).
     const QString lockPath = lockFile();
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(0);
-    if (lockPath.isEmpty() || !lock.tryLock(kInstallLockWait)) {
+    TRuntimeLock lock(lockPath);
+    if (lockPath.isEmpty() || !lock.Lock.tryLock(kInstallLockWait)) {
         result.Failures.append(
             QStringLiteral("another installation or removal of Quorvista is still running"));
         return result;

@@ -14,6 +14,7 @@
 #include "platform/FaultPoints.h"
 #include "security/KeyStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>

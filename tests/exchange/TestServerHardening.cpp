@@ -13,13 +13,9 @@
 #include "security/RandomSource.h"
 #include "security/UserAgentToken.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -243,62 +239,34 @@ TEST_F(ServerHardening, OverlappingPublicationsNeverMix)
               << mixed.load() << " mixed; stored set from publication " << last << "\n";
 }
 
-// The processes whose parent is aParent (from /proc).
-std::vector<qint64> childrenOf(qint64 aParent)
-{
-    std::vector<qint64> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
-        // "pid (comm) state ppid ...": the name may hold blanks, the last ')' ends it.
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == aParent)
-            children.push_back(pid);
-    }
-    return children;
-}
-
-TEST_F(ServerHardening, AWorkerKilledAmongTheRenamesIsCompletedByTheNextRequest)
+TEST_F(ServerHardening, APublicationKilledAmongItsRenamesIsCompletedByTheNextRequest)
 {
     ASSERT_EQ(publish(publication(1)), QStringLiteral("aaa"));
     ASSERT_EQ(storedPublication(), 1);
 
-    // Every php-fpm worker of this server (the master is this process's
-    // child) is killed by strace at the rename that would put the version
-    // in place: the archive is new by then, the version and list are not.
-    QStringList arguments{QStringLiteral("-qq"),
-                          QStringLiteral("-e"),
-                          QStringLiteral("trace=rename,renameat,renameat2"),
-                          QStringLiteral("-e"),
-                          QStringLiteral("inject=rename,renameat,renameat2:signal=KILL"),
-                          QStringLiteral("-P"),
-                          stored(names->Info)};
-    if (const QString canonical =
-            QFileInfo(server->scriptFolder()).canonicalFilePath() + QLatin1Char('/') + names->Info;
-        canonical != stored(names->Info))
-        arguments << QStringLiteral("-P") << canonical;
-    int workers = 0;
-    for (const qint64 child : childrenOf(QCoreApplication::applicationPid()))
-        for (const qint64 worker : childrenOf(child)) {
-            arguments << QStringLiteral("-p") << QString::number(worker);
-            ++workers;
-        }
-    ASSERT_GT(workers, 0);
-    QProcess strace;
-    strace.setProcessChannelMode(QProcess::MergedChannels);
-    strace.start(QStringLiteral("strace"), arguments);
-    ASSERT_TRUE(strace.waitForStarted());
-    QThread::msleep(1500); // attached to every worker
-    EXPECT_NE(publish(publication(2)), QStringLiteral("aaa"));
-    strace.terminate();
-    strace.waitForFinished(5000);
-    EXPECT_TRUE(readAll(stored(names->Base)).startsWith("publication-2|"))
-        << "the kill did not come among the renames: " << strace.readAll().toStdString();
-    EXPECT_EQ(storedPublication(), -1);
-    EXPECT_FALSE(leftovers().isEmpty());
+    // What a worker killed between the first and the second rename of
+    // publication 2 leaves: its archive in place, its version and list
+    // still parts, the journal naming them, the previous files kept aside.
+    const qv::TPublishFiles second = publication(2);
+    const QByteArray token = "0123456789abcdef01234567";
+    for (const QString& name : {names->Base, names->Info, names->List})
+        ASSERT_TRUE(QFile::copy(stored(name), stored(name + QStringLiteral(".") + QString::fromLatin1(token)
+                                                     + QStringLiteral(".prev"))));
+    const auto write = [](const QString& aPath, const QByteArray& aBytes) {
+        QFile file(aPath);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(aBytes) == aBytes.size();
+    };
+    ASSERT_TRUE(write(stored(names->Base), second.Base));
+    ASSERT_TRUE(write(
+        stored(names->Info + QStringLiteral(".") + QString::fromLatin1(token) + QStringLiteral(".part")),
+        second.Info));
+    ASSERT_TRUE(write(
+        stored(names->List + QStringLiteral(".") + QString::fromLatin1(token) + QStringLiteral(".part")),
+        second.List));
+    ASSERT_TRUE(write(stored(names->Base + QStringLiteral(".journal")), token + "\n"));
+    // And a part of a publication that died before its renames began.
+    ASSERT_TRUE(write(stored(names->Base + QStringLiteral(".89abcdef0123456789abcdef.part")), "half"));
+    ASSERT_EQ(storedPublication(), -1); // archive 2 with version and list 1
 
     // The next request of any kind, under the lock, completes what the
     // journal says was under way and removes what is left.

@@ -70,6 +70,7 @@ public:
     IAccountPanel* accountPanel() override;
     IFirstRunFrame* firstRunFrame() const override;
     void reloadSelf(bool aClean, bool aReload) override;
+    void removeProfile(bool aReload) override;
     void playIntro() override;
     void replaceName(bool aAway) override;
     void updateLogo(bool aIntro, bool aLocked) override;

@@ -1,6 +1,7 @@
-// quorvista-cli publish against the loopback server (nginx with php-fpm
-// and the generated script): every way the synchronise button can end, and
-// a server that dies in the middle of a publication.
+// quorvista-cli publish and status against the loopback server (nginx
+// with php-fpm and the generated script): every way the synchronise button
+// can end, a server that dies in the middle of a publication, and the
+// status in lines and in JSON.
 #include "OperatorProfileFixture.h"
 
 #include "DirectoryRoles.h"
@@ -12,7 +13,10 @@
 #include "platform/AccountIdentity.h"
 #include "services/DirectoryPublication.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,13 @@ protected:
         setWebClientOptions(std::nullopt);
     }
     TCliRun run(const QStringList& aArgs) { return runCli(aArgs, FOnline); }
+    QJsonObject statusJson()
+    {
+        const TCliRun status = run({"status", "--json"});
+        EXPECT_TRUE(status.Exit == 0 || status.Exit == 2) << status.Err.toStdString();
+        return QJsonDocument::fromJson(status.Out.toUtf8()).object();
+    }
+
     TTestServer FServer;
     std::unique_ptr<TOperatedSite> FSite;
     TCliInput FOnline;
@@ -78,7 +89,7 @@ protected:
 
 } // namespace
 
-TEST_F(OperatorCommands, AUsersProfileIsRefused)
+TEST_F(OperatorCommands, AUsersProfileIsRefusedButReportsOnItself)
 {
     writeSample(6, false);
     const QStringList before = directoryRows();
@@ -89,10 +100,25 @@ TEST_F(OperatorCommands, AUsersProfileIsRefused)
         EXPECT_TRUE(run.Err.contains("only the operator")) << run.Err.toStdString();
     }
     EXPECT_EQ(directoryRows(), before);
+    // The status opens it: its records, and a website that does not answer.
+    const TCliRun status = runCli({"status"}, offline());
+    EXPECT_EQ(status.Exit, 2) << status.Err.toStdString();
+    EXPECT_TRUE(status.Out.contains("records: 6\n")) << status.Out.toStdString();
+    EXPECT_TRUE(status.Out.contains("unpublished changes: none\n")) << status.Out.toStdString();
+    EXPECT_TRUE(status.Out.contains("website answers: no")) << status.Out.toStdString();
 }
 
 TEST_F(OperatorCommandsOnline, EveryWayTheButtonEnds)
 {
+    // Not yet published: the status says so and when the change began.
+    QJsonObject status = statusJson();
+    EXPECT_TRUE(status["website_answers"].toBool());
+    EXPECT_EQ(status["role"].toString(), "operator");
+    EXPECT_EQ(status["records"].toInt(), 1);
+    EXPECT_TRUE(status["unpublished_changes"].toBool());
+    EXPECT_FALSE(status["unpublished_since"].toString().isEmpty());
+
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-2);
     const TCliRun published = run({"publish"});
     EXPECT_EQ(published.Exit, 0) << published.Err.toStdString();
     EXPECT_TRUE(published.Out.contains("published: " + kWebsite)) << published.Out.toStdString();
@@ -100,6 +126,18 @@ TEST_F(OperatorCommandsOnline, EveryWayTheButtonEnds)
     EXPECT_EQ(nothing.Exit, 0) << nothing.Err.toStdString();
     EXPECT_TRUE(nothing.Out.contains("nothing to publish"));
 
+    status = statusJson();
+    EXPECT_FALSE(status["unpublished_changes"].toBool());
+    EXPECT_TRUE(status["unpublished_since"].isNull());
+    EXPECT_EQ(status["revision"].toInt(), status["published_revision"].toInt());
+    const QDateTime last = QDateTime::fromString(status["last_publication"].toString(), Qt::ISODate);
+    EXPECT_TRUE(last.isValid() && last >= started && last <= QDateTime::currentDateTimeUtc().addSecs(2))
+        << status["last_publication"].toString().toStdString();
+    const TCliRun lines = run({"status"});
+    EXPECT_EQ(lines.Exit, 0);
+    for (const char* line : {"records: 1\n", "blocked accounts: 0\n", "unpublished changes: none\n",
+                             "website: https://quorvista.test\n", "website answers: yes (as operator)\n"})
+        EXPECT_TRUE(lines.Out.contains(QString::fromLatin1(line))) << line << "\n" << lines.Out.toStdString();
 
     // A change, and PHP dies: the site answers without its script.
     const QString two = sheet("two.xlsx", {olgaRow(), staffRow("Anna", "Smith")});
@@ -136,6 +174,10 @@ TEST_F(OperatorCommandsOnline, EveryWayTheButtonEnds)
     FServer.stop();
     const TCliRun gone = run({"publish"});
     EXPECT_EQ(gone.Exit, 2) << gone.Err.toStdString();
+    status = statusJson();
+    EXPECT_FALSE(status["website_answers"].toBool());
+    EXPECT_TRUE(status["unpublished_changes"].toBool());
+    EXPECT_EQ(run({"status"}).Exit, 2);
 
     // A new server whose script is not set up yet: it answers, but names
     // no role.
@@ -176,14 +218,19 @@ TEST_F(OperatorCommandsOnline, AServerThatDiesMidPublicationLeavesTheDirectoryAn
                               [this] { FServer.stopScriptEngine(); });
         EXPECT_EQ(publication.Outcome, TPublicationOutcome::Failed);
     }
-    // The directory opens with what was saved, every row as it was.
+    // The directory opens with what was saved, every row as it was, and it
+    // still has something to publish.
     EXPECT_EQ(directoryRows(), before);
     ASSERT_TRUE(FServer.startScriptEngine());
+    QJsonObject status = statusJson();
+    EXPECT_TRUE(status["unpublished_changes"].toBool());
 
     const TCliRun next = run({"publish"});
     EXPECT_EQ(next.Exit, 0) << next.Err.toStdString();
     EXPECT_TRUE(next.Out.contains("published"));
-    EXPECT_TRUE(run({"publish"}).Out.contains("nothing to publish"));
+    status = statusJson();
+    EXPECT_FALSE(status["unpublished_changes"].toBool());
+    EXPECT_EQ(status["records"].toInt(), 2);
     const QStringList after = directoryRows();
     EXPECT_EQ(after.mid(0, after.size() - 1), before.mid(0, before.size() - 1));
 }

@@ -17,7 +17,7 @@ PACKAGES=(
   # looking at the program without a desktop
   xvfb xauth
   # packaging and its checks
-  dpkg-dev fakeroot desktop-file-utils appstream lintian
+  dpkg-dev fakeroot desktop-file-utils appstream lintian man-db groff-base
 )
 
 missing=()

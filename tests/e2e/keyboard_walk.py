@@ -137,7 +137,11 @@ def walk(session, program, site, profile):
 
         # A search: Ctrl+F, a name, Down to the first hit, Return for its card.
         step = "search"
-        session.key("ctrl+f")
+        # The opened list gives the search field the focus; elsewhere Ctrl+F
+        # brings it there.
+        focused = tree.focused()
+        if focused is None or not is_field(focused):
+            session.key("ctrl+f")
         tree.wait_focus(is_field, "the search field")
         session.type("a")
         time.sleep(1.0)

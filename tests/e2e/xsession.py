@@ -97,14 +97,16 @@ class XSession:
         self.wait_for_window_manager()
 
     def wait_for_window_manager(self):
-        deadline = time.time() + 20
+        """Until openbox manages the screen (it names itself on the root
+        window), so that new windows get the focus."""
+        deadline = time.time() + 30
         while time.time() < deadline:
-            probe = subprocess.run(["xdotool", "getactivewindow"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # openbox answers for the root once it manages the screen
-            if probe.returncode in (0, 1):
+            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            if "window id" in probe.stdout:
                 return
             time.sleep(0.2)
+        raise SessionError("openbox did not start")
 
     def start(self, args, env=None):
         """Starts a program on the private display; it is ended with the session."""

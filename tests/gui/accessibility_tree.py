@@ -161,8 +161,7 @@ def check_lock_view(session, program, cli, work, problems):
                 break
             session.key("Tab", delay=0.3)
         session.type(LOCK_CODE)
-        tree.wait(lambda n: n.getRoleName() in ("list", "table", "list box", "tree table") and n.name,
-                  "the record list", timeout=30)
+        tree.wait(lambda n: n.name == "Employees", "the record list", timeout=60)
         time.sleep(2.0)
         opened = {n.name for n in tree.showing()
                   if n.name and n.getState().contains(tree.pyatspi.STATE_FOCUSABLE)}

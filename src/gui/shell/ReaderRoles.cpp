@@ -53,6 +53,9 @@ QAccessibleInterface* readerFace(const QString& aClass, QObject* aObject)
     if (!aObject || !aObject->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(aObject);
+    // The window's close button draws itself.
+    if (aClass == QLatin1String("qv::TCaptionButton"))
+        return new QAccessibleWidget(widget, QAccessible::Button);
     if (aClass == QLatin1String("qv::TEmblemDot"))
         return new TDotFace(widget, static_cast<TEmblemDot*>(widget)->tag() == 1);
     if (widget->property(kSwitch).toBool())

@@ -26,7 +26,9 @@ constexpr int kAlphaShade = 200;
 TfShutter::TfShutter(QWidget* aWindow, IFrameHost& aHost) : QWidget(aWindow), FHost(aHost)
 {
     setObjectName(QStringLiteral("fShutter"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus when it shows (keys then reach the window's rules
+    // and not the controls under it), but Tab never stops on it.
+    setFocusPolicy(Qt::ClickFocus);
     QFont overlayFont(QStringLiteral("Segoe UI"));
     overlayFont.setPointSize(9);
     setFont(overlayFont);

@@ -521,7 +521,11 @@ bool TLoopbackServer::writeConfigurations()
     const QByteArray fpm =
         QByteArray("[global]\n") + "pid = " + root + "/" + kFpmPid + "\n" + "error_log = " + root
         + "/logs/fpm.log\n" + "daemonize = " + (detached() ? "yes" : "no") + "\n" + "[quorvista]\n" + userLine
-        + "listen = 127.0.0.1:" + QByteArray::number(FFpmPort) + "\n"
+        + "listen = 127.0.0.1:" + QByteArray::number(FFpmPort)
+        + "\n"
+        // Requests beyond the workers wait in the listen queue for a free
+        // one rather than being refused.
+        + "listen.backlog = 1024\n"
         + "pm = static\npm.max_children = " + QByteArray::number(FOptions.ScriptWorkers)
         + "\ncatch_workers_output = yes\n" + "php_admin_value[error_log] = " + root + "/logs/php.log\n"
         + "php_admin_flag[log_errors] = on\nphp_admin_flag[display_errors] = off\n"
@@ -544,9 +548,13 @@ bool TLoopbackServer::writeConfigurations()
             + "      fastcgi_pass 127.0.0.1:" + QByteArray::number(FFpmPort) + ";\n" + "    }\n" + "  }\n";
     }
     const QByteArray nginx =
-        QByteArray(FAsRoot ? "user www-data;\n" : "") + "worker_processes 1;\n" + "daemon "
-        + (detached() ? "on" : "off") + ";\n" + "pid " + root + "/" + kNginxPid + ";\n" + "error_log " + root
-        + "/logs/nginx-error.log;\n" + "events { worker_connections 64; }\n" + "http {\n"
+        QByteArray(FAsRoot ? "user www-data;\n" : "") + "worker_processes auto;\n" + "daemon "
+        + (detached() ? "on" : "off") + ";\n" + "pid " + root + "/" + kNginxPid + ";\n" + "error_log "
+        + root
+        // A download holds two connections (the client's and the one to
+        // php-fpm): a morning's synchronisations of two hundred clients at
+        // once must not run out of them.
+        + "/logs/nginx-error.log;\n" + "events { worker_connections 512; }\n" + "http {\n"
         + "  include /etc/nginx/mime.types;\n  default_type application/octet-stream;\n" + "  access_log "
         + root + "/logs/access.log;\n" + "  client_body_temp_path " + root + "/temp/body;\n"
         + "  fastcgi_temp_path " + root + "/temp/fastcgi;\n" + "  proxy_temp_path " + root + "/temp/proxy;\n"

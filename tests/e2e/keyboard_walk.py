@@ -149,9 +149,9 @@ def walk(session, program, site, profile):
         time.sleep(0.5)
         session.key("Return")
         step = "record card"
-        tree.wait_focus(lambda n: n.name.startswith("Employee"), "the record card", timeout=20)
+        card = tree.wait_focus(lambda n: n.name.startswith("Employee "), "the record card", timeout=20).name
         session.key("Escape")
-        tree.wait_focus(lambda n: not n.name.startswith("Employee"), "the focus after the card")
+        tree.wait_focus(lambda n: n.name != card, "the focus after the card")
 
         # Alt+F4 ends the demonstration session.
         step = "Alt+F4"

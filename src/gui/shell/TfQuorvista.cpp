@@ -15,6 +15,7 @@
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
 #include "shell/Navigator.h"
+#include "shell/ReaderRoles.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
 #include "shell/TEmblem.h"
@@ -56,6 +57,7 @@ TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld, TAppCon
       FEvents(new TShellEvents(this))
 {
     setObjectName(QStringLiteral("fQuorvista"));
+    installReaderRoles();
     QFont windowFont(QStringLiteral("Segoe UI"));
     windowFont.setPixelSize(15);
     setFont(windowFont);
@@ -487,9 +489,15 @@ bool TfQuorvista::escapeKey()
     state.EditHasText = edit && !edit->text().isEmpty();
     state.EscapeEntryOpen = !FEscapes.empty();
     state.OverlayVisible = FShutter->isVisible();
+    // A banner that left the focus to a side panel leaves it Escape too.
+    state.BannerShown = FMessage && FMessage->isVisible() && !FMessage->hiding() && !sidePanelShown();
 
     switch (escapeVerdict(state)) {
     case TEscapeVerdict::PassOn: return false;
+    case TEscapeVerdict::DismissBanner:
+        if (!FShutter->activityRunning())
+            FMessage->dismiss();
+        return true;
     case TEscapeVerdict::CloseTopEntry:
         if (!FEscapes.handle() && FShutter->isVisible())
             FShutter->doFake();

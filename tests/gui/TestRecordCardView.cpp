@@ -257,7 +257,7 @@ TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     closeOverlay();
-    TRecordList* list = catalog->list();
+    TRecordList* list = catalog->records().list();
     list->setFocus();
     setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
     QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));

@@ -451,6 +451,10 @@ TEST_P(AlteredInstall, RemovalLeavesAFileWhoseContentIsNotWhatItWrote)
         if (other != altered) {
             EXPECT_FALSE(QFileInfo::exists(other)) << other.toStdString();
         }
+    // Nothing else stays in the data folder, the record of what was written
+    // included.
+    EXPECT_EQ(QDir(paths.DataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              c.InDataFolder ? QStringList{QFileInfo(altered).fileName()} : QStringList{});
 }
 
 // Rewrites a file in place with one line changed.

@@ -66,11 +66,10 @@ bool TInstallManifest::matches(const QString& aPath) const
     return found != FHashes.constEnd() && contentHash(aPath) == found.value();
 }
 
-void TInstallManifest::forgetMissing()
+void TInstallManifest::keepOnlyMatching()
 {
     for (auto it = FHashes.begin(); it != FHashes.end();)
-        it = QFileInfo::exists(it.key()) || QFileInfo(it.key()).isSymLink() ? std::next(it)
-                                                                            : FHashes.erase(it);
+        it = contentHash(it.key()) == it.value() ? std::next(it) : FHashes.erase(it);
 }
 
 QByteArray TInstallManifest::contentHash(const QString& aPath)

@@ -39,8 +39,9 @@ public:
     // removal then leaves alone.
     void expect(const QString& aPath, const QByteArray& aHash) { FHashes.insert(aPath, aHash); }
     void forget(const QString& aPath) { FHashes.remove(aPath); }
-    // Forgets the paths where nothing is any more.
-    void forgetMissing();
+    // Forgets every path whose content is not what was recorded (gone, or
+    // changed since): it is no longer the installation's.
+    void keepOnlyMatching();
 
     // SHA-256 (hex) of a regular file read without following a link; empty
     // when aPath is no such file or cannot be read.

@@ -476,7 +476,7 @@ void TInstallation::removeShortcuts() const
 {
     TInstallManifest written = manifest();
     removeShortcuts(written);
-    written.forgetMissing();
+    written.keepOnlyMatching();
     written.save();
 }
 
@@ -518,7 +518,9 @@ TRemovalResult TInstallation::removeProgramFolder() const
         if (!removeEntry(each.filePath(), &reason))
             result.Failures.append(withReason(QStringLiteral("cannot remove"), each.filePath(), reason));
     }
-    written.forgetMissing();
+    // What is still listed could not be removed; the manifest goes with the
+    // last of it.
+    written.keepOnlyMatching();
     if (!written.save())
         result.Failures.append(withReason(QStringLiteral("cannot write"), written.file()));
     if (result.Kept.isEmpty() && result.Failures.isEmpty() && written.isEmpty()
@@ -583,7 +585,10 @@ TRemovalResult TInstallation::removeSelf(bool aKeepInstalled, bool aFull) const
         QDir().rmdir(FPaths.Applications);
     }
     removeShortcuts(written);
-    written.forgetMissing();
+    // An entry or launcher changed since it was written is no longer the
+    // installation's; one that could not be removed stays listed for the
+    // next removal.
+    written.keepOnlyMatching();
     if (ownDataFolder && !written.save())
         result.Failures.append(withReason(QStringLiteral("cannot write"), written.file()));
     if (ownDataFolder) {

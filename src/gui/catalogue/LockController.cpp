@@ -13,6 +13,7 @@
 #include "catalogue/TRecordList.h"
 #include "exchange/Publisher.h"
 #include "files/DataFolder.h"
+#include "files/ProfileRescue.h"
 #include "platform/AccountIdentity.h"
 #include "platform/CancelableTask.h"
 #include "platform/ShellState.h"
@@ -30,6 +31,7 @@
 #include "text/LocalizedText.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -181,7 +183,11 @@ void TLockController::codeChanged(const QString& aCode)
     if (!keys.serviceRunning() || !keys.openProvider()) {
         const bool disabled = !keys.serviceRunning();
         FHost.showBanner(banner(disabled ? TBannerKind::Error : TBannerKind::Attention,
-                                disabled ? keyStoreDisabledMessage() : keyStoreRestartMessage()));
+                                disabled ? keyStoreDisabledMessage()
+                                : keys.keyFileState() == TKeyStore::KeyFileState::Unreadable
+                                    // A restart would find the same file: it is named instead.
+                                    ? keyFileUnreadableMessage(keys.keyFile())
+                                    : keyStoreRestartMessage()));
         const QSignalBlocker quiet(FView->codeEdit());
         FView->codeEdit()->clear();
         // No code can open the catalogue now: the lock goes and the program
@@ -192,13 +198,34 @@ void TLockController::codeChanged(const QString& aCode)
     }
     // A wrong code stays in the field without a word. Right after onboarding
     // there is no settings file yet: the onboarding frame knows the code.
-    if (IFirstRunFrame* onboarding = FHost.firstRunFrame()) {
+    IFirstRunFrame* onboarding = FHost.firstRunFrame();
+    if (!onboarding && !FState.Loaded) {
+        // A settings file that no code can open is said at once.
+        const TProfileVerdict verdict = rescueBrokenSettings(TSettingsFile::forCurrentAccount(), dataFolder(),
+                                                             QDateTime::currentDateTime());
+        if (verdict.Broken) {
+            restartWith(TBannerKind::Error, verdict.Message);
+            return;
+        }
+    }
+    if (onboarding) {
         if (onboarding->lockCodeMatches(aCode))
             unlock(aCode);
         return;
     }
     if (catalogflows::codeMatches(TSettingsFile::forCurrentAccount(), aCode))
         unlock(aCode);
+}
+
+void TLockController::restartWith(TBannerKind aKind, const QString& aMessage)
+{
+    // The profile is broken: the code field takes nothing more, and the
+    // message's end starts the program again.
+    const QSignalBlocker quiet(FView->codeEdit());
+    FView->codeEdit()->clear();
+    FView->setAccepting(false);
+    FUnlocking = false;
+    FHost.showBanner(banner(aKind, aMessage, TRestartCode::Restart, true));
 }
 
 void TLockController::unlock(const QString& aCode)
@@ -211,7 +238,7 @@ void TLockController::unlock(const QString& aCode)
         return;
     }
     if (!QFile::exists(localFile(kDatabaseFile))) {
-        FHost.reloadSelf(false, true);
+        restartWith(TBannerKind::Attention, rescueMissingDatabase(dataFolder()).Message);
         return;
     }
     FList.setQuery();
@@ -308,7 +335,13 @@ void TLockController::startFlow()
         this,
         [shared, account, marker](const TStopFlag&) {
             TLocalDirectory local = shared->localDirectory();
-            return catalogueStart(local, account, marker);
+            TStartResult result = catalogueStart(local, account, marker);
+            // The database opens here, off the UI thread: a file that is
+            // slow to read (or a replacement to finish) holds no window up.
+            if (result.Outcome != TStartOutcome::DelayedExit && result.Outcome != TStartOutcome::Outdated
+                && local.databaseExists())
+                local.open();
+            return result;
         },
         [this](TStartResult aResult) {
             TAppContext& now = FHost.context();
@@ -351,13 +384,14 @@ void TLockController::setNext()
     FUnlocking = false;
     TAppContext& context = FHost.context();
     if (!QFile::exists(context.localDirectory().databasePath())) {
-        FHost.reloadSelf(true, true);
+        FCards.hideOverlay();
+        restartWith(TBannerKind::Attention, rescueMissingDatabase(context.dataFolder()).Message);
         return;
     }
     const TDbOpenResult opened = context.localDirectory().open();
     if (!context.module().isOpen()) {
         FCards.hideOverlay();
-        FHost.showBanner(banner(TBannerKind::Error, opened.Status.Message));
+        FHost.showBanner(banner(TBannerKind::Error, openFailureMessage(opened)));
         FView->setAccepting(true);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ShellTypes.h"
+
 #include <QObject>
 
 #include <functional>
@@ -49,6 +51,8 @@ private:
     void screenLock(bool aIntro);
     void codeChanged(const QString& aCode);
     void unlock(const QString& aCode);
+    // The profile is broken: the message's end starts the program again.
+    void restartWith(TBannerKind aKind, const QString& aMessage);
     void firstLoad(const QString& aCode);
     void finishOnboarding(const QString& aCode, bool aOperator);
     void startFlow();

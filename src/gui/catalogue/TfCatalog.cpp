@@ -172,6 +172,19 @@ void TfCatalog::coverMainView(bool aCovered)
          std::initializer_list<QWidget*>{FHeader->header(), FRecords->fieldColumn(), FRecords->list(),
                                          FRecords->levelPanel(), FHeader->casePanel(), FHeader->wordPanel()})
         part->setEnabled(!aCovered);
+    // Nor does a screen reader offer it to a locked desk: out of sight under
+    // the lock view, it is hidden until the view opens again.
+    static const char* const kShown = "qvShownUnderCover";
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{FHeader->header(), FRecords->fieldColumn(), FRecords->list()}) {
+        if (aCovered) {
+            part->setProperty(kShown, part->isVisibleTo(this));
+            part->hide();
+        } else if (part->property(kShown).toBool()) {
+            part->setProperty(kShown, false);
+            part->show();
+        }
+    }
 }
 
 void TfCatalog::focusInEvent(QFocusEvent* aEvent)

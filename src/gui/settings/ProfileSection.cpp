@@ -109,7 +109,7 @@ void TProfileSection::build()
     FNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(FRemoveCancel, &QAbstractButton::clicked, this, &TProfileSection::leaveView);
     // The settings file goes and the program ends; the next start is a first run.
-    connect(FRemoveConfirm, &QAbstractButton::clicked, this, [this]() { FHost.reloadSelf(true, false); });
+    connect(FRemoveConfirm, &QAbstractButton::clicked, this, [this]() { FHost.removeProfile(false); });
 
     // The lock-code view: two entries with their mask switches.
     FCurrentEntry = codeEntry(QStringLiteral("rViewAccountCodeCurrentEntry"), FCurrentEdit, FCurrentMask);

@@ -102,6 +102,9 @@ private:
     bool FOpened = false; // the catalogue was unlocked once
     TBackgroundTask FStartTask;
     TMachineKey FMachineKey = TMachineKey::Ready;
+    QString FMachineKeyDetail;
+    QString FFolderProblem; // why the data folder cannot hold a profile // the damaged key's new name, or the
+                            // unreadable key file
 };
 
 } // namespace qv

@@ -55,6 +55,9 @@ public:
     // window decides what opens and closes; the end or a restart of the program.
     virtual TNavigationEvents& navigation() = 0;
     virtual void reloadSelf(bool aClean, bool aReload) = 0;
+    // The user asked to remove the local profile: a clean shutdown that also
+    // removes the backups and the machine key.
+    virtual void removeProfile(bool aReload) = 0;
     // True while the first run's wizard lives.
     virtual bool onboarding() const = 0;
     // True while the settings frame is in sight, or before the catalogue's

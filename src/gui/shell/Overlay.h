@@ -8,6 +8,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace qv {
 
@@ -34,6 +35,10 @@ public:
     virtual void setBlocked(bool aBlocked) = 0;
     // While set, hiding leaves the focus where it is (the idle lock moves it).
     virtual void setKeepFocus(bool aKeep) = 0;
+    // The control that takes the focus when the overlay closes, whatever had
+    // it before (a step's field that came in under the overlay); nullptr
+    // forgets it.
+    virtual void setRefocus(QWidget* aControl) = 0;
     // A left click at the overlay's origin, as a user's click would be.
     virtual void doFake() = 0;
     // aDone runs (while aContext lives) when the overlay starts to go, or

@@ -71,6 +71,7 @@ public:
     IAccountPanel* accountPanel() override;
     IFirstRunFrame* firstRunFrame() const override;
     void reloadSelf(bool aClean, bool aReload) override;
+    void removeProfile(bool aReload) override;
     IWindowDecor& decor() override { return *this; }
     // IWindowDecor.
     void playIntro() override;

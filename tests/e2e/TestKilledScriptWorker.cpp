@@ -5,7 +5,9 @@
 // the version and the hash list are the previous publication's. The next
 // request, under the script's lock, must complete or roll back what the
 // worker left, remove its parts and kept files, and hand a user of the
-// previous version an archive, version and hash list of one publication.
+// previous version an archive, version and hash list of one publication; so
+// must a request that was already under way and waited for the lock while
+// the worker died.
 #include "ServerScriptNames.h"
 #include "TestServer.h"
 
@@ -269,6 +271,24 @@ protected:
         return landed;
     }
 
+    // After a request that came once publication aKilled was killed among its
+    // renames, which asked at the previous version and got aReply and
+    // aArchive: the stored files are of one publication, the killed one
+    // completed (its archive came) or rolled back (no update came), and
+    // nothing of it is left over.
+    void expectMended(int aKilled, const QString& aReply, const QByteArray& aArchive) const
+    {
+        const int now = storedPublication();
+        EXPECT_TRUE(now == aKilled || now == aKilled - 1) << "stored files of publications mixed: " << now;
+        if (now == aKilled) {
+            EXPECT_EQ(aReply, QStringLiteral("200"));
+            EXPECT_TRUE(aArchive.startsWith("publication-" + QByteArray::number(aKilled) + "|"));
+        } else {
+            EXPECT_EQ(aReply, QStringLiteral("a3"));
+        }
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+
     TTestServer FServer;
     qv::TServerFiles FFiles;
     qv::test::TStoredNames FNames;
@@ -308,14 +328,8 @@ TEST_F(KilledScriptWorker, TheNextRequestMendsAPublicationKilledBetweenItsRename
     const QString first =
         user.download(QStringLiteral("1"), kUserPassword, QString::number(100 + previous), archive).text();
     const int now = storedPublication();
-    ASSERT_TRUE(now == killedIn || now == previous) << "stored files of publications mixed: " << now;
-    if (now == killedIn) {
-        EXPECT_EQ(first, QStringLiteral("200"));
-        EXPECT_TRUE(archive.startsWith("publication-" + QByteArray::number(killedIn) + "|"));
-    } else {
-        EXPECT_EQ(first, QStringLiteral("a3"));
-    }
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    expectMended(killedIn, first, archive);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(user.download(QStringLiteral("1"), kUserPassword, QString::number(100 + now), archive).text(),
               QStringLiteral("a3"));
     EXPECT_EQ(user.download(QStringLiteral("1"), kUserPassword, QStringLiteral("-1"), archive).text(),
@@ -378,14 +392,7 @@ TEST_F(KilledScriptWorkerWithAReader, ARequestWaitingDuringTheKillMendsThePublic
             continue;
         }
         std::cout << "the worker was killed among the renames of publication " << round << "\n";
-        EXPECT_TRUE(now == round || now == previous) << "stored files of publications mixed: " << now;
-        if (now == round) {
-            EXPECT_EQ(reply, QStringLiteral("200"));
-            EXPECT_TRUE(archive.startsWith("publication-" + QByteArray::number(round) + "|"));
-        } else {
-            EXPECT_EQ(reply, QStringLiteral("a3"));
-        }
-        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        expectMended(round, reply, archive);
         return;
     }
     FAIL() << "no kill landed between two renames in " << kRounds << " publications";

@@ -6,8 +6,10 @@
 #include "catalogue/RecordQuery.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/TabStops.h"
 #include "text/LocalizedText.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -151,7 +153,26 @@ bool TOrderedItems::updateLine(bool aManually)
 
 TInputList::TInputList(QWidget* aParent, TFieldListHooks aHooks)
     : TOrderedItems(aParent, Axis::Vertical, 0, 0), FHooks(std::move(aHooks))
-{}
+{
+    // The column's width says whether it is open.
+    aParent->installEventFilter(this);
+}
+
+void TInputList::columnResized()
+{
+    // A column slid shut under the focus would leave Space toggling a field
+    // nobody sees: the focus goes back the way Tab came, to the list.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !FParent->isAncestorOf(focused) || FParent->width() >= kIcon)
+        return;
+    QWidget* back = nextTabStop(focused, false);
+    while (back && back != focused && FParent->isAncestorOf(back))
+        back = nextTabStop(back, false);
+    if (back && back != focused)
+        back->setFocus(Qt::OtherFocusReason);
+    else
+        focused->clearFocus();
+}
 
 bool TInputList::inGrabSquare(const QPoint& aPoint)
 {
@@ -385,6 +406,8 @@ void TInputList::step(TFieldIcon* aIcon, int aDirection)
 
 bool TInputList::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    if (aWatched == FParent && aEvent->type() == QEvent::Resize)
+        columnResized();
     auto* each = qobject_cast<TFieldIcon*>(aWatched);
     if (!each || !FItems.contains(each))
         return TOrderedItems::eventFilter(aWatched, aEvent);

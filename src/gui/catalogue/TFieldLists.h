@@ -158,6 +158,7 @@ private:
     void normalLook(TFieldIcon* aIcon);
     void showChevrons(TFieldIcon* aIcon);
     void applyState(const TFieldPositions& aState);
+    void columnResized();
 
     TFieldListHooks FHooks;
     TLevelList* FLevels = nullptr;

@@ -18,6 +18,7 @@
 #include "CatalogueSession.h"
 #include "EventWait.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -341,4 +342,52 @@ TEST_F(TabStops, AColumnShutUnderTheFocusHandsItToTheList)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_EQ(icons->positions().Fields, before.Fields) << "a field changed with the column shut";
     }
+}
+
+// What a screen reader is told of the catalogue's own drawn controls: the
+// record list is a list whose description is the selected record, and a
+// field icon is a check box that says whether its field is shown.
+TEST_F(TabStops, TheListAndTheFieldIconsSayWhatTheyAreToAReader)
+{
+    ASSERT_TRUE(writeProfile({.People = 12}));
+    TfCatalog* catalog = openUnlocked(TAppContext::process());
+    ASSERT_NE(catalog, nullptr);
+    activate(*FMain);
+    dismissNotice(2000); // today's birthdays
+    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && settled(*FMain); }, 5000));
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(catalog->list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Employees"));
+    catalog->list()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(catalog->list(), Qt::Key_Home);
+    ASSERT_EQ(catalog->list()->selected(), 0);
+    const QString first = list->text(QAccessible::Description);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_FALSE(first.contains(u'<')) << first.toStdString();
+    QTest::keyClick(catalog->list(), Qt::Key_Down);
+    EXPECT_NE(list->text(QAccessible::Description), first);
+
+    auto* icons = catalog->fieldColumn()->findChild<TInputList*>();
+    ASSERT_NE(icons, nullptr);
+    for (const char* name : {"cMenuNameSVG", "cMenuPhoneSVG", "cMenuFaxSVG"}) {
+        SCOPED_TRACE(name);
+        auto* icon = control<TFieldIcon>(name);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(icon);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::CheckBox);
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(face->state().checkable);
+        EXPECT_EQ(bool(face->state().checked), icon->shown());
+    }
+    // Space on a shown field's icon hides it, and the reader hears so.
+    auto* phone = control<TFieldIcon>("cMenuPhoneSVG");
+    if (!catalog->columnOpen())
+        pressSpaceOn(control<QWidget>("cHeaderAlphabet"));
+    ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && settled(*FMain); }));
+    const bool shown = phone->shown();
+    pressSpaceOn(phone);
+    ASSERT_NE(phone->shown(), shown);
+    EXPECT_EQ(bool(QAccessible::queryAccessibleInterface(phone)->state().checked), phone->shown());
 }

@@ -6,6 +6,7 @@
 #include "catalogue/RecordQuery.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/ReaderRoles.h"
 #include "shell/TabStops.h"
 #include "text/LocalizedText.h"
 
@@ -68,6 +69,14 @@ TFieldIcon::TFieldIcon(int aItem, QWidget* aParent) : TNewSVG(aParent), FItem(aI
     resize(kIcon, kIcon);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(fieldHint(aItem));
+    // It shows or hides its field: a switch to a screen reader.
+    setSwitchForReaders(this, FShown);
+}
+
+void TFieldIcon::setShown(bool aShown)
+{
+    FShown = aShown;
+    setSwitchForReaders(this, aShown);
 }
 
 void TFieldIcon::setLook(TColor aColor, int aOpacity, bool aUp, bool aDown)

@@ -22,7 +22,7 @@ public:
     TFieldIcon(int aItem, QWidget* aParent);
     int item() const { return FItem; }
     bool shown() const { return FShown; }
-    void setShown(bool aShown) { FShown = aShown; }
+    void setShown(bool aShown);
     // Draws the glyph in aColor at aOpacity, with the drag chevrons asked for.
     void setLook(TColor aColor, int aOpacity, bool aUp = false, bool aDown = false);
     TColor lookColor() const { return FColor; }

@@ -20,6 +20,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 
@@ -159,6 +160,19 @@ TWalk checkRound(QWidget& aWindow, const char* aScreen, TScreen aShape = TScreen
     return forward;
 }
 
+// Developer aid: with QV_SHOT_DIR set, the window is saved there as it is;
+// QV_SHOT_LANGUAGE shows it in another language first.
+void shot(TfQuorvista& aWindow, const char* aName)
+{
+    const QString language = qEnvironmentVariable("QV_SHOT_LANGUAGE");
+    if (!language.isEmpty() && currentLanguage() != language) {
+        setCurrentLanguage(language);
+        Q_EMIT aWindow.events().languageChanged();
+        waitUntil([&] { return settled(aWindow); });
+    }
+    test::saveShot(aWindow, QStringLiteral("tabs-") + QLatin1String(aName));
+}
+
 void activate(QWidget& aWindow)
 {
     QApplication::setActiveWindow(&aWindow);
@@ -214,6 +228,7 @@ TEST_F(TabStops, TheCatalogueWithItsColumnClosedAndOpenAndItsSettings)
     // Closed: no field icon and no settings button, and Space on whatever
     // Tab reaches leaves the shown fields as they were.
     catalog->list()->setFocus(Qt::TabFocusReason);
+    shot(*FMain, "1-column-closed");
     const QStringList closed = checkRound(*FMain, "the catalogue, its column closed").names();
     for (const QString& stop : closed) {
         EXPECT_FALSE(stop.startsWith(QStringLiteral("cMenu"))) << stop.toStdString() << " in a closed column";
@@ -230,6 +245,16 @@ TEST_F(TabStops, TheCatalogueWithItsColumnClosedAndOpenAndItsSettings)
     // under them join the round, after the list.
     pressSpaceOn(configure);
     ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && settled(*FMain); }));
+    // The icon Tab stands on wears a ring round its picture.
+    QWidget* phone = control<QWidget>("cMenuPhoneSVG");
+    const QImage unfocused = phone->grab().toImage();
+    phone->setFocus(Qt::TabFocusReason);
+    shot(*FMain, "2-column-open-icon-focused");
+    const QImage focused = phone->grab().toImage();
+    int ringPixels = 0;
+    for (int x = 0; x < focused.width(); ++x)
+        ringPixels += focused.pixel(x, 3) != unfocused.pixel(x, 3) ? 1 : 0;
+    EXPECT_GT(ringPixels, focused.width() / 2) << "no focus ring on the icon";
     catalog->list()->setFocus(Qt::TabFocusReason);
     const QStringList open = checkRound(*FMain, "the catalogue, its column open").names();
     EXPECT_EQ(open.filter(QStringLiteral(" in cMenu")).size(), 13) << open.join(u", ").toStdString();
@@ -334,6 +359,7 @@ TEST_F(TabStops, AColumnShutUnderTheFocusHandsItToTheList)
         else
             QTest::keyClick(phone, way.Key, way.Modifiers);
         ASSERT_TRUE(waitUntil([&] { return !catalog->columnOpen() && settled(*FMain); }));
+        shot(*FMain, "3-column-shut-under-the-focus");
         EXPECT_EQ(unseenFocus(), QString());
         if (way.Key != Qt::Key_unknown) { // a click may take the focus where it lands
             EXPECT_EQ(QApplication::focusWidget(), catalog->list())

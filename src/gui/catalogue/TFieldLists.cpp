@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ constexpr int kDragOthersOpacity = 128;
 constexpr int kDimmedOpacity = 80;
 constexpr int kLabelDimWeight = 80;
 constexpr int kLevelGap = 12;
+constexpr int kFocusRing = 2;
 
 QString fieldHint(int aItem)
 {
@@ -71,6 +73,31 @@ TFieldIcon::TFieldIcon(int aItem, QWidget* aParent) : TNewSVG(aParent), FItem(aI
     setAccessibleName(fieldHint(aItem));
     // It shows or hides its field: a switch to a screen reader.
     setSwitchForReaders(this, FShown);
+}
+
+void TFieldIcon::paintEvent(QPaintEvent* aEvent)
+{
+    TNewSVG::paintEvent(aEvent);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(toQColor(palette::kAccent), kFocusRing));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kFocusRing / 2.0 + 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
+}
+
+void TFieldIcon::focusInEvent(QFocusEvent* aEvent)
+{
+    TNewSVG::focusInEvent(aEvent);
+    update();
+}
+
+void TFieldIcon::focusOutEvent(QFocusEvent* aEvent)
+{
+    TNewSVG::focusOutEvent(aEvent);
+    update();
 }
 
 void TFieldIcon::setShown(bool aShown)

@@ -28,6 +28,12 @@ public:
     TColor lookColor() const { return FColor; }
     int lookOpacity() const { return FOpacity; }
 
+protected:
+    // The focused icon wears a ring: Tab's place in the column shows.
+    void paintEvent(QPaintEvent* aEvent) override;
+    void focusInEvent(QFocusEvent* aEvent) override;
+    void focusOutEvent(QFocusEvent* aEvent) override;
+
 private:
     int FItem;
     bool FShown = false;

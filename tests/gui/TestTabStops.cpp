@@ -1,17 +1,13 @@
 // Tab and Shift+Tab as a keyboard user presses them, round every screen:
 // the focus lands only on a control that is shown, enabled and on the
-// screen (no parent clips it away, nothing covers it whole), and Shift+Tab
-// walks back exactly the way Tab came.
+// screen (no parent clips it away), and Shift+Tab walks back the way Tab
+// came. What a screen reader is told of the catalogue's drawn controls.
 #include "../e2e/FirstRunDriver.h"
 
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
-#include "files/SettingsFile.h"
-#include "onboarding/WizardRules.h"
-#include "platform/CancelableTask.h"
-#include "platform/ShellState.h"
 #include "settings/TfRegulator.h"
 #include "shell/TEmblem.h"
 
@@ -196,6 +192,22 @@ protected:
         EXPECT_NE(found, nullptr) << aName;
         return found;
     }
+    // The catalogue of a user's sample profile unlocked, its window active
+    // and the notice of today's birthdays gone; nullptr when a step fails.
+    TfCatalog* openCatalogue()
+    {
+        if (!writeProfile({.People = 12}))
+            return nullptr;
+        TfCatalog* catalog = openUnlocked(TAppContext::process());
+        if (!catalog)
+            return nullptr;
+        QApplication::setActiveWindow(FMain.get());
+        if (!QTest::qWaitForWindowActive(FMain.get()))
+            return nullptr;
+        dismissNotice(2000);
+        return waitUntil([&] { return !FMain->overlay().isVisible() && settled(*FMain); }, 5000) ? catalog
+                                                                                                 : nullptr;
+    }
     // Space on a control the walk reached, as the keyboard gives it.
     void pressSpaceOn(QWidget* aControl)
     {
@@ -308,13 +320,7 @@ TEST_F(TabStops, TheAgreementTheWizardAndTheSignIn)
     ASSERT_TRUE(waitUntil([&] { return settled(run.main()); }));
     checkRound(run.main(), "the address page in demo mode");
 
-    // The sign-in of the demonstration site, as the notice hands over to it.
-    settingsValues().WebsiteAddress = QStringLiteral("https://") + demoHost(currentLanguage());
-    run.wizard()->hide();
-    auto* user = qobject_cast<TfUser*>(run.main().openFrame(TFrameKind::User));
-    ASSERT_NE(user, nullptr);
-    user->raise();
-    user->runFrame();
+    ASSERT_NE(run.openDemoSignIn(), nullptr);
     auto* next = run.control<QAbstractButton>("uViewLayout1Next");
     ASSERT_TRUE(waitUntil([&] { return next->isEnabled() && settled(run.main()); }, 3000));
     checkRound(run.main(), "the sign-in");
@@ -326,12 +332,8 @@ TEST_F(TabStops, TheAgreementTheWizardAndTheSignIn)
 // and Space there hides no field.
 TEST_F(TabStops, AColumnShutUnderTheFocusHandsItToTheList)
 {
-    ASSERT_TRUE(writeProfile({.People = 12}));
-    TfCatalog* catalog = openUnlocked(TAppContext::process());
+    TfCatalog* catalog = openCatalogue();
     ASSERT_NE(catalog, nullptr);
-    activate(*FMain);
-    dismissNotice(2000); // today's birthdays
-    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && settled(*FMain); }, 5000));
     if (!catalog->columnOpen())
         pressSpaceOn(control<QWidget>("cHeaderAlphabet"));
     ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && settled(*FMain); }));
@@ -375,12 +377,8 @@ TEST_F(TabStops, AColumnShutUnderTheFocusHandsItToTheList)
 // field icon is a check box that says whether its field is shown.
 TEST_F(TabStops, TheListAndTheFieldIconsSayWhatTheyAreToAReader)
 {
-    ASSERT_TRUE(writeProfile({.People = 12}));
-    TfCatalog* catalog = openUnlocked(TAppContext::process());
+    TfCatalog* catalog = openCatalogue();
     ASSERT_NE(catalog, nullptr);
-    activate(*FMain);
-    dismissNotice(2000); // today's birthdays
-    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && settled(*FMain); }, 5000));
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(catalog->list());
     ASSERT_NE(list, nullptr);

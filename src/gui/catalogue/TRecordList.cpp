@@ -56,7 +56,8 @@ QAccessibleInterface* recordListFace(const QString& aClass, QObject* aObject)
 
 TRecordList::TRecordList(QWidget* aParent) : QAbstractScrollArea(aParent), FLabel(new TNewLabel(this))
 {
-    // Before anything (the name below) makes the toolkit keep its own face.
+    // Installed before the name is set below: setting it makes the toolkit
+    // make, and keep, a face of its own.
     static const bool faceInstalled = [] {
         QAccessible::installFactory(recordListFace);
         return true;

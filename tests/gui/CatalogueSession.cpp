@@ -33,6 +33,9 @@ namespace {
 
 // The first unlock reads the settings (bcrypt) and asks the server.
 constexpr int kUnlockWait = 60000;
+// The window's start (the database opened off the UI thread, the lock view's
+// slide) on a machine busy with other work: the waits end as soon as it is done.
+constexpr int kStartWait = 60000;
 
 QString english(const QString& aText)
 {
@@ -126,10 +129,10 @@ TfQuorvista& TCatalogueSession::showWindow(TAppContext& aContext, const QSize& a
 
 TfCatalog* TCatalogueSession::lockView()
 {
-    if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
+    if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }, kStartWait))
         return nullptr;
     auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
-    if (!catalog || !waitUntil([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); }, 5000))
+    if (!catalog || !waitUntil([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); }, kStartWait))
         return nullptr;
     return catalog;
 }

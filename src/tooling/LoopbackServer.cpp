@@ -1,4 +1,4 @@
-#include "services/LoopbackServer.h"
+#include "tooling/LoopbackServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

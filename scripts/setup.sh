@@ -15,9 +15,11 @@ PACKAGES=(
   php-cli php8.2-fpm nginx-light openssl dbus-daemon
   clang libclang-rt-14-dev
   # looking at the program without a desktop, on X11 and on Wayland
-  xvfb xauth xdotool weston qt6-wayland
+  xvfb xauth weston qt6-wayland
+  # the keyboard walk in a real X server and the screen-reader tree
+  openbox xdotool x11-utils at-spi2-core python3-pyatspi
   # packaging and its checks
-  dpkg-dev fakeroot desktop-file-utils appstream lintian
+  dpkg-dev fakeroot desktop-file-utils appstream lintian man-db groff-base
 )
 
 missing=()

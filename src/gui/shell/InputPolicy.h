@@ -47,6 +47,7 @@ private Q_SLOTS:
     void onPrepareForSleep(bool aStart);
 
 private:
+    static bool pressFocusedButton(QWidget* aFocused, QKeyEvent* aKey);
     QWidget* FWindow;
     Clock& FClock;
     ISessionIdle* FSession;

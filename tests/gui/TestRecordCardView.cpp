@@ -242,6 +242,43 @@ TEST_F(RecordCardView, OneEscapeTakesTheBirthdayNoticeAlone)
     EXPECT_TRUE(waitUntil([&] { return !catalog->columnOpen(); })) << "the next Escape left the column open";
 }
 
+// A key pressed the moment the notice appears, while the overlay under it
+// still fades in, is the user's answer too: Escape then takes the notice
+// once the fade ends, and the focus leaves it. (Pressed a moment later it
+// always did; a person at the keyboard often presses at once.)
+TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    closeOverlay();
+    TRecordList* list = catalog->list();
+    list->setFocus();
+    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
+    ASSERT_TRUE(FMain->overlay().inTransition()) << "the fixture needs the notice pressed during its fade";
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && !FMain->banner()->isVisible(); }))
+        << "the Escape pressed during the fade was lost";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(FMain->banner()->isAncestorOf(QApplication::focusWidget())
+                 || QApplication::focusWidget() == FMain->banner());
+
+    // A dismissal left waiting for the fade does not take a notice that
+    // came after it.
+    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(FMain->overlay().inTransition());
+    FMain->banner()->dismiss();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    test::spin(400);
+    EXPECT_TRUE(FMain->banner()->isVisible()) << "an old dismissal took the new notice";
+}
+
 // Tab on the card goes to its "Copy as vCard" and back, instead of closing
 // the card; Return there copies the vCard; the card names the copy keys.
 TEST_F(RecordCardView, TabReachesTheCardsCopyButtonAndTheCardSaysItsKeys)

@@ -26,6 +26,8 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kSlide = 300;
 constexpr int kAsideGap = 16;
+// How often a dismissal asked for during the overlay's fade looks again.
+constexpr int kFadeCheck = 40;
 
 QString& suggestedSheetName()
 {
@@ -157,6 +159,7 @@ void TfMessage::slideIn(int aType, int aRestart, const QString& aText, bool aLim
     QPointer<TfMessage> self(this);
     FHiding = false;
     FKeyDown = false;
+    ++FShowings;
     FType = aType;
     FShown = aText;
     FLimited = aLimited;
@@ -207,10 +210,25 @@ void TfMessage::afterHidden()
 
 void TfMessage::dismiss()
 {
-    if (FHost.sidePanelShown())
+    if (FHost.sidePanelShown()) {
         slideOut();
-    else
-        FHost.overlay().setVisibility(TOverlayLevel::Hidden, 300, false, false);
+        return;
+    }
+    TfShutter& overlay = FHost.overlay();
+    if (overlay.inTransition()) {
+        // The overlay is still fading in and would not start to go now; a
+        // key pressed the moment the banner appears is still the user's
+        // answer. The banner goes once the fade ends, unless another
+        // banner has taken its place by then.
+        QPointer<TfMessage> self(this);
+        const int showing = FShowings;
+        doLater(kFadeCheck, [self, showing]() {
+            if (self && self->FShowings == showing && self->isVisible() && !self->FHiding)
+                self->dismiss();
+        });
+        return;
+    }
+    overlay.setVisibility(TOverlayLevel::Hidden, 300, false, false);
 }
 
 QString TfMessage::clipboardText() const

@@ -104,6 +104,7 @@ private:
     // A key went down over the banner: its release dismisses it. The release
     // of a key pressed elsewhere (the Return that made the banner) does not.
     bool FKeyDown = false;
+    int FShowings = 0; // one more with every banner slid in
     QString FShown;
     QPointer<QWidget> FAside;
     QColor FBack = Qt::white;

@@ -18,6 +18,7 @@
 #include "shell/DesktopLocale.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
+#include "shell/Navigator.h"
 #include "shell/ReaderRoles.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
@@ -129,6 +130,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     });
 
     FHost = new TFrameHost(this, *FChrome, *this);
+    FNavigator = new TNavigator(*FHost, this);
     connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
     if (isMaintenanceStart(aArguments, aShiftHeld)) {
         setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
@@ -185,6 +187,26 @@ TFrame* TfQuorvista::openFrame(TFrameKind aKind)
 void TfQuorvista::closeFrame(TFrameKind aKind)
 {
     FHost->free(aKind);
+}
+
+TNavigationEvents& TfQuorvista::navigation()
+{
+    return FNavigator->events();
+}
+
+bool TfQuorvista::settingsInSight() const
+{
+    return FHost->settingsInSight();
+}
+
+IAccountPanel* TfQuorvista::accountPanel()
+{
+    return FHost->accountPanel();
+}
+
+IFirstRunFrame* TfQuorvista::firstRunFrame() const
+{
+    return FHost->firstRunFrame();
 }
 
 void TfQuorvista::playIntro()

@@ -337,6 +337,15 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     ASSERT_NE(catalog, nullptr);
     QApplication::setActiveWindow(FMain.get());
     ASSERT_TRUE(waitUntil([&] { return catalog->lock().view()->codeEdit()->hasFocus(); }));
+    // The store links slide up into their corner after the code panel.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const char* name : {"cViewLink1", "cViewLink2"}) {
+            const QWidget* link = catalog->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!link || !link->isVisible() || isAnimating(link))
+                return false;
+        }
+        return true;
+    }));
 
     // Locked: the lock view's own controls and the lock button above it,
     // never what lies under the view.

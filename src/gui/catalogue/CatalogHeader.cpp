@@ -14,6 +14,7 @@
 #include "shell/LabelLook.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 
 #include <QLabel>
@@ -311,12 +312,14 @@ void TCatalogHeader::setAttention()
     };
     animateValue(FUpdate, false, slide.InFrom, 0, slide.InDuration, kMarkerIn, TEase::InInverted,
                  shift(dotIn));
-    // What leaves is hidden once out of sight. The taskbar's overlay mark
-    // that goes with it has no counterpart on this desktop.
+    // What leaves is hidden once out of sight; the window's icon takes or
+    // loses the red dot with it.
+    IFrameHost* frameHost = &FHost;
     animateValue(FUpdate, false, 0, slide.OutTo, slide.OutDuration, kMarkerOut, TEase::InInverted,
-                 shift(!dotIn), [button, dotIn]() {
+                 shift(!dotIn), [button, dotIn, frameHost]() {
                      if (!button)
                          return;
+                     frameHost->decor().setWindowMark(dotIn ? TWindowMark::Unpublished : TWindowMark::None);
                      if (dotIn)
                          button->setPictureShown(false);
                      else

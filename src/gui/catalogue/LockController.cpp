@@ -106,6 +106,9 @@ void TLockController::startReady(std::function<void()> aDone)
 {
     FView->alignLayout(FFrame->window()->isMaximized());
     FView->showPanel(kIntroSlide, std::move(aDone));
+    // The first lock of the run points at the lock button.
+    FIntro = new TLockIntro(FHeader.lockButton(), FFrame);
+    FIntro->play();
 }
 
 void TLockController::lockRequested()
@@ -426,6 +429,8 @@ void TLockController::loadTable()
                       if (self && !self->FState.Locked)
                           self->FView->hide();
                   });
+    if (FIntro)
+        FIntro->shrink();
     const bool first = !FShownOnce;
     FShownOnce = true;
     if (!first)

@@ -2,7 +2,10 @@
 
 #include "shell/ShellTypes.h"
 
+#include "catalogue/TLockIntro.h"
+
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -42,6 +45,8 @@ public:
     void startReady(std::function<void()> aDone);
 
     TLockView* view() const { return FView; }
+    // The first lock's square over the lock button while it shows.
+    TLockIntro* intro() const { return FIntro; }
 
 Q_SIGNALS:
     // The controls under the lock view go out of reach (aCovered) or come back.
@@ -68,7 +73,8 @@ private:
     TRecordListController& FList;
     TCardPresenter& FCards;
     TLockView* FView;
-    bool FShownOnce = false; // the list was shown after loading
+    QPointer<TLockIntro> FIntro; // the first lock's pointer at the lock button
+    bool FShownOnce = false;     // the list was shown after loading
     bool FUnlocking = false;
 };
 

@@ -391,10 +391,13 @@ void TRecordListController::setNamePanelOpen(bool aOpen)
 
 void TRecordListController::contextAction(int aItem)
 {
-    // Dates follow the desktop's regional format; this desktop names no
-    // settings page for it, so only the name order has a context action.
-    if (aItem == field::kEmployee)
+    if (aItem == field::kEmployee) {
         setNamePanelOpen(!FNamePanelOpen);
+        return;
+    }
+    // Dates follow the desktop's regional format: their icons lead there.
+    if (aItem == field::kHireDate || aItem == field::kBirthDate || aItem == field::kChanged)
+        Q_EMIT regionalSettingsWanted();
 }
 
 } // namespace qv

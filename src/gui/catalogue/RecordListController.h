@@ -70,6 +70,8 @@ public:
 Q_SIGNALS:
     // The field icons or name labels changed their order.
     void tabOrderChanged();
+    // A date icon's right click: the desktop's regional settings are wanted.
+    void regionalSettingsWanted();
 
 private:
     TRecordMarkup compose(int aRow, bool aSelected) const;

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogFlows.h"
 #include "catalogue/CatalogHeader.h"
 #include "catalogue/CatalogRules.h"
+#include "catalogue/CatalogTexts.h"
 #include "catalogue/ImportController.h"
 #include "catalogue/LockController.h"
 #include "catalogue/RecordListController.h"
@@ -17,6 +18,7 @@
 #include "import/ImportMessages.h"
 #include "import/ImportState.h"
 #include "platform/AccountIdentity.h"
+#include "platform/RegionalSettings.h"
 #include "platform/ShellState.h"
 #include "services/AppContext.h"
 #include "shell/Animations.h"
@@ -141,6 +143,12 @@ void TfCatalog::connectParts()
         FHeader->lockButton()->raise();
     });
     connect(FRecords, &TRecordListController::tabOrderChanged, this, &TfCatalog::orderTabStops);
+    connect(FRecords, &TRecordListController::regionalSettingsWanted, this, [this]() {
+        if (openRegionalSettings())
+            return;
+        FCards->dimForBanner();
+        host().showBanner(banner(TBannerKind::Attention, catalogtexts::kNoRegionalSettings));
+    });
     connect(FRecords->list(), &TRecordList::emptyDoubleClicked, FCards, &TCardPresenter::showInformation);
     connect(FLock, &TLockController::covered, this, &TfCatalog::coverMainView);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ShellTypes.h"
+
 class QWidget;
 
 namespace qv {
@@ -34,6 +36,8 @@ public:
     // where it is hidden (aAway: a lock screen keeps the program open), or
     // comes back into the top right corner, in aDuration ms.
     virtual void slideCloseButton(bool aAway, int aDuration) = 0;
+    // The window's icon with a mark (or without one).
+    virtual void setWindowMark(TWindowMark aMark) = 0;
 };
 
 } // namespace qv

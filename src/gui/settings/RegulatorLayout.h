@@ -24,10 +24,7 @@ inline constexpr int kCodeViewHeight = 228;
 inline TBannerOptions notice(const QString& aText, TBannerKind aKind = TBannerKind::Plain,
                              TRestartCode aRestart = TRestartCode::None, bool aLimited = true)
 {
-    TBannerOptions options;
-    options.Kind = aKind;
-    options.Text = aText;
-    options.Restart = aRestart;
+    TBannerOptions options = banner(aKind, aText, aRestart);
     options.Limited = aLimited;
     return options;
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 using namespace qv;
 
 namespace {
@@ -81,4 +85,81 @@ TEST(RecordSet, ListedRowsReadThroughAndChangeOnTheirOwn)
     EXPECT_EQ(names(kept), QStringList({"имя 999", "имя 10"}));
     kept.removeRow(0);
     EXPECT_EQ(names(kept), QStringList({"имя 10"}));
+}
+
+TEST(RecordSet, EveryKindOfValueKeepsItsExactValue)
+{
+    // Values at the edges of what a cell holds by itself, and beyond them.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QList<TDbValue> values = {
+        TDbValue(),
+        TDbValue(qint64(0)),
+        TDbValue(qint64(-1)),
+        TDbValue(qint64(INT32_MAX)),
+        TDbValue(qint64(INT32_MIN)),
+        TDbValue(qint64(INT32_MAX) + 1),
+        TDbValue(qint64(INT32_MIN) - 1),
+        TDbValue(std::numeric_limits<qint64>::max()),
+        TDbValue(std::numeric_limits<qint64>::min()),
+        TDbValue(qint64(UINT32_MAX)),
+        TDbValue(0.0),
+        TDbValue(-0.0),
+        TDbValue(1.5e300),
+        TDbValue(nan),
+        TDbValue(QString()),
+        TDbValue(QStringLiteral("Ёлкин")),
+        TDbValue(QString(70000, QLatin1Char('x'))),
+        TDbValue::blob(QByteArray()),
+        TDbValue::blob(QByteArray("\0\1\2", 3)),
+    };
+    const auto same = [](const TDbValue& aRead, const TDbValue& aWritten) {
+        if (aRead.kind() != aWritten.kind())
+            return false;
+        if (aWritten.kind() == TDbValue::Kind::Real) // bit for bit: NaN and -0.0 too
+            return std::bit_cast<qint64>(aRead.toReal()) == std::bit_cast<qint64>(aWritten.toReal());
+        return aRead == aWritten;
+    };
+
+    // One value a row, after a text so that no value starts at offset 0.
+    TRecordSet set(QStringList{QStringLiteral("before"), QStringLiteral("v")});
+    for (const TDbValue& value : values)
+        set.appendRow({TDbValue(QStringLiteral("ab")), value});
+    TRecordSet utf8(QStringList{QStringLiteral("v")});
+    utf8.appendUtf8("\xd0\x81\xd0\xbb", 4);
+    EXPECT_EQ(utf8.text(0, u"v"), QStringLiteral("Ёл"));
+
+    // Written in place over a value of another kind.
+    TRecordSet overwritten = set;
+    for (int row = 0; row < overwritten.rowCount(); ++row)
+        ASSERT_TRUE(overwritten.setValue(row, u"v", values.at(overwritten.rowCount() - 1 - row)));
+
+    // Listed in reverse, then copied out on its own.
+    std::vector<int> reverse;
+    for (int row = set.rowCount() - 1; row >= 0; --row)
+        reverse.push_back(row);
+    TRecordSet listed;
+    listed.assignRows(set, reverse);
+    TRecordSet detached = listed;
+    detached.detach();
+
+    for (int i = 0; i < values.size(); ++i) {
+        const int back = int(values.size()) - 1 - i;
+        const TDbValue& value = values.at(i);
+        EXPECT_TRUE(same(set.value(i, u"v"), value)) << i;
+        EXPECT_TRUE(same(overwritten.value(back, u"v"), value)) << i;
+        EXPECT_TRUE(same(listed.value(back, u"v"), value)) << i;
+        EXPECT_TRUE(same(detached.value(back, u"v"), value)) << i;
+        EXPECT_EQ(set.text(i, u"before"), QStringLiteral("ab"));
+        EXPECT_EQ(detached.text(back, u"before"), QStringLiteral("ab"));
+        EXPECT_EQ(set.isNull(i, u"v"), value.isNull()) << i;
+        EXPECT_EQ(set.textView(i, 1), value.kind() == TDbValue::Kind::Text ? value.toText() : QString()) << i;
+        // Equal to itself in every copy, to no other value of the table.
+        EXPECT_TRUE(detached.sameValue(back, 1, set, i, 1)) << i;
+        for (int other = 0; other < values.size(); ++other) {
+            if (other == i)
+                continue;
+            EXPECT_FALSE(set.sameValue(i, 1, detached, int(values.size()) - 1 - other, 1))
+                << i << " " << other;
+        }
+    }
 }

@@ -17,6 +17,39 @@ int TRecordSet::columnIndex(QStringView aName) const
     return -1;
 }
 
+TDbValue::Kind TRecordSet::TStore::kindOf(const Cell& aCell) const
+{
+    switch (aCell.tag()) {
+    case Cell::Null: return TDbValue::Kind::Null;
+    case Cell::Small: return TDbValue::Kind::Integer;
+    case Cell::Text: return TDbValue::Kind::Text;
+    case Cell::Wide: return Wide[aCell.Data].Kind;
+    }
+    return TDbValue::Kind::Null;
+}
+
+QStringView TRecordSet::TStore::textOf(const Cell& aCell) const
+{
+    if (aCell.tag() == Cell::Text)
+        return QStringView(Text.data() + aCell.Data, qsizetype(aCell.length()));
+    if (aCell.tag() == Cell::Wide && Wide[aCell.Data].Kind == TDbValue::Kind::Text)
+        return QStringView(Text.data() + Wide[aCell.Data].Data, Wide[aCell.Data].Length);
+    return {};
+}
+
+TRecordSet::Cell TRecordSet::TStore::textCell(qint64 aOffset, qint64 aLength)
+{
+    if (aOffset <= qint64(UINT32_MAX) && aLength <= qint64(Cell::kMaxLength))
+        return {quint32(aOffset), (quint32(Cell::Text) << Cell::kTagShift) | quint32(aLength)};
+    return wideCell({aOffset, aLength, TDbValue::Kind::Text});
+}
+
+TRecordSet::Cell TRecordSet::TStore::wideCell(const WideValue& aValue)
+{
+    Wide.push_back(aValue);
+    return {quint32(Wide.size() - 1), quint32(Cell::Wide) << Cell::kTagShift};
+}
+
 const TRecordSet::Cell* TRecordSet::cell(int aRow, int aColumn) const
 {
     if (aRow < 0 || aRow >= FRowCount || aColumn < 0 || aColumn >= FColumns.size())
@@ -44,24 +77,38 @@ TRecordSet::TStore& TRecordSet::makeOwn()
     for (const int row : FRows) {
         const Cell* first = &from.Cells[size_t(row) * width];
         for (size_t column = 0; column < width; ++column)
-            if (first[column].Kind == TDbValue::Kind::Text)
-                textSize += size_t(first[column].Length);
+            textSize += size_t(from.textOf(first[column]).size());
     }
     made->Cells.reserve(FRows.size() * width);
     made->Text.reserve(textSize);
     for (const int row : FRows) {
         const Cell* first = &from.Cells[size_t(row) * width];
         for (size_t column = 0; column < width; ++column) {
-            Cell copied = first[column];
-            if (copied.Kind == TDbValue::Kind::Text) {
-                const char16_t* text = from.Text.data() + copied.Data;
-                copied.Data = qint64(made->Text.size());
-                made->Text.insert(made->Text.end(), text, text + copied.Length);
-            } else if (copied.Kind == TDbValue::Kind::Blob) {
-                made->Blobs.append(from.Blobs.at(copied.Data));
-                copied.Data = made->Blobs.size() - 1;
+            const Cell& copied = first[column];
+            switch (copied.tag()) {
+            case Cell::Null:
+            case Cell::Small: made->Cells.push_back(copied); break;
+            case Cell::Text:
+            case Cell::Wide:
+                switch (from.kindOf(copied)) {
+                case TDbValue::Kind::Text: {
+                    const QStringView text = from.textOf(copied);
+                    const qint64 offset = qint64(made->Text.size());
+                    made->Text.insert(made->Text.end(), text.utf16(), text.utf16() + text.size());
+                    made->Cells.push_back(made->textCell(offset, text.size()));
+                    break;
+                }
+                case TDbValue::Kind::Blob: {
+                    WideValue blob = from.Wide[copied.Data];
+                    made->Blobs.append(from.Blobs.at(blob.Data));
+                    blob.Data = made->Blobs.size() - 1;
+                    made->Cells.push_back(made->wideCell(blob));
+                    break;
+                }
+                default: made->Cells.push_back(made->wideCell(from.Wide[copied.Data])); break;
+                }
+                break;
             }
-            made->Cells.push_back(copied);
         }
     }
     FStore = std::move(made);
@@ -75,13 +122,19 @@ TDbValue TRecordSet::value(int aRow, int aColumn) const
     const Cell* found = cell(aRow, aColumn);
     if (!found)
         return {};
-    switch (found->Kind) {
+    switch (found->tag()) {
+    case Cell::Null: return {};
+    case Cell::Small: return TDbValue(qint64(qint32(found->Data)));
+    case Cell::Text: return TDbValue(FStore->textOf(*found).toString());
+    case Cell::Wide: break;
+    }
+    const WideValue& wide = FStore->Wide[found->Data];
+    switch (wide.Kind) {
     case TDbValue::Kind::Null: return {};
-    case TDbValue::Kind::Integer: return TDbValue(found->Data);
-    case TDbValue::Kind::Real: return TDbValue(std::bit_cast<double>(found->Data));
-    case TDbValue::Kind::Text:
-        return TDbValue(QStringView(FStore->Text.data() + found->Data, found->Length).toString());
-    case TDbValue::Kind::Blob: return TDbValue::blob(FStore->Blobs.at(found->Data));
+    case TDbValue::Kind::Integer: return TDbValue(wide.Data);
+    case TDbValue::Kind::Real: return TDbValue(std::bit_cast<double>(wide.Data));
+    case TDbValue::Kind::Text: return TDbValue(FStore->textOf(*found).toString());
+    case TDbValue::Kind::Blob: return TDbValue::blob(FStore->Blobs.at(wide.Data));
     }
     return {};
 }
@@ -89,15 +142,13 @@ TDbValue TRecordSet::value(int aRow, int aColumn) const
 QStringView TRecordSet::textView(int aRow, int aColumn) const
 {
     const Cell* found = cell(aRow, aColumn);
-    if (!found || found->Kind != TDbValue::Kind::Text)
-        return {};
-    return QStringView(FStore->Text.data() + found->Data, found->Length);
+    return found ? FStore->textOf(*found) : QStringView();
 }
 
 bool TRecordSet::isNull(int aRow, QStringView aName) const
 {
     const Cell* found = cell(aRow, columnIndex(aName));
-    return !found || found->Kind == TDbValue::Kind::Null;
+    return !found || FStore->kindOf(*found) == TDbValue::Kind::Null;
 }
 
 bool TRecordSet::sameValue(int aRow, int aColumn, const TRecordSet& aOther, int aOtherRow,
@@ -105,42 +156,45 @@ bool TRecordSet::sameValue(int aRow, int aColumn, const TRecordSet& aOther, int 
 {
     const Cell* mine = cell(aRow, aColumn);
     const Cell* other = aOther.cell(aOtherRow, aOtherColumn);
-    const TDbValue::Kind kind = mine ? mine->Kind : TDbValue::Kind::Null;
-    if (kind != (other ? other->Kind : TDbValue::Kind::Null))
+    const TDbValue::Kind kind = mine ? FStore->kindOf(*mine) : TDbValue::Kind::Null;
+    if (kind != (other ? aOther.FStore->kindOf(*other) : TDbValue::Kind::Null))
         return false;
     switch (kind) {
     case TDbValue::Kind::Null: return true;
     case TDbValue::Kind::Integer:
     case TDbValue::Kind::Real: // the same bits: NaN equals itself, 0.0 differs from -0.0
-        return mine->Data == other->Data;
-    case TDbValue::Kind::Text: return textView(aRow, aColumn) == aOther.textView(aOtherRow, aOtherColumn);
-    case TDbValue::Kind::Blob: return FStore->Blobs.at(mine->Data) == aOther.FStore->Blobs.at(other->Data);
+        return numberBits(*mine) == aOther.numberBits(*other);
+    case TDbValue::Kind::Text: return FStore->textOf(*mine) == aOther.FStore->textOf(*other);
+    case TDbValue::Kind::Blob:
+        return FStore->Blobs.at(FStore->Wide[mine->Data].Data)
+               == aOther.FStore->Blobs.at(aOther.FStore->Wide[other->Data].Data);
     }
     return false;
 }
 
+qint64 TRecordSet::numberBits(const Cell& aCell) const
+{
+    return aCell.tag() == Cell::Small ? qint64(qint32(aCell.Data)) : FStore->Wide[aCell.Data].Data;
+}
+
 TRecordSet::Cell TRecordSet::makeCell(TStore& aStore, const TDbValue& aValue)
 {
-    Cell made;
-    made.Kind = aValue.kind();
-    switch (made.Kind) {
-    case TDbValue::Kind::Null: break;
-    case TDbValue::Kind::Integer: made.Data = aValue.toInteger(); break;
-    case TDbValue::Kind::Real: made.Data = std::bit_cast<qint64>(aValue.toReal()); break;
+    switch (aValue.kind()) {
+    case TDbValue::Kind::Null: return {};
+    case TDbValue::Kind::Integer: return aStore.integerCell(aValue.toInteger());
+    case TDbValue::Kind::Real:
+        return aStore.wideCell({std::bit_cast<qint64>(aValue.toReal()), 0, TDbValue::Kind::Real});
     case TDbValue::Kind::Text: {
         const QString text = aValue.toText();
-        made.Data = qint64(aStore.Text.size());
-        made.Length = qint32(text.size());
+        const qint64 offset = qint64(aStore.Text.size());
         aStore.Text.insert(aStore.Text.end(), text.utf16(), text.utf16() + text.size());
-        break;
+        return aStore.textCell(offset, text.size());
     }
     case TDbValue::Kind::Blob:
-        made.Data = aStore.Blobs.size();
-        made.Length = qint32(aValue.toBytes().size());
         aStore.Blobs.append(aValue.toBytes());
-        break;
+        return aStore.wideCell({aStore.Blobs.size() - 1, 0, TDbValue::Kind::Blob});
     }
-    return made;
+    return {};
 }
 
 bool TRecordSet::setValue(int aRow, QStringView aName, const TDbValue& aValue)
@@ -173,14 +227,12 @@ void TRecordSet::appendUtf8(const char* aText, qsizetype aSize)
     if (FColumns.isEmpty())
         return;
     TStore& store = own();
-    Cell made;
-    made.Kind = TDbValue::Kind::Text;
-    made.Data = qint64(store.Text.size());
+    const qint64 offset = qint64(store.Text.size());
     // UTF-16 never needs more units than UTF-8 has bytes.
     store.Text.resize(store.Text.size() + size_t(aSize));
-    made.Length = qint32(decodeUtf8Lenient(aText, aSize, store.Text.data() + made.Data));
-    store.Text.resize(size_t(made.Data + made.Length));
-    appendCell(store, made);
+    const qint64 length = decodeUtf8Lenient(aText, aSize, store.Text.data() + offset);
+    store.Text.resize(size_t(offset + length));
+    appendCell(store, store.textCell(offset, length));
 }
 
 void TRecordSet::removeRow(int aRow)
@@ -241,6 +293,7 @@ void TRecordSet::reset(QStringList aColumns)
         // Keeps the buffers' memory for the next copy of about the same size.
         FStore->Cells.clear();
         FStore->Text.clear();
+        FStore->Wide.clear();
         FStore->Blobs.clear();
     } else {
         FStore.reset();

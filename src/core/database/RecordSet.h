@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -57,7 +59,13 @@ public:
     // Adds a row value by value: every columnCount() values make one row.
     void appendValue(const TDbValue& aValue);
     void appendUtf8(const char* aText, qsizetype aSize);
-    void appendInteger(qint64 aValue) { appendCell({aValue, 0, TDbValue::Kind::Integer}); }
+    void appendInteger(qint64 aValue)
+    {
+        if (FColumns.isEmpty())
+            return;
+        TStore& store = own();
+        appendCell(store, store.integerCell(aValue));
+    }
     void appendNull() { appendCell({}); }
     void removeRow(int aRow);
     // Replaces the contents with the listed rows of aFrom, in the order
@@ -77,12 +85,28 @@ public:
     void reset(QStringList aColumns);
 
 private:
-    // Kept small: a catalogue copy holds hundreds of thousands of cells.
+    // Eight bytes a value: a catalogue copy holds millions of them. Texts
+    // within the first 2^32 units of the buffer and below 2^30 units long,
+    // and integers that fit 32 bits, are held in the cell itself; anything
+    // else (large integers, reals, blobs, far or long texts) has its cell
+    // point at a wide entry.
     struct Cell {
-        qint64 Data = 0;   // the integer, the real's bits, or the text's offset
-        qint32 Length = 0; // of a text or blob (SQLite values stay below 2^31 bytes)
+        enum Tag : quint32 { Null = 0, Small = 1, Text = 2, Wide = 3 };
+        static constexpr int kTagShift = 30;
+        static constexpr quint32 kMaxLength = (1u << kTagShift) - 1;
+        quint32 Data = 0;      // the integer's bits, the text's offset or the wide entry
+        quint32 TagLength = 0; // the tag in the top two bits, a text's length below
+
+        Tag tag() const { return Tag(TagLength >> kTagShift); }
+        quint32 length() const { return TagLength & ((1u << kTagShift) - 1); }
+    };
+    // A value whose cell could not hold it.
+    struct WideValue {
+        qint64 Data = 0;   // the integer, the real's bits, the text's offset or the blob's index
+        qint64 Length = 0; // of a text
         TDbValue::Kind Kind = TDbValue::Kind::Null;
     };
+    static_assert(sizeof(Cell) == 8);
     // Growing it leaves the new room uninitialised: the decoder fills it.
     template <typename T> struct TUninitialised : std::allocator<T> {
         template <typename U> struct rebind {
@@ -98,7 +122,20 @@ private:
     struct TStore {
         std::vector<Cell> Cells;                              // row after row
         std::vector<char16_t, TUninitialised<char16_t>> Text; // every text, one after another
+        std::vector<WideValue> Wide;
         QList<QByteArray> Blobs;
+
+        TDbValue::Kind kindOf(const Cell& aCell) const;
+        QStringView textOf(const Cell& aCell) const;
+        // The cell of a text already in Text at aOffset.
+        Cell textCell(qint64 aOffset, qint64 aLength);
+        Cell integerCell(qint64 aValue)
+        {
+            if (aValue >= INT32_MIN && aValue <= INT32_MAX)
+                return {quint32(qint32(aValue)), quint32(Cell::Small) << Cell::kTagShift};
+            return wideCell({aValue, 0, TDbValue::Kind::Integer});
+        }
+        Cell wideCell(const WideValue& aValue);
     };
 
     const Cell* cell(int aRow, int aColumn) const;
@@ -114,6 +151,8 @@ private:
     }
     TStore& makeOwn();
     Cell makeCell(TStore& aStore, const TDbValue& aValue);
+    // The bits of an integer or real value.
+    qint64 numberBits(const Cell& aCell) const;
     void appendCell(const Cell& aCell)
     {
         if (!FColumns.isEmpty())

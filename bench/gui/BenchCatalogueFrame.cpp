@@ -8,7 +8,7 @@
 //   cost-12 bcrypt comparison, and asks the unreachable server) and a later
 //   one, beside that bcrypt comparison alone;
 // - resident memory with 100 000 people loaded and shown, beside the
-//   process before the directory was loaded.
+//   process before the directory was loaded and as a share of the goal.
 #include "Frames.h"
 #include "catalogue/CatalogueList.h"
 #include "catalogue/LockController.h"
@@ -47,6 +47,8 @@ namespace {
 
 const QString kPassword = QStringLiteral("benchmark-password-0123456789");
 const QString kCode = QStringLiteral("2580");
+// Resident megabytes allowed with 100 000 people loaded and shown.
+constexpr double kMemoryGoal = 90.0;
 
 double median(std::vector<double> aValues)
 {
@@ -193,9 +195,11 @@ void paintViewport()
                 *std::max_element(listTimes.begin(), listTimes.end()));
     std::printf("  anchor: plain drawText median %.3f ms, worst %.3f ms\n", median(plainTimes),
                 *std::max_element(plainTimes.begin(), plainTimes.end()));
-    std::printf("resident memory with 100000 records loaded and shown: %.1f MB (goal <= 150 MB);"
-                " anchor: %.1f MB before loading, %.1f MB with the database open\n",
-                residentMegabytes(), before, opened);
+    const double shown = residentMegabytes();
+    std::printf("resident memory with 100000 records loaded and shown: %.1f MB = %.2f x the goal of"
+                " %.0f MB; anchor: %.1f MB before loading, %.1f MB with the database open (+%.1f MB"
+                " for the list)\n",
+                shown, shown / kMemoryGoal, kMemoryGoal, before, opened, shown - opened);
 }
 
 void unlockToList()

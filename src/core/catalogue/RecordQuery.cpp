@@ -58,7 +58,8 @@ QStringList sortColumns(const TCatalogueView& aView)
 QString recordQuery(const TCatalogueView& aView)
 {
     // Only "1" sorts descending; any other stored digit keeps the default.
-    const QString suffix = aView.Positions.SortDirection == 1 ? QStringLiteral(") DESC") : QStringLiteral(")");
+    const QString suffix =
+        aView.Positions.SortDirection == 1 ? QStringLiteral(") DESC") : QStringLiteral(")");
     QStringList terms;
     for (const QString& column : sortColumns(aView))
         terms.append(QStringLiteral("LSORT(") + column + suffix);
@@ -70,7 +71,7 @@ QString recordQuery(const TCatalogueView& aView)
 
 QString recordSelect(const TCatalogueView& aView)
 {
-    const QString text = sql::forTable(sql::kSelectAll, 'u');
+    const QString text = QString::fromLatin1(sql::kSelectListed);
     return aView.Operator ? text : text + QLatin1String(sql::kUsersOnly);
 }
 

@@ -11,18 +11,18 @@ namespace qv {
 
 // The twelve field groups of a record, by the item number of their icon.
 namespace field {
-inline constexpr int kEmployee = 101;   // fn, mn, ln in name order (+ pc for the operator)
-inline constexpr int kPosition = 102;   // pn
-inline constexpr int kWorkPhone = 103;  // fw, sw
-inline constexpr int kFax = 104;        // fx
-inline constexpr int kMobile = 105;     // fm, sm
-inline constexpr int kEmail = 106;      // em
-inline constexpr int kDivision = 107;   // sn
-inline constexpr int kLocation = 108;   // lc
-inline constexpr int kHireDate = 109;   // hd
-inline constexpr int kBirthDate = 110;  // bd
-inline constexpr int kStatus = 111;     // ss
-inline constexpr int kChanged = 112;    // tu
+inline constexpr int kEmployee = 101;  // fn, mn, ln in name order (+ pc for the operator)
+inline constexpr int kPosition = 102;  // pn
+inline constexpr int kWorkPhone = 103; // fw, sw
+inline constexpr int kFax = 104;       // fx
+inline constexpr int kMobile = 105;    // fm, sm
+inline constexpr int kEmail = 106;     // em
+inline constexpr int kDivision = 107;  // sn
+inline constexpr int kLocation = 108;  // lc
+inline constexpr int kHireDate = 109;  // hd
+inline constexpr int kBirthDate = 110; // bd
+inline constexpr int kStatus = 111;    // ss
+inline constexpr int kChanged = 112;   // tu
 } // namespace field
 
 // What a user has chosen to see, and who the user is: together they decide
@@ -52,8 +52,9 @@ QStringList sortColumns(const TCatalogueView& aView);
 // view's one direction. Without shown fields there is no ORDER BY. The text
 // is made of fixed column names only; nothing a user types goes into it.
 QString recordQuery(const TCatalogueView& aView);
-// The same statement without its ORDER BY: the rows that the list sorts by
-// sortColumns(aView) (TDbConnection::queryInLocaleOrder).
+// The rows of that statement without its ORDER BY, with just the columns the
+// list reads (sql::kSelectListed): what the list sorts by sortColumns(aView)
+// (TDbConnection::queryInLocaleOrder).
 QString recordSelect(const TCatalogueView& aView);
 
 } // namespace qv

@@ -29,12 +29,15 @@ inline constexpr char kVacuum[] = "VACUUM;";
 inline constexpr char kSelectAll[] = "SELECT * FROM %";
 
 // Table a: the state row.
-inline constexpr char kInsertState[] =
-    "INSERT INTO a (a0, a1, a2, a3, a4, a5, a6, a8, a9) VALUES (:a0, :a1, :a2, :a3, :a4, :a5, :a6, :a8, :a9);";
-inline constexpr char kUpdateStateCounts[] = "UPDATE a SET a3 = :a3, a4 = :a4, a5 = :a5, a9 = :a9 WHERE id = 1";
-inline constexpr char kUpdateStateImport[] = "UPDATE a SET a3 = :a3, a5 = :a5, a6 = :a6, a9 = :a9 WHERE id = 1";
+inline constexpr char kInsertState[] = "INSERT INTO a (a0, a1, a2, a3, a4, a5, a6, a8, a9) VALUES (:a0, :a1, "
+                                       ":a2, :a3, :a4, :a5, :a6, :a8, :a9);";
+inline constexpr char kUpdateStateCounts[] =
+    "UPDATE a SET a3 = :a3, a4 = :a4, a5 = :a5, a9 = :a9 WHERE id = 1";
+inline constexpr char kUpdateStateImport[] =
+    "UPDATE a SET a3 = :a3, a5 = :a5, a6 = :a6, a9 = :a9 WHERE id = 1";
 inline constexpr char kUpdateStateAccount[] = "UPDATE a SET a3 = :a3, a9 = :a9 WHERE id = 1";
-inline constexpr char kUpdateStateReset[] = "UPDATE a SET a3 = :a3, a4 = :a4, a6 = :a6, a9 = :a9 WHERE id = 1";
+inline constexpr char kUpdateStateReset[] =
+    "UPDATE a SET a3 = :a3, a4 = :a4, a6 = :a6, a9 = :a9 WHERE id = 1";
 inline constexpr char kUpdateStatePublished[] = "UPDATE a SET a4 = :a4, a6 = :a6, a9 = :a9 WHERE id = 1";
 inline constexpr char kUpdateBirthdayNotice[] = "UPDATE a SET a6 = :a6 WHERE id = 1";
 
@@ -47,7 +50,8 @@ inline constexpr char kInsertOperator[] =
     "INSERT INTO u (fn, ln, pn, lc, hd, bd, pc, pw, ph, pa, ty, tc, tu) "
     "VALUES (:fn, :ln, :pn, :lc, :hd, :bd, :pc, :pw, :ph, :pa, :ty, :tc, :tu)";
 inline constexpr char kDemoteOperator[] = "UPDATE u SET ty = 1 WHERE ty = 2";
-inline constexpr char kSelectPerson[] = "SELECT * FROM u WHERE fn = :fn AND ln = :ln AND hd = :hd AND bd = :bd";
+inline constexpr char kSelectPerson[] =
+    "SELECT * FROM u WHERE fn = :fn AND ln = :ln AND hd = :hd AND bd = :bd";
 inline constexpr char kMarkOperator[] = "UPDATE u SET pn = :pn, ty = 2, tu = :tu WHERE pc = :pc";
 inline constexpr char kSelectOperator[] = "SELECT * FROM u WHERE ty = 2";
 inline constexpr char kFreePin[] =
@@ -89,6 +93,13 @@ inline constexpr char kSnapshotChanges[] =
     "SELECT id, fn, mn, ln, pn, fw, sw, fx, fm, sm, em, sn, lc, hd, bd, ss, pa, ty, tu FROM u";
 
 // Catalogue.
+// The columns of u the record list and its cards read: all but the password
+// columns pw and ph, which the account flows read from the database when
+// they need them. A directory of 100 000 people would otherwise hold every
+// password hash in memory for as long as the list is shown.
+inline constexpr char kSelectListed[] =
+    "SELECT id, fn, mn, ln, pn, fw, sw, fx, fm, sm, em, sn, lc, hd, bd, ss, pc, "
+    "pa, ty, tc, tu FROM u";
 inline constexpr char kUsersOnly[] = " WHERE ty IN (1, 2)";
 inline constexpr char kOrderBy[] = " ORDER BY ";
 inline constexpr char kUsersOnlyOrderBy[] = " WHERE ty IN (1, 2) ORDER BY ";
@@ -113,9 +124,9 @@ QString byPin(const char* aStatement, qint64 aPin);
 bool isIntegerColumn(QStringView aName);
 
 // Batches, in the order they run.
-QStringList creationBatch();           // tables a, c, u, the index ui, VACUUM
+QStringList creationBatch();                // tables a, c, u, the index ui, VACUUM
 QStringList recordsTableBatch(char aTable); // drop, create and index u or t
-QStringList snapshotBatch();           // drop, create and index x, copy u, VACUUM
+QStringList snapshotBatch();                // drop, create and index x, copy u, VACUUM
 QStringList dropTableBatch(char aTable);    // drop t or x, VACUUM
 
 } // namespace qv::sql

@@ -59,8 +59,6 @@ public:
     TDbStatus bind(const TDbParams& aParams);
     // Runs the statement to its end (rows are skipped).
     TDbStatus run();
-    // Runs the statement and copies every row it yields.
-    TDbResult<TRecordSet> fetchAll();
     // Same, into aRecords, whose memory is reused; on failure aRecords is
     // left empty.
     TDbStatus fetchInto(TRecordSet& aRecords);
@@ -118,7 +116,6 @@ public:
 
     // The locale whose order LSORT gives; applies now and to later openings.
     TDbStatus setSortLocale(const QString& aLocaleName);
-    const QString& sortLocale() const { return FSortLocale; }
 
     TDbResult<TDbStatement> prepare(const QString& aSql);
     // One statement with its parameters.

@@ -32,11 +32,6 @@ QString timeStampName(const QDateTime& aTime)
 
 TBackups::TBackups(QString aDataFolder) : FDataFolder(std::move(aDataFolder)) {}
 
-TBackups TBackups::inDataFolder()
-{
-    return TBackups(dataFolder());
-}
-
 QString TBackups::folder() const
 {
     return FDataFolder + QStringLiteral("/backup");

@@ -18,7 +18,6 @@ struct TBackupInfo {
 class TBackups {
 public:
     explicit TBackups(QString aDataFolder);
-    static TBackups inDataFolder();
 
     QString folder() const; // <data folder>/backup
 

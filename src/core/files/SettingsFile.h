@@ -68,6 +68,5 @@ TSettingsValues& settingsValues();
 // process-wide values: writes them, or reads them with a typed lock code.
 // A CleanRestart result asks the caller to delete the file and start again.
 bool writeSettingsFile();
-TSettingsFile::ReadResult readSettingsFile(bool aAll, const QString& aCode);
 
 } // namespace qv

@@ -3,11 +3,14 @@
 // Drives the program's window through its first run as a person would:
 // keys typed one by one, buttons clicked, panels waited for.
 #include "../gui/EventWait.h"
+#include "../gui/InputHelpers.h"
 #include "../gui/ScreenReaderNames.h"
 
+#include "files/SettingsFile.h"
 #include "onboarding/TfLicense.h"
 #include "onboarding/TfUser.h"
 #include "onboarding/TfWizard.h"
+#include "onboarding/WizardRules.h"
 #include "shell/Animations.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
@@ -35,23 +38,6 @@ inline constexpr int kRequestWait = 15000;
 inline QString english(const QString& aText)
 {
     return isLocalized(aText) ? localizeText(aText, QStringLiteral("en")) : aText;
-}
-
-// Types aText into aWidget key by key.
-inline void typeInto(QWidget* aWidget, const QString& aText)
-{
-    for (const QChar each : aText) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(each));
-        QCoreApplication::sendEvent(aWidget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(each));
-        QCoreApplication::sendEvent(aWidget, &release);
-    }
-}
-
-inline void pressKey(QWidget* aWidget, Qt::Key aKey)
-{
-    QKeyEvent press(QEvent::KeyPress, aKey, Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &press);
 }
 
 // Developer aid: with QV_SHOT_DIR set, the window is saved as NAME.png there.
@@ -97,8 +83,12 @@ public:
             return false;
         }
         auto* accept = control<QAbstractButton>("lViewAccept");
-        if (accept->isEnabled()) {
-            ADD_FAILURE() << "usable before the text was read";
+        // Usable at once only when the whole text shows above the buttons.
+        auto* text = control<QWidget>("lViewText");
+        const bool whole =
+            text->mapTo(license(), QPoint(0, text->height())).y() <= control<QWidget>("lViewFooter")->y();
+        if (accept->isEnabled() != whole) {
+            ADD_FAILURE() << (whole ? "asleep over a text shown whole" : "usable before the text was read");
             return false;
         }
         pressKey(control<QScrollArea>("lViewList"), Qt::Key_End);
@@ -127,6 +117,19 @@ public:
         address()->clear();
         typeInto(address(), aText);
         control<QAbstractButton>("wViewLayoutNext")->click();
+    }
+    // The sign-in of the demonstration site, as the notice hands over to it
+    // once the address page is done; nullptr when it does not come.
+    TfUser* openDemoSignIn()
+    {
+        settingsValues().WebsiteAddress = QStringLiteral("https://") + demoHost(currentLanguage());
+        wizard()->hide();
+        auto* signIn = qobject_cast<TfUser*>(FMain->openFrame(TFrameKind::User));
+        if (!signIn)
+            return nullptr;
+        signIn->raise();
+        signIn->runFrame();
+        return signIn;
     }
     // The shown banner's text once a request has ended, or empty.
     QString bannerText(int aWait = kRequestWait)

@@ -10,6 +10,7 @@
 namespace qv {
 
 class Clock;
+class ISessionIdle;
 class RandomSource;
 class TImportState;
 class TmDatamodule;
@@ -32,11 +33,14 @@ public:
         QByteArray* DownloadBuffer = nullptr;
         TShellState* Shell = nullptr;
         TImportState* Import = nullptr;
+        // Where the session's idle time comes from; empty: the desktop's
+        // own sources, as the window finds them.
+        ISessionIdle* SessionIdle = nullptr;
         // Empty: the data folder of the current account.
         QString DataFolder;
-        // Persists the settings values (the program writes its settings file);
-        // empty: nothing is persisted and saving succeeds.
-        std::function<bool()> SaveSettings;
+        // Persists the values it is given (the program writes its settings
+        // file); empty: nothing is persisted and saving succeeds.
+        std::function<bool(const TSettingsValues&)> SaveSettings;
     };
 
     // Parts left empty are the process's own, looked up at each use (a test
@@ -54,10 +58,15 @@ public:
     QByteArray& downloadBuffer() const;
     TShellState& shell() const;
     TImportState& importState() const;
+    // The session's idle source given to this context; nullptr: the desktop's.
+    ISessionIdle* sessionIdle() const { return FParts.SessionIdle; }
     QString dataFolder() const;
     // Persists the settings values: the given way, or, with the process's
     // settings values, the program's settings file.
     bool saveSettings() const;
+    // Persists aValues the same way. A save off the UI thread takes a copy
+    // made on it: the UI goes on changing the live values meanwhile.
+    bool saveSettings(const TSettingsValues& aValues) const;
 
     // The local directory of this context (module, data folder, settings).
     TLocalDirectory localDirectory() const;

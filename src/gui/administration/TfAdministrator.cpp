@@ -14,10 +14,11 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/LabelLook.h"
+#include "shell/Overlay.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QUrl>
 
 namespace qv {
@@ -48,8 +48,8 @@ constexpr int kImageAfterFailure = 300; // and after a failed check
 } // namespace
 
 TfAdministrator::TfAdministrator(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Administrator, aParent), FLayout1(new QWidget(this)),
-      FLayout2(new QWidget(this)), FLayout3(new QWidget(this))
+    : TFrame(aHost, aParent), FLayout1(new QWidget(this)), FLayout2(new QWidget(this)),
+      FLayout3(new QWidget(this))
 {
     setObjectName(QStringLiteral("TfAdministrator"));
     connect(&host().events(), &TShellEvents::languageChanged, this, &TfAdministrator::localize);
@@ -192,7 +192,7 @@ void TfAdministrator::layoutFrame()
         layout->move(left, std::max(24, (height() - layout->height()) / 2));
     }
     // The step list lies over the emblem: the dots under it stay faint.
-    host().setEmblemDimPanel(FLayout2->isVisible() ? FLayout2 : nullptr);
+    host().decor().setEmblemDimPanel(FLayout2->isVisible() ? FLayout2 : nullptr);
     if (FExit)
         FExit->setGeometry((width() - kButtonWidth) / 2, height() / 2 - kEntryHeight, kButtonWidth,
                            kEntryHeight);
@@ -450,7 +450,7 @@ void TfAdministrator::stepChecked(int aStep)
                 host().overlay().setVisibility(TOverlayLevel::Hidden, kFade, false, false);
                 QFile::remove(QDir(folder).filePath(QStringLiteral("robots.txt")));
                 // The step list goes: the emblem's dots it dimmed shine again.
-                host().setImageAlpha(255, kImageAfterSteps);
+                host().decor().setImageAlpha(255, kImageAfterSteps);
                 stepDoneAt(aStep);
                 showStage(TStage::Check);
                 FCheckIdentifier->setFocus();
@@ -469,7 +469,7 @@ void TfAdministrator::checkClick()
         return;
     FCheckIdentifier->setReadOnly(true);
     FCheck->setEnabled(false);
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     overlay.setVisibility(TOverlayLevel::Dim, kFade, true, true);
     TSetupCheckInput input;
     input.Folder = dataFolder();
@@ -479,19 +479,15 @@ void TfAdministrator::checkClick()
     input.OperatorSecret = host().context().shell().OperatorSecret;
     input.SessionTag = FSessionTag;
     TAppContext* shared = &host().context();
-    QPointer<TfAdministrator> self(this);
+    // The worker says which stage runs; the overlay's label shows it on the
+    // UI thread while this frame lives. The worker only carries the frame's
+    // address: it is used on the UI thread, after the hand-off's guard.
+    const TUiHandOff handOff(this);
     FTask = TBackgroundTask::run(
         this,
-        [shared, input, self](const TStopFlag&) {
-            return checkAdministratorSetup(shared->module(), input, [self](const QString& aLabel) {
-                // The overlay's label says which stage runs.
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, aLabel]() {
-                        if (self)
-                            self->host().overlay().setLabel(aLabel, false, true);
-                    },
-                    Qt::QueuedConnection);
+        [shared, input, handOff, frame = this](const TStopFlag&) {
+            return checkAdministratorSetup(shared->module(), input, [handOff, frame](const QString& aLabel) {
+                handOff.post([frame, aLabel] { frame->host().overlay().setLabel(aLabel, false, true); });
             });
         },
         [this](TSetupCheckResult aResult) {
@@ -509,7 +505,7 @@ void TfAdministrator::checkClick()
 
 void TfAdministrator::checkFailed(const QString& aMessage)
 {
-    host().setImageAlpha(255, kImageAfterFailure);
+    host().decor().setImageAlpha(255, kImageAfterFailure);
     FCheckIdentifier->setReadOnly(false);
     FCheck->setEnabled(true);
     showError(aMessage);

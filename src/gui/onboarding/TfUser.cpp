@@ -13,9 +13,10 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/Navigator.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ TToggleSwitch* addMaskSwitch(TUEdit* aEdit, const QString& aName)
 
 } // namespace
 
-TfUser::TfUser(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, TFrameKind::User, aParent)
+TfUser::TfUser(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)
 {
     uView = new QWidget(this);
     uView->setObjectName(QStringLiteral("uView"));
@@ -338,6 +339,9 @@ void TfUser::reload2()
         if (self)
             self->uViewLayout2LockEntryEdit->setReadOnly(false);
     });
+    // The banner goes with the overlay the sign-in left; the code is typed
+    // into this field next.
+    host().overlay().setRefocus(lock);
     TBannerOptions banner;
     banner.Kind = TBannerKind::Warning;
     banner.Text = onboardingtexts::withHideNote(onboardingtexts::kCreateSecureCode);
@@ -359,6 +363,7 @@ void TfUser::uViewLayout2NextClick()
     if (lock->isReadOnly() || !uViewLayout2Next->isEnabled())
         return;
     lock->setReadOnly(true);
+    host().overlay().setRefocus(nullptr);
     QPointer<TfUser> self(this);
     animateBounds(uViewLayout2Next, true, 0, kStep2Height + kNext2Top, kStep2Width, 32, 300, 0, TEase::In);
     animateBounds(uViewLayout2Lock, true, 0, kStep2Height, kStep2Width, 52, 450, 0, TEase::In, [self]() {
@@ -367,13 +372,7 @@ void TfUser::uViewLayout2NextClick()
         self->uViewLayout2->hide();
         // The catalogue takes over; its first load finishes the setup and
         // frees this frame and the wizard.
-        if (TFrame* catalog = self->host().openFrame(TFrameKind::Catalog)) {
-            catalog->raise();
-            catalog->runFrame();
-            // Its lock view asks for the code once more.
-            if (auto* start = dynamic_cast<IStartFrame*>(catalog))
-                start->startReady({});
-        }
+        Q_EMIT self->host().navigation().firstRunDone();
     });
 }
 

@@ -1,5 +1,7 @@
 #include "shell/FrameHost.h"
 
+#include "files/DataFolder.h"
+#include "files/ProfileRescue.h"
 #include "platform/CancelableTask.h"
 #include "platform/Colors.h"
 #include "security/KeyStore.h"
@@ -21,8 +23,7 @@ constexpr int kCaptionDelay = 300;
 
 TFrameHost::TFrameHost(QWidget* aWindow, TWindowChrome& aChrome, IFrameHost& aHost)
     : QObject(aWindow), FWindow(aWindow), FChrome(aChrome), FHost(aHost)
-{
-}
+{}
 
 TFrame* TFrameHost::open(TFrameKind aKind)
 {
@@ -73,6 +74,16 @@ void TFrameHost::decide(const QStringList& aArguments, bool aShiftHeld)
         handling->runFrame();
         return;
     }
+    // A data folder that cannot be read is not an empty one: it is said, and
+    // nothing in it is touched.
+    FFolderProblem = dataFolderProblem(dataFolder());
+    if (!FFolderProblem.isEmpty()) {
+        FStart = TStartFrame::Wizard;
+        open(TFrameKind::Wizard);
+        return;
+    }
+    // What a killed run left half-written goes before anything reads the folder.
+    removeStrayTemporaries(dataFolder());
     FStart = decideStartFromFiles(false);
     if (FStart == TStartFrame::Catalogue) {
         startCatalog();
@@ -104,7 +115,32 @@ bool TFrameHost::catalogueShown() const
 
 bool TFrameHost::catalogueOpened() const
 {
-    return catalogueShown() && frame(TFrameKind::Regulator) != nullptr;
+    return catalogueShown() && FOpened;
+}
+
+void TFrameHost::openSettings()
+{
+    open(TFrameKind::Regulator);
+    FOpened = true;
+}
+
+bool TFrameHost::settingsInSight() const
+{
+    const TFrame* settings = frame(TFrameKind::Regulator);
+    return !settings || settings->isVisible();
+}
+
+IAccountPanel* TFrameHost::accountPanel()
+{
+    return dynamic_cast<IAccountPanel*>(open(TFrameKind::Employee));
+}
+
+IFirstRunFrame* TFrameHost::firstRunFrame() const
+{
+    for (const TFrameKind kind : {TFrameKind::User, TFrameKind::Operator})
+        if (auto* role = dynamic_cast<IFirstRunFrame*>(frame(kind)))
+            return role;
+    return nullptr;
 }
 
 bool TFrameHost::maximizable() const
@@ -154,27 +190,36 @@ void TFrameHost::windowShown()
     FChrome.setImageName();
     if (maintenance()) {
         loadIntro();
-        // The taskbar's two-bar mark has no counterpart on this desktop.
         QPointer<TFrameHost> self(this);
         FChrome.showCloseButton(kIntroSlide, [self]() {
             if (!self)
                 return;
+            // The window's icon says that this is maintenance mode.
+            self->FChrome.setWindowMark(TWindowMark::Maintenance);
             if (auto* start = dynamic_cast<IStartFrame*>(self->frame(TFrameKind::Handling)))
                 start->introDone();
         });
         return;
     }
-    FMachineKey = ensureMachineKey();
+    FMachineKey = ensureMachineKey(&FMachineKeyDetail);
     FChrome.setViewColor(toQColor(palette::kDarkBlue));
     FChrome.setImageLogo();
 }
 
 void TFrameHost::loadCaption()
 {
+    if (onboarding() && !FFolderProblem.isEmpty()) {
+        FHost.showBanner(banner(TBannerKind::Error, FFolderProblem, TRestartCode::Close, true));
+        Q_EMIT captionLoaded();
+        return;
+    }
     if (onboarding()) {
-        open(TFrameKind::License);
-        if (TFrame* wizard = frame(TFrameKind::Wizard))
+        TFrame* agreement = open(TFrameKind::License);
+        if (TFrame* wizard = frame(TFrameKind::Wizard)) {
+            if (auto* owner = dynamic_cast<IAgreementOwner*>(wizard))
+                owner->takeAgreement(agreement);
             wizard->runFrame();
+        }
         Q_EMIT captionLoaded();
         return;
     }
@@ -216,6 +261,16 @@ void TFrameHost::tellMachineKey()
         options.Kind = TBannerKind::Attention;
         options.Restart = TRestartCode::Restart;
         options.Text = keyStoreRestartMessage();
+        break;
+    case TMachineKey::Replaced:
+        options.Kind = TBannerKind::Attention;
+        options.Text = keyFileDamagedMessage(FMachineKeyDetail);
+        break;
+    case TMachineKey::Unreadable:
+        // A restart would find the same file: the program closes instead.
+        options.Kind = TBannerKind::Error;
+        options.Restart = TRestartCode::Close;
+        options.Text = keyFileUnreadableMessage(FMachineKeyDetail);
         break;
     }
     FHost.showBanner(options);

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace qv {
 
+class IAccountPanel;
+class IFirstRunFrame;
 class IFrameHost;
 class ILockScreen;
 class TFrame;
@@ -39,8 +41,7 @@ public:
     // Every frame alive, in slot order.
     QList<TFrame*> frames() const;
     // The frames that implement Role.
-    template <typename Role>
-    QList<Role*> withRole() const
+    template <typename Role> QList<Role*> withRole() const
     {
         QList<Role*> found;
         for (TFrame* each : frames())
@@ -59,11 +60,20 @@ public:
     TFrame* startFrame() const;
 
     // What the window's rules ask of the frames.
-    bool onboarding() const;        // the first-run wizard lives
-    bool catalogueShown() const;    // the catalogue lives
-    bool catalogueOpened() const;   // and was unlocked once
-    bool maximizable() const;       // only the catalogue can be maximized
+    bool onboarding() const;      // the first-run wizard lives
+    bool catalogueShown() const;  // the catalogue lives
+    bool catalogueOpened() const; // and was unlocked once
+    bool maximizable() const;     // only the catalogue can be maximized
     ILockScreen* lockScreen() const;
+    // The settings frame, made hidden at the catalogue's first unlock; from
+    // then on the catalogue counts as opened.
+    void openSettings();
+    // True while the settings frame is in sight, or before it was made.
+    bool settingsInSight() const;
+    // The operator's account panel, made on first use.
+    IAccountPanel* accountPanel();
+    // The first run's role frame while it lives (until the catalogue's first load).
+    IFirstRunFrame* firstRunFrame() const;
     // A close of the first run frees the role frame, then the wizard.
     void freeOnboarding();
 
@@ -89,8 +99,12 @@ private:
     IFrameHost& FHost;
     std::array<QPointer<TFrame>, kFrameKindCount> FFrames;
     TStartFrame FStart = TStartFrame::Wizard;
+    bool FOpened = false; // the catalogue was unlocked once
     TBackgroundTask FStartTask;
     TMachineKey FMachineKey = TMachineKey::Ready;
+    QString FMachineKeyDetail;
+    QString FFolderProblem; // why the data folder cannot hold a profile // the damaged key's new name, or the
+                            // unreadable key file
 };
 
 } // namespace qv

@@ -1,7 +1,9 @@
 #include "shell/InputPolicy.h"
 
 #include "platform/Clock.h"
+#include "platform/SessionIdle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QKeyEvent>
@@ -22,17 +24,16 @@ bool isInputEvent(QEvent::Type aType)
     case QEvent::HoverMove:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-        return true;
-    default:
-        return false;
+    case QEvent::TouchUpdate: return true;
+    default: return false;
     }
 }
 
 } // namespace
 
-TInputPolicy::TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain)
-    : QObject(aWindow), FWindow(aWindow), FClock(aClock), FKeyChain(std::move(aKeyChain))
+TInputPolicy::TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain,
+                           ISessionIdle* aSession)
+    : QObject(aWindow), FWindow(aWindow), FClock(aClock), FSession(aSession), FKeyChain(std::move(aKeyChain))
 {
     qApp->installEventFilter(this);
     FLastInputAt = FClock.steadyMilliseconds();
@@ -61,12 +62,25 @@ void TInputPolicy::stop()
 
 qint64 TInputPolicy::idleSeconds() const
 {
-    return (FClock.steadyMilliseconds() - FLastInputAt) / 1000;
+    const qint64 own = FClock.steadyMilliseconds() - FLastInputAt;
+    return idleSecondsOf(own, FSession ? FSession->idleMilliseconds() : std::nullopt);
 }
 
 void TInputPolicy::onPrepareForSleep(bool aStart)
 {
     Q_EMIT prepareForSleep(aStart);
+}
+
+bool TInputPolicy::pressFocusedButton(QWidget* aFocused, QKeyEvent* aKey)
+{
+    // Return and Enter press a focused button as Space does, on every frame.
+    const bool enter = aKey->key() == Qt::Key_Return || aKey->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = aKey->modifiers() & ~Qt::KeypadModifier;
+    auto* button = qobject_cast<QAbstractButton*>(aFocused);
+    if (!enter || modifiers != Qt::NoModifier || !button || !button->isEnabled() || aKey->isAutoRepeat())
+        return false;
+    button->click();
+    return true;
 }
 
 bool TInputPolicy::eventFilter(QObject* aWatched, QEvent* aEvent)
@@ -77,8 +91,12 @@ bool TInputPolicy::eventFilter(QObject* aWatched, QEvent* aEvent)
         auto* widget = static_cast<QWidget*>(aWatched);
         // Only the first receiver of a key: the focused control, or the window.
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow;
-        if (widget == first && widget->window() == FWindow && FKeyChain)
-            return FKeyChain(static_cast<QKeyEvent*>(aEvent));
+        auto* key = static_cast<QKeyEvent*>(aEvent);
+        if (widget == first && widget->window() == FWindow) {
+            if (FKeyChain && FKeyChain(key))
+                return true;
+            return pressFocusedButton(widget, key);
+        }
     }
     return QObject::eventFilter(aWatched, aEvent);
 }

@@ -1,5 +1,7 @@
 #include "shell/TfQuorvista.h"
 
+#include "database/Datamodule.h"
+#include "database/LocaleSort.h"
 #include "files/DataFolder.h"
 #include "files/LanguageFile.h"
 #include "files/SettingsFile.h"
@@ -12,14 +14,19 @@
 #include "services/AppContext.h"
 #include "services/Installation.h"
 #include "shell/Animations.h"
+#include "shell/DesktopIdle.h"
+#include "shell/DesktopLocale.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
+#include "shell/Navigator.h"
+#include "shell/ReaderRoles.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
 #include "shell/TEmblem.h"
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TUEdit.h"
+#include "shell/TabStops.h"
 #include "shell/TfShutter.h"
 #include "shell/Theme.h"
 #include "shell/WindowChrome.h"
@@ -55,6 +62,7 @@ TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld, TAppCon
       FEvents(new TShellEvents(this))
 {
     setObjectName(QStringLiteral("fQuorvista"));
+    installReaderRoles();
     QFont windowFont(QStringLiteral("Segoe UI"));
     windowFont.setPixelSize(15);
     setFont(windowFont);
@@ -87,10 +95,18 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
 
     // Keys reach the window's rules before any control; every input restarts
     // the idle count.
-    FInput =
-        new TInputPolicy(this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); });
+    ISessionIdle* session = FContext.sessionIdle();
+    if (!session) {
+        FDesktopIdle = TDesktopIdle::ofDesktop();
+        session = FDesktopIdle.get();
+    }
+    FInput = new TInputPolicy(
+        this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); }, session);
     connect(FInput, &TInputPolicy::idleTick, this, &TfQuorvista::checkIdle);
     connect(FInput, &TInputPolicy::prepareForSleep, this, &TfQuorvista::prepareForSleep);
+
+    // The desktop's regional format, followed while the program runs.
+    new TDesktopLocale(this);
 
     FWctrl = nullptr;
     connect(qApp, &QApplication::focusChanged, this,
@@ -99,6 +115,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     connect(&TSystemTheme::instance(), &TSystemTheme::changed, FEvents, &TShellEvents::themeChanged);
     connect(FEvents, &TShellEvents::themeChanged, this, [this]() {
         applyControlColors(darkTheme());
+        updateInk();
         update();
         if (FMessage)
             FMessage->updateTheme();
@@ -113,6 +130,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     });
 
     FHost = new TFrameHost(this, *FChrome, *this);
+    FNavigator = new TNavigator(*FHost, this);
     connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
     if (isMaintenanceStart(aArguments, aShiftHeld)) {
         setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
@@ -123,6 +141,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     }
     FHost->decide(aArguments, aShiftHeld);
     applyControlColors(darkTheme());
+    updateInk();
 }
 
 TFrame* TfQuorvista::frame(TFrameKind aKind) const
@@ -168,6 +187,26 @@ TFrame* TfQuorvista::openFrame(TFrameKind aKind)
 void TfQuorvista::closeFrame(TFrameKind aKind)
 {
     FHost->free(aKind);
+}
+
+TNavigationEvents& TfQuorvista::navigation()
+{
+    return FNavigator->events();
+}
+
+bool TfQuorvista::settingsInSight() const
+{
+    return FHost->settingsInSight();
+}
+
+IAccountPanel* TfQuorvista::accountPanel()
+{
+    return FHost->accountPanel();
+}
+
+IFirstRunFrame* TfQuorvista::firstRunFrame() const
+{
+    return FHost->firstRunFrame();
 }
 
 void TfQuorvista::playIntro()
@@ -229,6 +268,11 @@ void TfQuorvista::slideCloseButton(bool aAway, int aDuration)
     FChrome->slideCloseButton(aAway, aDuration);
 }
 
+void TfQuorvista::setWindowMark(TWindowMark aMark)
+{
+    FChrome->setWindowMark(aMark);
+}
+
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
 {
     FSizeHolders.removeIf(
@@ -270,6 +314,14 @@ void TfQuorvista::showBanner(const TBannerOptions& aOptions)
     shown->showOptions(aOptions);
 }
 
+void TfQuorvista::updateInk()
+{
+    // Maintenance mode's frame is white in the light theme and lies under
+    // the close button and the name banner; every other frame keeps the
+    // blue window behind them.
+    FChrome->setDarkInk(FHost->maintenance() && !darkTheme());
+}
+
 bool TfQuorvista::darkTheme() const
 {
     const QList<IThemeSwitch*> switches = FHost->withRole<IThemeSwitch>();
@@ -308,6 +360,12 @@ void TfQuorvista::reloadSelf(bool aClean, bool aReload)
         state.ShutdownMode = TShutdownMode::Clean;
     }
     close();
+}
+
+void TfQuorvista::removeProfile(bool aReload)
+{
+    reloadSelf(true, aReload);
+    FContext.shell().ShutdownMode = TShutdownMode::RemoveProfile;
 }
 
 void TfQuorvista::freezeFrame(bool aState)
@@ -370,6 +428,11 @@ void TfQuorvista::localeChanged(const TLocaleState& aNow)
     } else if (FMessage) {
         FMessage->languageChanged();
     }
+    // The sort order follows the regional format; the one connection is
+    // left alone while a flow works with it.
+    TDbConnection& connection = FContext.module().connection();
+    if (connection.sortLocale() != userSortLocale() && !FContext.shell().UpdateInProgress)
+        connection.setSortLocale(userSortLocale());
     // The date and time formats may have changed even when the language did not.
     Q_EMIT FEvents->formatsChanged();
     FLocale = aNow;
@@ -459,9 +522,15 @@ bool TfQuorvista::escapeKey()
     state.EditHasText = edit && !edit->text().isEmpty();
     state.EscapeEntryOpen = !FEscapes.empty();
     state.OverlayVisible = FShutter->isVisible();
+    // A banner that left the focus to a side panel leaves it Escape too.
+    state.BannerShown = FMessage && FMessage->isVisible() && !FMessage->hiding() && !sidePanelShown();
 
     switch (escapeVerdict(state)) {
     case TEscapeVerdict::PassOn: return false;
+    case TEscapeVerdict::DismissBanner:
+        if (!FShutter->activityRunning())
+            FMessage->dismiss();
+        return true;
     case TEscapeVerdict::CloseTopEntry:
         if (!FEscapes.handle() && FShutter->isVisible())
             FShutter->doFake();
@@ -531,13 +600,13 @@ void TfQuorvista::formDestroy()
     clearCredentialsClipboard();
     releaseDoLater();
     Q_EMIT FEvents->closing();
-    const QString report = tempFile(QString::fromLatin1(kReportFile));
-    if (QFile::exists(report))
+    const QString report = reportFile();
+    if (!report.isEmpty() && QFile::exists(report))
         QFile::remove(report);
     const TShellState& state = FContext.shell();
     if (isDemoUser(state, FContext.settings().WebsiteAddress))
         removeDemoProfile(FContext);
-    else if (state.ShutdownMode == TShutdownMode::Clean)
+    else if (state.ShutdownMode == TShutdownMode::RemoveProfile)
         runRemoval(FContext, false, false);
     QDir().rmdir(dataFolder()); // only when empty
     if (state.RestartRequested) {
@@ -608,6 +677,18 @@ void TfQuorvista::changeEvent(QEvent* aEvent)
     }
     Q_EMIT FEvents->windowStateChanged();
     updateConstraints();
+}
+
+bool TfQuorvista::focusNextPrevChild(bool aNext)
+{
+    // Tab lands only where the user can look: a control slid shut under a
+    // closed panel, or drawn at no size, is passed over.
+    QWidget* from = QApplication::focusWidget();
+    QWidget* to = nextTabStop(from && isAncestorOf(from) ? from : this, aNext);
+    if (!to)
+        return false;
+    to->setFocus(aNext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace qv

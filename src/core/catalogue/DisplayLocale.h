@@ -20,6 +20,7 @@ public:
     TDisplayLocale(const QLocale& aLocale, QString aShortDate, QString aTime);
 
     const QLocale& locale() const { return FLocale; }
+    const QString& shortDateFormat() const { return FShortDate; }
 
     // An ISO 8601 calendar date ("2024-02-29") in the short date form; empty
     // when the text is not a valid date.

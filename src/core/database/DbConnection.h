@@ -116,6 +116,7 @@ public:
 
     // The locale whose order LSORT gives; applies now and to later openings.
     TDbStatus setSortLocale(const QString& aLocaleName);
+    const QString& sortLocale() const { return FSortLocale; }
 
     TDbResult<TDbStatement> prepare(const QString& aSql);
     // One statement with its parameters.

@@ -162,5 +162,4 @@ bool writeSettingsFile()
     return TSettingsFile::forCurrentAccount().write(settingsValues());
 }
 
-
 } // namespace qv

@@ -55,6 +55,16 @@ QStringList sortColumns(const TCatalogueView& aView)
     return columns;
 }
 
+namespace {
+
+// The rows of the view: all of u for the operator, kinds 1 and 2 for a user.
+QString rowsOfView(const QString& aSelect, const TCatalogueView& aView)
+{
+    return aView.Operator ? aSelect : aSelect + QLatin1String(sql::kUsersOnly);
+}
+
+} // namespace
+
 QString recordQuery(const TCatalogueView& aView)
 {
     // Only "1" sorts descending; any other stored digit keeps the default.
@@ -64,15 +74,15 @@ QString recordQuery(const TCatalogueView& aView)
     for (const QString& column : sortColumns(aView))
         terms.append(QStringLiteral("LSORT(") + column + suffix);
 
+    const QString rows = rowsOfView(sql::forTable(sql::kSelectAll, 'u'), aView);
     if (terms.isEmpty())
-        return recordSelect(aView);
-    return recordSelect(aView) + QLatin1String(sql::kOrderBy) + terms.join(QStringLiteral(", "));
+        return rows;
+    return rows + QLatin1String(sql::kOrderBy) + terms.join(QStringLiteral(", "));
 }
 
 QString recordSelect(const TCatalogueView& aView)
 {
-    const QString text = QString::fromLatin1(sql::kSelectListed);
-    return aView.Operator ? text : text + QLatin1String(sql::kUsersOnly);
+    return rowsOfView(QString::fromLatin1(sql::kSelectListed), aView);
 }
 
 } // namespace qv

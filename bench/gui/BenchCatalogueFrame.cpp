@@ -29,12 +29,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -68,16 +70,25 @@ double residentMegabytes()
     return -1;
 }
 
+// Waits in the event loop, looking every millisecond: a loop that spun
+// instead would take a core from the work it waits for.
 bool waitFor(const std::function<bool()>& aDone, int aTimeout = 60000)
 {
+    if (aDone())
+        return true;
     QElapsedTimer clock;
     clock.start();
-    while (!aDone()) {
-        if (clock.elapsed() > aTimeout)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer look;
+    bool done = false;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        done = aDone();
+        if (done || clock.elapsed() > aTimeout)
+            loop.quit();
+    });
+    look.start(1);
+    loop.exec();
+    return done;
 }
 
 qv::TCatalogueView userView()

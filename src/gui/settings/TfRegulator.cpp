@@ -251,7 +251,11 @@ void TfRegulator::buildProfile()
     FRemoveLabel = label(QStringLiteral("rViewAccountDataLabel"), 15);
     FChangeOpen = button(QStringLiteral("rViewAccountCode"));
     FChangeLabel = label(QStringLiteral("rViewAccountCodeLabel"), 15);
-    FRows[Profile] = {FRemoveOpen, FRemoveLabel, FChangeOpen, FChangeLabel};
+    // Under the rows, in the secondary colour of the 12-point texts: where
+    // the lock code's key is kept, so a desktop without a keyring is known.
+    FKeyNote = label(QStringLiteral("rViewAccountCodeKeyNote"), 12);
+    FKeyNote->setWordWrap(true);
+    FRows[Profile] = {FRemoveOpen, FRemoveLabel, FChangeOpen, FChangeLabel, FKeyNote};
     connect(FRemoveOpen, &QAbstractButton::clicked, this, &TfRegulator::openRemoveView);
     connect(FChangeOpen, &QAbstractButton::clicked, this, &TfRegulator::openCodeView);
 
@@ -322,6 +326,8 @@ int TfRegulator::openHeight(TSection aSection) const
         return std::max(kRemoveViewHeight, noticeBounds(FNotice).bottom() + 12);
     if (aSection == Profile && FProfileView == TProfileView::LockCode)
         return kCodeViewHeight;
+    if (aSection == Profile)
+        return std::max(kOpenHeights[Profile], keyNoteBounds(true).bottom() + 16);
     return kOpenHeights[aSection];
 }
 
@@ -379,7 +385,20 @@ void TfRegulator::placeRows(TSection aSection, bool aOpen, bool aAnimated)
         animateBounds(control, true, left, top, control->width(), control->height(), duration);
         animateBounds(label, true, kRowLabelLeft, labelTop, label->width(), label->height(), duration);
     }
+    if (aSection == Profile) {
+        const QRect note = keyNoteBounds(aOpen);
+        const int duration = aAnimated && isVisible() ? (aOpen ? kSlide + kStagger * 2 : kSlide) : 0;
+        animateBounds(FKeyNote, true, note.x(), note.y(), note.width(), note.height(), duration);
+    }
     setTabStops(rows, aOpen);
+}
+
+QRect TfRegulator::keyNoteBounds(bool aOpen) const
+{
+    // Below the second head button, as wide as the rows and as high as its lines.
+    const int width = kSectionWidth - kRowLabelLeft - 24;
+    return {kRowLabelLeft, (aOpen ? 72 : 104) + 52 + kButtonHeight + 10, width,
+            FKeyNote->heightForWidth(width)};
 }
 
 void TfRegulator::placeProfileHead(bool aAway, bool aAnimated)
@@ -454,6 +473,7 @@ void TfRegulator::runFrame()
     placeRemoveView(false, false);
     placeCodeView(false, false);
     syncFromSettings();
+    FKeyProtection = TKeyStore::forCurrentAccount().protection();
     localize();
     layoutFrame();
     setVisibility(true);
@@ -863,6 +883,14 @@ void TfRegulator::localize()
     FChangeOpen->setText(localizeText(kChange));
     FChangeLabel->setText(localizeText(kLockCode));
     FChangeOpen->setAccessibleName(FChangeLabel->text() + QStringLiteral(": ") + FChangeOpen->text());
+    FKeyNote->setText(localizeText(FKeyProtection == TKeyProtection::SecretService ? kKeyInKeyring
+                                   : FKeyProtection == TKeyProtection::FileOnly    ? kKeyInFileOnly
+                                                                                   : kKeyringAway));
+    if (FOpen[Profile] && FProfileView == TProfileView::None) {
+        // Another language may take another number of lines.
+        placeRows(Profile, true, false);
+        setSectionHeight(Profile, openHeight(Profile), false);
+    }
     FQuestion->setText(localizeText(kRemoveProfile));
     FRemoveConfirm->setText(localizeText(kRemove));
     FRemoveConfirm->setAccessibleName(FQuestion->text() + QLatin1Char(' ') + FRemoveConfirm->text());
@@ -930,7 +958,7 @@ void TfRegulator::leaveProfileView()
     FProfileView = TProfileView::None;
     placeProfileHead(false, true);
     placeRows(Profile, true, true);
-    setSectionHeight(Profile, kOpenHeights[Profile], true);
+    setSectionHeight(Profile, openHeight(Profile), true);
     FSections[Profile]->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/BackgroundTask.h"
 #include "platform/Colors.h"
+#include "security/KeyStore.h"
 #include "shell/TFrame.h"
 
 #include <QThreadPool>
@@ -88,6 +89,7 @@ private:
     void layoutFrame();
     void placeRows(TSection aSection, bool aOpen, bool aAnimated);
     void placeProfileHead(bool aAway, bool aAnimated);
+    QRect keyNoteBounds(bool aOpen) const;
     void placeRemoveView(bool aOpen, bool aAnimated);
     void placeCodeView(bool aOpen, bool aAnimated);
 
@@ -145,6 +147,8 @@ private:
     TThemedButton* FChangeOpen = nullptr;
     QLabel* FRemoveLabel = nullptr;
     QLabel* FChangeLabel = nullptr;
+    QLabel* FKeyNote = nullptr; // where the lock code's key is kept
+    TKeyProtection FKeyProtection = TKeyProtection::FileOnly;
     QLabel* FQuestion = nullptr;
     TThemedButton* FRemoveConfirm = nullptr;
     TThemedButton* FRemoveCancel = nullptr;

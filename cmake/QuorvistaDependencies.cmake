@@ -1,7 +1,7 @@
 # Every dependency comes from Debian's packages (scripts/setup.sh installs them).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
 if(QUORVISTA_BUILD_GUI)
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets Svg DBus Concurrent Network Test)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets Svg DBus Network Test)
 endif()
 set(CMAKE_AUTOMOC ON)
 

@@ -9,6 +9,18 @@ so no core file may include a QtGui or QtWidgets header. In the GUI the shell
 is the host every frame sits on: it never includes a frame folder, and one
 frame folder never includes another.
 
+Above the core, each part of src/ may include what this table says and
+nothing else of the tree (Qt and system headers aside):
+
+  src/gui      the core (any area) and its own folders as above
+  src/app      the core and the GUI's shell (frames come through the shell's
+               registry, never by name)
+  src/cli      the core and the tooling; QtCore only, like the core
+  src/tooling  the core; QtCore only, like the core
+
+Nothing but src/cli and the tests includes the tooling: the loopback server
+and the demonstration site are no part of the desktop program.
+
 Usage: check-layers.py [SOURCE_ROOT]   (the folder that holds src/)
 Prints every offending include as FILE:LINE: message and exits 1 when there
 is one, 0 otherwise.
@@ -81,6 +93,53 @@ def includes(path):
                 yield number, match.group(1), match.group(2)
 
 
+def check_part(source_root, part, allowed, qt_headers):
+    """The includes of src/PART: each quoted include with a folder must name
+    a core header (when "core" is allowed), a GUI shell header (when "shell"
+    is), a tooling header (when "tooling" is) or a file of the part itself.
+    With qt_headers the part is QtCore only, like the core."""
+    problems = []
+    folder = os.path.join(source_root, "src", part)
+    core = os.path.join(source_root, "src", "core")
+    gui = os.path.join(source_root, "src", "gui")
+    if not os.path.isdir(folder):
+        return problems
+    for path in source_files(folder):
+        for number, kind, target in includes(path):
+            where = f"{os.path.relpath(path, source_root)}:{number}"
+            if kind == "<":
+                if qt_headers is not None:
+                    module = target.split("/")[0]
+                    if module in FORBIDDEN_QT_MODULES:
+                        problems.append(f"{where}: src/{part} includes {module} ({target})")
+                    elif target in qt_headers:
+                        problems.append(f"{where}: src/{part} includes {qt_headers[target]} ({target})")
+                continue
+            if "/" not in target:
+                continue
+            head = target.split("/")[0]
+            if os.path.exists(os.path.join(folder, target)):
+                continue
+            if head == "tooling":
+                if "tooling" not in allowed:
+                    problems.append(f"{where}: src/{part} includes the tooling ({target})")
+                continue
+            in_core = os.path.exists(os.path.join(core, target))
+            in_gui = os.path.exists(os.path.join(gui, target))
+            if in_core and not in_gui:
+                if "core" not in allowed:
+                    problems.append(f"{where}: src/{part} includes the core ({target})")
+            elif head == "shell" and "shell" in allowed:
+                continue
+            elif head in GUI_FRAME_AREAS and not in_core:
+                problems.append(f"{where}: src/{part} includes the frame folder {head} ({target})")
+            elif in_gui or head in GUI_BASE_AREAS or head == "gui":
+                problems.append(f"{where}: src/{part} includes the GUI ({target})")
+            elif head in CORE_ALLOWED and "core" not in allowed:
+                problems.append(f"{where}: src/{part} includes the core ({target})")
+    return problems
+
+
 def check(source_root):
     problems = []
     core = os.path.join(source_root, "src", "core")
@@ -109,6 +168,9 @@ def check(source_root):
                                 or target.startswith("gui/")):
                 problems.append(f"{where}: the core includes the GUI ({target})")
                 continue
+            if head == "tooling":
+                problems.append(f"{where}: the core includes the tooling ({target})")
+                continue
             if allowed is None or head == area or head not in CORE_ALLOWED:
                 continue
             if head not in allowed:
@@ -121,14 +183,21 @@ def check(source_root):
                 if kind != '"' or "/" not in target:
                     continue
                 head = target.split("/")[0]
+                where = f"{os.path.relpath(path, source_root)}:{number}"
+                if head == "tooling":
+                    problems.append(f"{where}: the GUI includes the tooling ({target})")
+                    continue
                 # A core header of a folder named like a frame folder is no frame.
                 if os.path.exists(os.path.join(core, target)) and not os.path.exists(os.path.join(gui, target)):
                     continue
-                where = f"{os.path.relpath(path, source_root)}:{number}"
                 if area in GUI_BASE_AREAS and head in GUI_FRAME_AREAS:
                     problems.append(f"{where}: {area} includes the frame folder {head} ({target})")
                 elif area in GUI_FRAME_AREAS and head in GUI_FRAME_AREAS and head != area:
                     problems.append(f"{where}: the frame folder {area} includes {head} ({target})")
+
+    problems += check_part(source_root, "app", {"core", "shell"}, qt_headers=None)
+    problems += check_part(source_root, "cli", {"core", "tooling"}, qt_headers=qt_headers)
+    problems += check_part(source_root, "tooling", {"core", "tooling"}, qt_headers=qt_headers)
     return problems
 
 

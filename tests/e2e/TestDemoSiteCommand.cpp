@@ -17,8 +17,8 @@
 #include "security/Hashes.h"
 #include "security/OperatorKey.h"
 #include "security/Sealing.h"
-#include "services/DemoSite.h"
 #include "text/LocalizedText.h"
+#include "tooling/DemoSite.h"
 
 #include <QDateTime>
 #include <QDir>

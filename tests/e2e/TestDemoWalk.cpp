@@ -20,8 +20,8 @@
 #include "onboarding/WizardRules.h"
 #include "platform/CancelableTask.h"
 #include "platform/ShellState.h"
-#include "services/DemoSite.h"
 #include "shell/ShellEvents.h"
+#include "tooling/DemoSite.h"
 
 #include <QDir>
 #include <QLabel>

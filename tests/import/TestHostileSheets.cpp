@@ -3,15 +3,14 @@
 #include "CraftedPackages.h"
 #include "files/LanguageFile.h"
 
+#include "TempDataFolder.h"
 #include "files/DataFolder.h"
 #include "import/SheetCheck.h"
 #include "import/XLSXPackage.h"
 #include "text/EscapeControls.h"
 #include "text/LocaleState.h"
-#include "TempDataFolder.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -45,13 +44,14 @@ TEST(EdgeCells, ColumnXfdAndRow1048576AreLegal)
         TXReadLimits limits;
         limits.TagByTagCells = tagByTag;
         TXWorkBook book;
-        const int status = readPackage(
-            sheetPackage("<worksheet><sheetData>"
-                         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>first</t></is></c>"
-                         "<c r=\"XFD1\"><v>7</v></c></row>"
-                         "<row r=\"1048576\"><c r=\"XFD1048576\"><v>9</v></c></row>"
-                         "</sheetData><mergeCells><mergeCell ref=\"XFC1048575:XFD1048576\"/></mergeCells></worksheet>"),
-            book, limits);
+        const int status =
+            readPackage(sheetPackage("<worksheet><sheetData>"
+                                     "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>first</t></is></c>"
+                                     "<c r=\"XFD1\"><v>7</v></c></row>"
+                                     "<row r=\"1048576\"><c r=\"XFD1048576\"><v>9</v></c></row>"
+                                     "</sheetData><mergeCells><mergeCell "
+                                     "ref=\"XFC1048575:XFD1048576\"/></mergeCells></worksheet>"),
+                        book, limits);
         ASSERT_EQ(status, xlsRead) << tagByTag;
         const TXSheet& sheet = *book.Sheets.GetSheet(0);
         EXPECT_EQ(sheet.ColCount(), 16384);
@@ -66,33 +66,34 @@ TEST(EdgeCells, ColumnXfdAndRow1048576AreLegal)
 TEST(EdgeCells, BeyondTheEdgeStopsTheRead)
 {
     const char* beyond[] = {
-        "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",                  // column 16385
-        "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>",        // row 1 048 577
-        "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>",   // the cell after XFD
+        "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",                // column 16385
+        "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>",      // row 1 048 577
+        "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>", // the cell after XFD
         "<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row><row><c><v>2</v></c></row>", // the row after
     };
     for (const char* rows : beyond) {
         TXWorkBook book;
-        EXPECT_EQ(readPackage(sheetPackage(std::string("<worksheet><sheetData>") + rows + "</sheetData></worksheet>"),
-                              book),
+        EXPECT_EQ(readPackage(
+                      sheetPackage(std::string("<worksheet><sheetData>") + rows + "</sheetData></worksheet>"),
+                      book),
                   xlsArchiveError)
             << rows;
     }
 }
 
-// A FIFO without a writer, a folder and a device get the unreadable answer
-// at once: nothing waits for a writer or reads forever.
+// A FIFO without a writer, a folder and a device get the unreadable answer:
+// nothing waits for a writer or reads forever (a read that waited would hang
+// the test until ctest ends it). How fast they are turned down is measured by
+// bench_hostile_files.
 TEST(SpecialFiles, AreUnreadableAtOnce)
 {
     QTemporaryDir folder;
     const QString fifo = folder.filePath(QStringLiteral("sheet.xlsx"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, folder.path(), QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
-        QElapsedTimer timer;
-        timer.start();
+    for (const QString& path :
+         {fifo, folder.path(), QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
         TXWorkBook book;
         EXPECT_EQ(loadWorkbook(book, path), xlsArchiveError) << path.toStdString();
-        EXPECT_LT(timer.elapsed(), 2000) << path.toStdString();
     }
 }
 
@@ -107,10 +108,7 @@ TEST(LanguageFile, OnlyASmallRegularFileIsRead)
     // A FIFO: the start does not hang; the language is the default.
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(loadLanguage(QLocale(QLocale::English)), QStringLiteral("en"));
-    EXPECT_LT(timer.elapsed(), 2000);
 
     // A 1 GB sparse file: refused by its size, nothing read.
     ASSERT_TRUE(QFile::remove(path));
@@ -120,9 +118,7 @@ TEST(LanguageFile, OnlyASmallRegularFileIsRead)
         file.write("kk");
         ASSERT_TRUE(file.resize(qint64(1) << 30));
     }
-    timer.restart();
     EXPECT_EQ(loadLanguage(QLocale(QLocale::English)), QStringLiteral("en"));
-    EXPECT_LT(timer.elapsed(), 2000);
     QFile::remove(path);
 }
 
@@ -132,9 +128,10 @@ TEST(ReadBudgets, EachLimitIsNamed)
 {
     const std::string rows = "<row><c t=\"inlineStr\"><is><t>hello</t></is></c><c><v>2</v></c></row>"
                              "<row><c><v>3</v></c><c><v>4</v></c></row>";
-    const std::string merged = "<worksheet><sheetData>" + rows + "</sheetData><mergeCells>"
-                               + "<mergeCell ref=\"A1:B2\"/><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"A1:B2\"/>"
-                               + "</mergeCells></worksheet>";
+    const std::string merged =
+        "<worksheet><sheetData>" + rows + "</sheetData><mergeCells>"
+        + "<mergeCell ref=\"A1:B2\"/><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"A1:B2\"/>"
+        + "</mergeCells></worksheet>";
     struct Case {
         const char* Name;
         void (*Set)(TXReadLimits&);
@@ -154,7 +151,8 @@ TEST(ReadBudgets, EachLimitIsNamed)
         c.Set(limits);
         // The token case needs a long tag: the package's own parts are short.
         const std::string sheet = c.Expected == TXLimit::TokenBytes
-                                      ? "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>" + std::string(200000, 'x')
+                                      ? "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>"
+                                            + std::string(200000, 'x')
                                             + "</t></is></c></row></sheetData></worksheet>"
                                       : merged;
         QByteArray data = sheetPackage(sheet);
@@ -191,15 +189,16 @@ TEST(ReadBudgets, TheMessageNamesTheLimitInFourLanguages)
 // One worksheet part named by many relationships is read, and shown, once.
 TEST(ReadBudgets, EachPartIsReadOnce)
 {
-    TZipEntries entries = sheetEntries("<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>");
+    TZipEntries entries =
+        sheetEntries("<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>");
     const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::string relations = "<Relationships>";
     std::string sheets = "<workbook><sheets>";
     for (int i = 1; i <= 500; ++i) {
         relations += "<Relationship Id=\"rId" + std::to_string(i) + "\" Type=\"" + rels
                      + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
-        sheets += "<sheet name=\"S" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rId"
-                  + std::to_string(i) + "\"/>";
+        sheets += "<sheet name=\"S" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i)
+                  + "\" r:id=\"rId" + std::to_string(i) + "\"/>";
     }
     for (auto& [name, data] : entries) {
         if (name == "xl/_rels/workbook.xml.rels")
@@ -249,7 +248,8 @@ TEST(ReportLines, ControlCharactersAreWrittenOut)
     EXPECT_EQ(lines[0].count(QLatin1Char('\n')), 2); // only the report's own line breaks
     for (const QString& line : lines)
         for (const QChar c : line)
-            EXPECT_FALSE(c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n')) << line.toStdString();
+            EXPECT_FALSE(c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                << line.toStdString();
     EXPECT_FALSE(lines[1].contains(QLatin1Char('\n')));
 }
 

@@ -22,6 +22,17 @@ CASES = [
     ("src/gui/shell/Planted.cpp", '#include "catalogue/TfCatalog.h"', True),
     ("src/gui/qr/Planted.cpp", '#include "settings/TfRegulator.h"', True),
     ("src/gui/onboarding/Planted.cpp", '#include "catalogue/TfCatalog.h"', True),
+    # The tooling is for the command-line program and the tests alone.
+    ("src/core/services/Planted.cpp", '#include "tooling/DemoSite.h"', True),
+    ("src/gui/catalogue/Planted.cpp", '#include "tooling/LoopbackServer.h"', True),
+    ("src/app/Planted.cpp", '#include "tooling/DemoSite.h"', True),
+    # The program reaches frames through the shell, never by name.
+    ("src/app/Planted.cpp", '#include "catalogue/TfCatalog.h"', True),
+    # The command-line program and the tooling link QtCore only.
+    ("src/cli/Planted.cpp", '#include "shell/TfQuorvista.h"', True),
+    ("src/cli/Planted.cpp", "#include <QWidget>", True),
+    ("src/tooling/Planted.cpp", '#include "settings/TfRegulator.h"', True),
+    ("src/tooling/Planted.cpp", "#include <QtGui/QImage>", True),
     # Downward includes are the rule.
     ("src/core/exchange/Fine.cpp", '#include "database/Datamodule.h"', False),
     ("src/core/files/Fine.cpp", '#include "security/KeyStore.h"', False),
@@ -30,6 +41,14 @@ CASES = [
     ("src/gui/catalogue/Fine.cpp", '#include "shell/TFrame.h"', False),
     ("src/gui/onboarding/Fine.cpp", '#include "qr/QRD2D.h"', False),
     ("src/gui/shell/Fine.cpp", "#include <QWidget>", False),
+    # The GUI may use any area of the core.
+    ("src/gui/settings/Fine.cpp", '#include "files/SettingsFile.h"', False),
+    ("src/gui/catalogue/Fine2.cpp", '#include "import/ImportState.h"', False),
+    ("src/app/Fine.cpp", '#include "shell/TfQuorvista.h"', False),
+    ("src/app/Fine2.cpp", '#include "services/Installation.h"', False),
+    ("src/cli/Fine.cpp", '#include "tooling/DemoSite.h"', False),
+    ("src/cli/Fine2.cpp", '#include "services/Installation.h"', False),
+    ("src/tooling/Fine.cpp", '#include "exchange/WebClient.h"', False),
 ]
 
 

@@ -4,7 +4,7 @@
 // nothing of the system's nginx or php-fpm is touched.
 #include "../CliCommand.h"
 
-#include "services/DemoSite.h"
+#include "tooling/DemoSite.h"
 
 #include <QTextStream>
 

@@ -808,10 +808,13 @@ void TfRegulator::settingsTheme()
 
 void TfRegulator::saveSettings()
 {
-    // Nothing waits for it; one save at a time, in the order asked.
+    // Nothing waits for it; one save at a time, in the order asked. The save
+    // writes a copy: the UI thread goes on changing the live values.
     TAppContext* shared = &host().context();
     TBackgroundTask::run(
-        this, [shared](const TStopFlag&) { return shared->saveSettings(); }, [](bool) {}, &FSaves);
+        this,
+        [shared, values = shared->settings()](const TStopFlag&) { return shared->saveSettings(values); },
+        [](bool) {}, &FSaves);
 }
 
 QString TfRegulator::themeText() const

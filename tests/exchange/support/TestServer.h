@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/LoopbackServer.h"
+#include "tooling/LoopbackServer.h"
 
 #include <QByteArray>
 #include <QString>

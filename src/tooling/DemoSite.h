@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/BackgroundTask.h"
-#include "services/LoopbackServer.h"
+#include "tooling/LoopbackServer.h"
 
 #include <QDate>
 #include <QString>

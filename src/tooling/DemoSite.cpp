@@ -1,4 +1,4 @@
-#include "services/DemoSite.h"
+#include "tooling/DemoSite.h"
 
 #include "BuildSettings.h"
 #include "catalogue/SampleDirectory.h"

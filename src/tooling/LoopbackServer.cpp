@@ -1,4 +1,4 @@
-#include "services/LoopbackServer.h"
+#include "tooling/LoopbackServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -22,6 +22,8 @@ namespace qv {
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
+// Starts on newly chosen ports after another process took a chosen one.
+constexpr int kPortAttempts = 3;
 constexpr int kStopTimeoutMs = 5000;
 constexpr const char* kServerUser = "www-data";
 constexpr const char* kNginxPid = "nginx.pid";
@@ -270,25 +272,37 @@ bool TLoopbackServer::start()
         return fail(QStringLiteral("cannot create %1").arg(FOptions.Folder));
     QFile::setPermissions(FOptions.Folder, kOpen);
 
-    FHttpsPort = FOptions.PreferredPort;
-    if (FHttpsPort <= 0 || !portFree(FHttpsPort)) {
-        const int taken = FHttpsPort;
-        FHttpsPort = freePort();
-        if (taken > 0)
-            FPortNote = QStringLiteral("port %1 is taken; using port %2 instead").arg(taken).arg(FHttpsPort);
-    }
-    FFpmPort = freePort();
-    if (FHttpsPort == 0 || FFpmPort == 0 || FHttpsPort == FFpmPort)
-        return fail(QStringLiteral("no free ports on 127.0.0.1"));
     if (!(FOptions.KeepCertificates && certificatesUsable()) && !makeCertificates())
         return false;
-    if (!writeConfigurations())
-        return false;
-
-    if (!startScriptEngine())
-        return fail(QStringLiteral("php-fpm did not start"));
-    if (!startWebServer())
-        return fail(QStringLiteral("nginx did not start on port %1").arg(FHttpsPort));
+    // Free ports are chosen, but another process may bind one before the
+    // services do: a service that cannot start is stopped and both are
+    // started again on newly chosen ports, a few times.
+    for (int attempt = 1;; ++attempt) {
+        FHttpsPort = attempt == 1 ? FOptions.PreferredPort : 0;
+        if (FHttpsPort <= 0 || !portFree(FHttpsPort)) {
+            const int taken = FHttpsPort;
+            FHttpsPort = freePort();
+            if (taken > 0)
+                FPortNote =
+                    QStringLiteral("port %1 is taken; using port %2 instead").arg(taken).arg(FHttpsPort);
+        }
+        if (attempt > 1 && FOptions.PreferredPort > 0 && FPortNote.isEmpty())
+            FPortNote = QStringLiteral("port %1 was taken while starting; using port %2 instead")
+                            .arg(FOptions.PreferredPort)
+                            .arg(FHttpsPort);
+        FFpmPort = freePort();
+        if (FHttpsPort == 0 || FFpmPort == 0 || FHttpsPort == FFpmPort)
+            return fail(QStringLiteral("no free ports on 127.0.0.1"));
+        if (!writeConfigurations())
+            return false;
+        const bool engine = startScriptEngine();
+        if (engine && startWebServer())
+            break;
+        if (attempt == kPortAttempts)
+            return fail(engine ? QStringLiteral("nginx did not start on port %1").arg(FHttpsPort)
+                               : QStringLiteral("php-fpm did not start"));
+        stopServices();
+    }
     FStarted = true;
     return true;
 }
@@ -375,6 +389,16 @@ void TLoopbackServer::stop()
     if (detached() && (FStarted || !FError.isEmpty()))
         stopDetached(FOptions.Folder);
     FStarted = false;
+}
+
+void TLoopbackServer::stopServices()
+{
+    if (FNginx)
+        stopProcess(*FNginx);
+    if (FFpm)
+        stopProcess(*FFpm);
+    if (detached())
+        stopDetached(FOptions.Folder);
 }
 
 void TLoopbackServer::stopScriptEngine()
@@ -521,7 +545,11 @@ bool TLoopbackServer::writeConfigurations()
     const QByteArray fpm =
         QByteArray("[global]\n") + "pid = " + root + "/" + kFpmPid + "\n" + "error_log = " + root
         + "/logs/fpm.log\n" + "daemonize = " + (detached() ? "yes" : "no") + "\n" + "[quorvista]\n" + userLine
-        + "listen = 127.0.0.1:" + QByteArray::number(FFpmPort) + "\n"
+        + "listen = 127.0.0.1:" + QByteArray::number(FFpmPort)
+        + "\n"
+        // Requests beyond the workers wait in the listen queue for a free
+        // one rather than being refused.
+        + "listen.backlog = 1024\n"
         + "pm = static\npm.max_children = " + QByteArray::number(FOptions.ScriptWorkers)
         + "\ncatch_workers_output = yes\n" + "php_admin_value[error_log] = " + root + "/logs/php.log\n"
         + "php_admin_flag[log_errors] = on\nphp_admin_flag[display_errors] = off\n"
@@ -544,9 +572,13 @@ bool TLoopbackServer::writeConfigurations()
             + "      fastcgi_pass 127.0.0.1:" + QByteArray::number(FFpmPort) + ";\n" + "    }\n" + "  }\n";
     }
     const QByteArray nginx =
-        QByteArray(FAsRoot ? "user www-data;\n" : "") + "worker_processes 1;\n" + "daemon "
-        + (detached() ? "on" : "off") + ";\n" + "pid " + root + "/" + kNginxPid + ";\n" + "error_log " + root
-        + "/logs/nginx-error.log;\n" + "events { worker_connections 64; }\n" + "http {\n"
+        QByteArray(FAsRoot ? "user www-data;\n" : "") + "worker_processes auto;\n" + "daemon "
+        + (detached() ? "on" : "off") + ";\n" + "pid " + root + "/" + kNginxPid + ";\n" + "error_log "
+        + root
+        // A download holds two connections (the client's and the one to
+        // php-fpm): a morning's synchronisations of two hundred clients at
+        // once must not run out of them.
+        + "/logs/nginx-error.log;\n" + "events { worker_connections 512; }\n" + "http {\n"
         + "  include /etc/nginx/mime.types;\n  default_type application/octet-stream;\n" + "  access_log "
         + root + "/logs/access.log;\n" + "  client_body_temp_path " + root + "/temp/body;\n"
         + "  fastcgi_temp_path " + root + "/temp/fastcgi;\n" + "  proxy_temp_path " + root + "/temp/proxy;\n"

@@ -1,5 +1,7 @@
 #include "tooling/LoopbackServer.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -57,10 +59,26 @@ sockaddr_in loopback(int aPort)
     return address;
 }
 
+// Written all-or-nothing through a new file (O_EXCL|O_NOFOLLOW) renamed
+// into place: a link planted at the name is replaced, never written
+// through, which matters when root writes into a folder the server's
+// account can change.
 bool writeFile(const QString& aPath, const QByteArray& aContent)
 {
-    QFile file(aPath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(aContent) == aContent.size();
+    // A link found at the name is taken away first: the file is ours to make.
+    if (QFileInfo(aPath).isSymLink())
+        QFile::remove(aPath);
+    return bool(writeFileSafely(aPath, aContent));
+}
+
+// A real folder at aPath: a link or file planted there is removed (never
+// followed) and the folder made.
+bool realFolder(const QString& aPath)
+{
+    const QFileInfo info(aPath);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        QFile::remove(aPath);
+    return QDir().mkpath(aPath) && QFileInfo(aPath).isDir() && !QFileInfo(aPath).isSymLink();
 }
 
 QByteArray readFile(const QString& aPath)
@@ -113,9 +131,20 @@ QString commandLine(pid_t aPid)
     return QString::fromLocal8Bit(line);
 }
 
+// The program a process runs, from its executable (not its title, which
+// any process may set).
+bool runsService(pid_t aPid)
+{
+    const QString name =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(aPid)).symLinkTarget()).fileName();
+    return name.startsWith(QLatin1String("nginx")) || name.startsWith(QLatin1String("php-fpm"));
+}
+
+// A folder's service: named by its pid file, running nginx or php-fpm, and
+// started with the folder's configuration.
 bool ours(pid_t aPid, const QString& aFolder)
 {
-    return alive(aPid) && commandLine(aPid).contains(aFolder + QLatin1Char('/'));
+    return alive(aPid) && runsService(aPid) && commandLine(aPid).contains(aFolder + QLatin1Char('/'));
 }
 
 // Processes of the session aSession whose name starts with nginx or
@@ -138,7 +167,8 @@ QList<pid_t> serviceSessionMembers(pid_t aSession)
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
         if (fields.size() < 4 || fields.at(3).toLong() != aSession)
             continue;
-        if (fields.at(0) != "Z" && (name.startsWith("nginx") || name.startsWith("php-fpm")))
+        if (fields.at(0) != "Z" && (name.startsWith("nginx") || name.startsWith("php-fpm"))
+            && runsService(pid))
             members.append(pid);
     }
     return members;
@@ -201,7 +231,9 @@ bool TLoopbackServer::giveToServer(const QString& aPath) const
     if (!FAsRoot)
         return true;
     const passwd* user = getpwnam(kServerUser);
-    return user && chown(QFile::encodeName(aPath).constData(), user->pw_uid, user->pw_gid) == 0;
+    // lchown: a link put in place of the file is handed over itself, never
+    // what it points to.
+    return user && ::lchown(QFile::encodeName(aPath).constData(), user->pw_uid, user->pw_gid) == 0;
 }
 
 QStringList TLoopbackServer::missingPrograms(const QStringList& aFolders)
@@ -523,12 +555,25 @@ bool TLoopbackServer::makeCertificates()
 
 bool TLoopbackServer::writeConfigurations()
 {
-    QStringList folders{QStringLiteral("logs"), QStringLiteral("temp"), QStringLiteral("www")};
+    // The masters run as root and write the logs, configurations and
+    // outputs: those folders stay root's, so the server's account can plant
+    // no link there for root to write through.
+    if (!realFolder(path(QStringLiteral("logs"))))
+        return fail(QStringLiteral("cannot create %1").arg(path(QStringLiteral("logs"))));
+    if (FAsRoot && ::lchown(QFile::encodeName(path(QStringLiteral("logs"))).constData(), 0, 0) != 0)
+        return fail(QStringLiteral("cannot take back %1").arg(path(QStringLiteral("logs"))));
+    QFile::setPermissions(path(QStringLiteral("logs")), kOpen);
+    // Links left from when the folder was the server's account's go.
+    for (const QFileInfo& each :
+         QDir(path(QStringLiteral("logs"))).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden))
+        if (each.isSymLink())
+            QFile::remove(each.filePath());
+    QStringList folders{QStringLiteral("logs/php"), QStringLiteral("temp"), QStringLiteral("www")};
     for (const QString& host : FOptions.Hosts)
         folders << QStringLiteral("www/") + host;
     // nginx's workers and the scripts run as the server's account.
     for (const QString& sub : folders) {
-        if (!QDir(FOptions.Folder).mkpath(sub))
+        if (!realFolder(path(sub)))
             return fail(QStringLiteral("cannot create %1").arg(path(sub)));
         QFile::setPermissions(path(sub), kOpen);
         if (!giveToServer(path(sub)))
@@ -551,7 +596,7 @@ bool TLoopbackServer::writeConfigurations()
         // one rather than being refused.
         + "listen.backlog = 1024\n"
         + "pm = static\npm.max_children = " + QByteArray::number(FOptions.ScriptWorkers)
-        + "\ncatch_workers_output = yes\n" + "php_admin_value[error_log] = " + root + "/logs/php.log\n"
+        + "\ncatch_workers_output = yes\n" + "php_admin_value[error_log] = " + root + "/logs/php/php.log\n"
         + "php_admin_flag[log_errors] = on\nphp_admin_flag[display_errors] = off\n"
         + "php_admin_value[upload_max_filesize] = 32M\nphp_admin_value[post_max_size] = 64M\n"
         + "php_admin_value[max_file_uploads] = 20\n";
@@ -577,8 +622,10 @@ bool TLoopbackServer::writeConfigurations()
         + root
         // A download holds two connections (the client's and the one to
         // php-fpm): a morning's synchronisations of two hundred clients at
-        // once must not run out of them.
-        + "/logs/nginx-error.log;\n" + "events { worker_connections 512; }\n" + "http {\n"
+        // once, and idle connections held open on purpose, must not run
+        // out of them.
+        + "/logs/nginx-error.log;\n" + "worker_rlimit_nofile 8192;\n" + "events { worker_connections 2048; }\n"
+        + "http {\n"
         + "  include /etc/nginx/mime.types;\n  default_type application/octet-stream;\n" + "  access_log "
         + root + "/logs/access.log;\n" + "  client_body_temp_path " + root + "/temp/body;\n"
         + "  fastcgi_temp_path " + root + "/temp/fastcgi;\n" + "  proxy_temp_path " + root + "/temp/proxy;\n"
@@ -592,8 +639,8 @@ bool TLoopbackServer::writeConfigurations()
 QString TLoopbackServer::logs() const
 {
     QString text;
-    for (const char* name :
-         {"logs/nginx-error.log", "logs/fpm.log", "logs/php.log", "logs/nginx.out", "logs/php-fpm8.2.out"}) {
+    for (const char* name : {"logs/nginx-error.log", "logs/fpm.log", "logs/php/php.log", "logs/nginx.out",
+                             "logs/php-fpm8.2.out"}) {
         const QString content = QString::fromUtf8(readFile(path(QString::fromLatin1(name))));
         if (!content.isEmpty())
             text += QStringLiteral("--- %1\n%2\n").arg(QLatin1String(name), content.right(4000));

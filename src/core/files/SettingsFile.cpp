@@ -168,6 +168,27 @@ TSettingsFile::ReadResult TSettingsFile::read(bool aAll, const QString& aCode, T
     return ReadResult::Loaded;
 }
 
+TSettingsFile::Condition TSettingsFile::condition() const
+{
+    if (!QFileInfo::exists(FPath) && !QFileInfo(FPath).isSymLink())
+        return Condition::Absent;
+    const std::optional<QByteArray> bytes = readRegularFile(FPath, kSettingsFileMaxBytes);
+    if (!bytes)
+        return Condition::Damaged;
+    const QString text = QString::fromUtf8(*bytes).trimmed();
+    // Stored code, body hash, at least the seven masked lines, tail hash.
+    if (text.size() < kStoredCodeLength + 2 * kHashLength + 7)
+        return Condition::Damaged;
+    const QString storedCode = text.left(kStoredCodeLength);
+    const QString remainder = text.mid(kStoredCodeLength).trimmed();
+    const QString body = remainder.mid(kHashLength, remainder.size() - 2 * kHashLength);
+    if (upperSha512(body) != reverseText(remainder.left(kHashLength)))
+        return Condition::Damaged;
+    // A whole file whose stored code does not open was written under
+    // another key (the key file was replaced or lost).
+    return FKeys.decrypt(storedCode).isEmpty() ? Condition::Foreign : Condition::Sound;
+}
+
 bool TSettingsFile::remove() const
 {
     return !QFile::exists(FPath) || QFile::remove(FPath);

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -209,6 +211,50 @@ bool TKeyStore::openProvider() const
     return !pem || !inKeyring(*pem) || FSecrets->lookup(FFolder, secret) != ISecretStore::TLookup::Failed;
 }
 
+TKeyStore::KeyFileState TKeyStore::keyFileState() const
+{
+    const QByteArray path = QFile::encodeName(keyFile());
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) {
+        // A link that leads nowhere is there all the same.
+        struct stat link {};
+        return errno == ENOENT && ::lstat(path.constData(), &link) != 0 ? KeyFileState::Absent
+                                                                        : KeyFileState::Unreadable;
+    }
+    if (!S_ISREG(status.st_mode))
+        return KeyFileState::Unreadable;
+    QFile file;
+    if (!openRegularFile(file, keyFile()))
+        return KeyFileState::Unreadable;
+    file.close();
+    // A key kept under the keyring whose secret is not given now (the
+    // keyring locked, away or without it) is never called damaged: a new key
+    // would put it aside for good.
+    const std::optional<QByteArray> pem = readKeyFile(keyFile());
+    if (!pem)
+        return KeyFileState::Unreadable;
+    const QByteArray passphrase = passphraseFor(*pem);
+    if (passphrase.isEmpty())
+        return KeyFileState::Unreadable;
+    return parseKey(*pem, passphrase) ? KeyFileState::Loads : KeyFileState::Damaged;
+}
+
+QString TKeyStore::keepDamagedKeyAside() const
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = keyFile() + QStringLiteral(".damaged-") + QString::number(n);
+        // link() never replaces: an earlier damaged key keeps its name.
+        if (::link(QFile::encodeName(keyFile()).constData(), QFile::encodeName(aside).constData()) == 0) {
+            ::unlink(QFile::encodeName(keyFile()).constData());
+            syncFolderOf(aside);
+            return aside;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 bool TKeyStore::prepareKey(bool aReplace) const
 {
     if (!serviceRunning() || !openProvider())
@@ -340,6 +386,52 @@ QString keyStoreRestartMessage()
                           "требуется перезапуск приложения]ru%"
                           "%uk[Для правильного підключення до системної служби \"<b>Quorvista key "
                           "store</b>\" потрібен перезапуск застосунку]uk%");
+}
+
+QString keyFileDamagedMessage(const QString& aKeptAside)
+{
+    return QStringLiteral(
+               "%en[The key file was damaged, so a new key has been made. The damaged file was kept as "
+               "\"%1\". Settings "
+               "protected with the old key cannot be opened any more: sign in again when the program "
+               "asks.]en%"
+               "%kk[Кілт файлы зақымдалған еді, сондықтан жаңа кілт жасалды. Зақымдалған файл \"%1\" ретінде "
+               "сақталды. "
+               "Ескі кілтпен қорғалған баптауларды енді ашу мүмкін емес: бағдарлама сұрағанда жүйеге қайта "
+               "кіріңіз.]kk%"
+               "%ru[Файл ключа был повреждён, поэтому создан новый ключ. Повреждённый файл сохранён как "
+               "\"%1\". Настройки, "
+               "защищённые старым ключом, больше не открыть: войдите заново, когда программа попросит.]ru%"
+               "%uk[Файл ключа було пошкоджено, тому створено новий ключ. Пошкоджений файл збережено як "
+               "\"%1\". "
+               "Налаштування, захищені старим ключем, більше не відкрити: увійдіть знову, коли програма "
+               "попросить.]uk%")
+        .replace(QStringLiteral("%1"), QDir::toNativeSeparators(aKeptAside));
+}
+
+QString keyFileUnreadableMessage(const QString& aKeyFile)
+{
+    return QStringLiteral("%en[The key file \"%1\" cannot be read: it is not a regular file or its "
+                          "permissions do not allow it. "
+                          "Restarting will not help: make it a readable file of this account again (or move "
+                          "it away), then start "
+                          "the program.]en%"
+                          "%kk[\"%1\" кілт файлын оқу мүмкін емес: ол кәдімгі файл емес немесе оған рұқсат "
+                          "жоқ. Қайта іске қосу "
+                          "көмектеспейді: оны осы тіркелгінің оқылатын файлы етіңіз (немесе басқа жерге "
+                          "жылжытыңыз), содан кейін "
+                          "бағдарламаны іске қосыңыз.]kk%"
+                          "%ru[Файл ключа \"%1\" не читается: это не обычный файл или права доступа не "
+                          "позволяют его прочитать. "
+                          "Перезапуск не поможет: сделайте его снова читаемым файлом этой учётной записи "
+                          "(или уберите его), затем "
+                          "запустите программу.]ru%"
+                          "%uk[Файл ключа \"%1\" не читається: це не звичайний файл або права доступу не "
+                          "дозволяють його "
+                          "прочитати. Перезапуск не допоможе: зробіть його знову читабельним файлом цього "
+                          "облікового запису (або "
+                          "приберіть його), потім запустіть програму.]uk%")
+        .replace(QStringLiteral("%1"), QDir::toNativeSeparators(aKeyFile));
 }
 
 } // namespace qv

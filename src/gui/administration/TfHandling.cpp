@@ -204,7 +204,7 @@ void TfHandling::runFrame()
             [this]() { openLink(QString::fromLatin1(build::kServerSources)); });
     connect(FTemplateOpen, &QAbstractButton::clicked, this, [this]() { openLink(FTemplateInfo->text()); });
     // The whole local profile goes and the program starts again.
-    connect(FRemove, &QAbstractButton::clicked, this, [this]() { host().reloadSelf(true, true); });
+    connect(FRemove, &QAbstractButton::clicked, this, [this]() { host().removeProfile(true); });
 
     setTabOrder(FAddress, FSid);
     setTabOrder(FSid, FSidGenerate);

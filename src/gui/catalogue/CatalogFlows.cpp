@@ -37,8 +37,8 @@ TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode)
     return load;
 }
 
-TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode, bool aOperator,
-                       bool aDesktopDark)
+TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode,
+                       bool aOperator, bool aDesktopDark)
 {
     // Installing is a convenience: a program that cannot be copied still
     // runs, so its result does not stop the start.
@@ -49,7 +49,8 @@ TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, cons
         aValues.ThemeSettings = aDesktopDark ? QStringLiteral("111") : QStringLiteral("101");
     // The stored lock code is sealed with the machine-bound key, which a
     // first run has not needed before.
-    const bool keyReady = ensureMachineKey() == TMachineKey::Ready;
+    const TMachineKey key = ensureMachineKey();
+    const bool keyReady = key == TMachineKey::Ready || key == TMachineKey::Replaced;
     aValues.StoredLockCode = keyReady ? aFile.keys().encrypt(aCode) : QString();
     TFirstStart start;
     start.Saved = !aCode.isEmpty() && !aValues.StoredLockCode.isEmpty() && aFile.write(aValues);

@@ -273,7 +273,7 @@ void TfRegulator::buildProfile()
     FNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(FRemoveCancel, &QAbstractButton::clicked, this, &TfRegulator::leaveProfileView);
     // The settings file goes and the program ends; the next start is a first run.
-    connect(FRemoveConfirm, &QAbstractButton::clicked, this, [this]() { host().reloadSelf(true, false); });
+    connect(FRemoveConfirm, &QAbstractButton::clicked, this, [this]() { host().removeProfile(false); });
 
     // The lock-code view: two entries with their mask switches.
     auto entry = [section, this](const QString& aName, TUEdit*& aEdit, TSlideSwitch*& aMask) {

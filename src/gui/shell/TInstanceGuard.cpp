@@ -1,5 +1,7 @@
 #include "shell/TInstanceGuard.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -8,9 +10,7 @@
 
 namespace qv {
 
-TInstanceGuard::TInstanceGuard(const QString& aName) : FName(aName)
-{
-}
+TInstanceGuard::TInstanceGuard(const QString& aName) : FName(aName) {}
 
 TInstanceGuard::~TInstanceGuard()
 {
@@ -19,19 +19,30 @@ TInstanceGuard::~TInstanceGuard()
 
 QString TInstanceGuard::defaultName()
 {
-    return QStringLiteral("quorvista-%1").arg(::getuid());
+    return QStringLiteral("instance");
 }
 
 QString TInstanceGuard::serverName() const
 {
-    return FName;
+    // A socket path in the account's private runtime folder: no other
+    // account can take the name first or send it commands.
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + FName + QStringLiteral(".socket");
+}
+
+bool TInstanceGuard::usable() const
+{
+    return !runtimeFolder().isEmpty();
 }
 
 bool TInstanceGuard::acquire()
 {
     if (FHeld)
         return true;
-    FLock = std::make_unique<QLockFile>(QDir::tempPath() + QLatin1Char('/') + FName + QStringLiteral(".lock"));
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return false;
+    FLock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + FName + QStringLiteral(".lock"));
     FLock->setStaleLockTime(0); // only a dead owner makes the lock stale
     if (!FLock->tryLock(0)) {
         FLock.reset();
@@ -83,6 +94,8 @@ void TInstanceGuard::readCommand()
 
 bool TInstanceGuard::send(const QByteArray& aCommand, int aTimeout) const
 {
+    if (serverName().isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(aTimeout))
@@ -95,6 +108,8 @@ bool TInstanceGuard::send(const QByteArray& aCommand, int aTimeout) const
 
 bool TInstanceGuard::otherRunning() const
 {
+    if (serverName().isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(serverName());
     return socket.waitForConnected(200);

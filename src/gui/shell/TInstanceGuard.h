@@ -15,12 +15,16 @@ namespace qv {
 class TInstanceGuard : public QObject {
     Q_OBJECT
 public:
-    // aName tells instances of different users (and tests) apart.
+    // aName tells instances apart (tests); the lock and the socket live in
+    // the account's private runtime folder, so accounts never meet.
     explicit TInstanceGuard(const QString& aName = defaultName());
     ~TInstanceGuard() override;
 
-    // Becomes the running instance; false when another one runs.
+    // Becomes the running instance; false when another one runs or there
+    // is no private runtime folder to hold the lock (see usable()).
     bool acquire();
+    // The account's private runtime folder can be had.
+    bool usable() const;
     // Ends being the running instance (before a restart).
     void release();
     bool held() const { return FHeld; }

@@ -310,6 +310,12 @@ void TfQuorvista::reloadSelf(bool aClean, bool aReload)
     close();
 }
 
+void TfQuorvista::removeProfile(bool aReload)
+{
+    reloadSelf(true, aReload);
+    FContext.shell().ShutdownMode = TShutdownMode::RemoveProfile;
+}
+
 void TfQuorvista::freezeFrame(bool aState)
 {
     if (FShutter->activityRunning())
@@ -531,13 +537,13 @@ void TfQuorvista::formDestroy()
     clearCredentialsClipboard();
     releaseDoLater();
     Q_EMIT FEvents->closing();
-    const QString report = tempFile(QString::fromLatin1(kReportFile));
-    if (QFile::exists(report))
+    const QString report = reportFile();
+    if (!report.isEmpty() && QFile::exists(report))
         QFile::remove(report);
     const TShellState& state = FContext.shell();
     if (isDemoUser(state, FContext.settings().WebsiteAddress))
         removeDemoProfile(FContext);
-    else if (state.ShutdownMode == TShutdownMode::Clean)
+    else if (state.ShutdownMode == TShutdownMode::RemoveProfile)
         runRemoval(FContext, false, false);
     QDir().rmdir(dataFolder()); // only when empty
     if (state.RestartRequested) {

@@ -97,13 +97,15 @@ TStartResult catalogueStart(TLocalDirectory& aLocal, const TExchangeAccount& aAc
                             const QString& aRoleMarker)
 {
     const TWebClient client(aLocal.websiteAddress(), aAccount.Sid);
-    if (client.reachability().text().toLower() != QLatin1String("ok"))
-        return {};
+    // Offline starts keep what the server said, for those who report it.
+    const QString reachable = client.reachability().text().toLower();
+    if (reachable != QLatin1String("ok"))
+        return {TStartOutcome::Offline, false, reachable};
     const QString status = client.status().text();
     if (status == QLatin1String("0"))
         return {TStartOutcome::Outdated, false, outdatedMessage()};
     if (status != QLatin1String("a") && status != QLatin1String("b"))
-        return {};
+        return {TStartOutcome::Offline, false, status};
     if (!TBCrypt::CompareHash(status, aRoleMarker))
         return {TStartOutcome::DelayedExit, false, {}};
     if (status == QLatin1String("b"))

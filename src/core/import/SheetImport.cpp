@@ -168,6 +168,11 @@ TImportResult importSheets(const QStringList& aFiles, const TImportContext& aCon
         result.Outcome = TImportOutcome::Stopped;
         return result;
     }
+    for (const TFileCheck& file : check.Files) {
+        result.InvalidRows += file.InvalidRows;
+        result.UnreadableFiles += file.Unreadable ? 1 : 0;
+        result.MismatchedFiles += !file.Unreadable && file.HeaderErrors > 0 ? 1 : 0;
+    }
     bool clearAllConfirmed = false;
     if (needsClearAllConfirmation(check, stateOf(aContext), result, clearAllConfirmed)) {
         result.Outcome = TImportOutcome::ClearAllRequested;

@@ -130,6 +130,8 @@ TfHandling::TField TfHandling::makeField(const QString& aName, const QString& aP
 void TfHandling::runFrame()
 {
     setGeometry(parentWidget()->rect());
+    // Whatever banner goes, the tool box takes the keys again.
+    host().overlay().setRefocus(this);
     // The language block: four language switches and the help switch.
     FLanguageBlock->setObjectName(QStringLiteral("hViewLocalization"));
     setBackground(FLanguageBlock, toQColor(palette::kAccent));

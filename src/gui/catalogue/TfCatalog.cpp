@@ -342,6 +342,18 @@ void TfCatalog::coverMainView(bool aCovered)
     for (QWidget* part :
          std::initializer_list<QWidget*>{FHeader, FMenu, FList, FLevelPanel, FFilterCase, FFilterWord})
         part->setEnabled(!aCovered);
+    // Nor does a screen reader offer it to a locked desk: out of sight under
+    // the lock view, it is hidden until the view opens again.
+    static const char* const kShown = "qvShownUnderCover";
+    for (QWidget* part : std::initializer_list<QWidget*>{FHeader, FMenu, FList}) {
+        if (aCovered) {
+            part->setProperty(kShown, part->isVisibleTo(this));
+            part->hide();
+        } else if (part->property(kShown).toBool()) {
+            part->setProperty(kShown, false);
+            part->show();
+        }
+    }
 }
 
 void TfCatalog::focusInEvent(QFocusEvent* aEvent)

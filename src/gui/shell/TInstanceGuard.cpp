@@ -1,10 +1,14 @@
 #include "shell/TInstanceGuard.h"
 
+#include "files/DataFolder.h"
+#include "files/ProfileLock.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -48,6 +52,13 @@ bool TInstanceGuard::acquire()
         FLock.reset();
         return false;
     }
+    // A command of quorvista-cli that works on the profile ends on its own;
+    // the program opens the profile after it, and so sees what it wrote.
+    FProfile = std::make_unique<TProfileLock>(dataFolder());
+    if (!FProfile->acquire(0)) {
+        std::fprintf(stderr, "Quorvista: waiting for quorvista-cli to finish with the profile\n");
+        FProfile->acquire(-1);
+    }
     // The lock is ours, so a socket left by a crashed instance can go.
     QLocalServer::removeServer(serverName());
     FServer = new QLocalServer(this);
@@ -69,6 +80,7 @@ void TInstanceGuard::release()
         delete FServer;
         FServer = nullptr;
     }
+    FProfile.reset();
     if (FLock) {
         FLock->unlock();
         FLock.reset();

@@ -9,9 +9,14 @@ class QLocalServer;
 
 namespace qv {
 
+class TProfileLock;
+
 // One running instance per user: a lock file held for the life of the
 // instance, and a local server through which a later start asks the running
-// one to come to the front ("raise") or to close ("close").
+// one to come to the front ("raise") or to close ("close"). The running
+// instance also holds its profile's lock, so quorvista-cli never writes the
+// database it has open; a start while a command works on the profile waits
+// until the command is done.
 class TInstanceGuard : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +51,7 @@ private:
 
     QString FName;
     std::unique_ptr<QLockFile> FLock;
+    std::unique_ptr<TProfileLock> FProfile;
     QLocalServer* FServer = nullptr;
     bool FHeld = false;
 };

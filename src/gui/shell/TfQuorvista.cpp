@@ -14,6 +14,7 @@
 #include "shell/Animations.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
+#include "shell/ReaderRoles.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
 #include "shell/TEmblem.h"
@@ -55,6 +56,7 @@ TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld, TAppCon
       FEvents(new TShellEvents(this))
 {
     setObjectName(QStringLiteral("fQuorvista"));
+    installReaderRoles();
     QFont windowFont(QStringLiteral("Segoe UI"));
     windowFont.setPixelSize(15);
     setFont(windowFont);
@@ -465,9 +467,15 @@ bool TfQuorvista::escapeKey()
     state.EditHasText = edit && !edit->text().isEmpty();
     state.EscapeEntryOpen = !FEscapes.empty();
     state.OverlayVisible = FShutter->isVisible();
+    // A banner that left the focus to a side panel leaves it Escape too.
+    state.BannerShown = FMessage && FMessage->isVisible() && !FMessage->hiding() && !sidePanelShown();
 
     switch (escapeVerdict(state)) {
     case TEscapeVerdict::PassOn: return false;
+    case TEscapeVerdict::DismissBanner:
+        if (!FShutter->activityRunning())
+            FMessage->dismiss();
+        return true;
     case TEscapeVerdict::CloseTopEntry:
         if (!FEscapes.handle() && FShutter->isVisible())
             FShutter->doFake();

@@ -11,6 +11,7 @@
 #include "catalogue/RecordCard.h"
 #include "catalogue/TCardCode.h"
 #include "catalogue/TFieldLists.h"
+#include "catalogue/TLockIntro.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/VCard.h"
@@ -26,6 +27,7 @@
 #include "platform/AccountIdentity.h"
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
+#include "platform/RegionalSettings.h"
 #include "platform/ShellState.h"
 #include "platform/VersionInfo.h"
 #include "security/KeyStore.h"
@@ -827,10 +829,17 @@ void TfCatalog::setNamePanelOpen(bool aOpen)
 
 void TfCatalog::contextAction(int aItem)
 {
-    // Dates follow the desktop's regional format; this desktop names no
-    // settings page for it, so only the name order has a context action.
-    if (aItem == field::kEmployee)
+    if (aItem == field::kEmployee) {
         setNamePanelOpen(!FNamePanelOpen);
+        return;
+    }
+    // Dates follow the desktop's regional format: their icons lead there.
+    if (aItem != field::kHireDate && aItem != field::kBirthDate && aItem != field::kChanged)
+        return;
+    if (openRegionalSettings())
+        return;
+    dimForBanner();
+    host().showBanner(banner(TBannerKind::Attention, catalogtexts::kNoRegionalSettings));
 }
 
 bool TfCatalog::eventFilter(QObject* aWatched, QEvent* aEvent)
@@ -941,6 +950,9 @@ void TfCatalog::startReady(std::function<void()> aDone)
 {
     FView->alignLayout(window()->isMaximized());
     FView->showPanel(kIntroSlide, std::move(aDone));
+    // The first lock of the run points at the lock button.
+    FIntro = new TLockIntro(FLock, this);
+    FIntro->play();
 }
 
 void TfCatalog::lockRequested()
@@ -1289,6 +1301,8 @@ void TfCatalog::loadTable()
                       if (self && !self->FLocked)
                           self->FView->hide();
                   });
+    if (FIntro)
+        FIntro->shrink();
     const bool first = !FShownOnce;
     FShownOnce = true;
     if (!first)
@@ -1339,12 +1353,14 @@ void TfCatalog::setAttention()
     };
     animateValue(FUpdate, false, slide.InFrom, 0, slide.InDuration, kMarkerIn, TEase::InInverted,
                  shift(dotIn));
-    // What leaves is hidden once out of sight. The taskbar's overlay mark
-    // that goes with it has no counterpart on this desktop.
+    // What leaves is hidden once out of sight; the window's icon takes or
+    // loses the red dot with it.
+    IFrameHost* frameHost = &host();
     animateValue(FUpdate, false, 0, slide.OutTo, slide.OutDuration, kMarkerOut, TEase::InInverted,
-                 shift(!dotIn), [button, dotIn]() {
+                 shift(!dotIn), [button, dotIn, frameHost]() {
                      if (!button)
                          return;
+                     frameHost->setWindowMark(dotIn ? TWindowMark::Unpublished : TWindowMark::None);
                      if (dotIn)
                          button->setPictureShown(false);
                      else

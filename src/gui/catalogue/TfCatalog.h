@@ -3,9 +3,11 @@
 #include "catalogue/CatalogImport.h"
 #include "catalogue/CatalogueList.h"
 #include "catalogue/RecordMarkup.h"
+#include "catalogue/TLockIntro.h"
 #include "platform/BackgroundTask.h"
 #include "shell/TFrame.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -93,6 +95,8 @@ public:
     const TCatalogueList& catalogue() const { return *FCatalogue; }
     TRecordList* list() const { return FList; }
     TLockView* lockView() const { return FView; }
+    // The first lock's square over the lock button while it shows.
+    TLockIntro* lockIntro() const { return FIntro; }
     TUEdit* searchEdit() const { return FSearch; }
     QLabel* counter() const { return FCounter; }
     TInputList* inputList() const { return FInputs; }
@@ -184,6 +188,7 @@ private:
     QLabel* FCounter;
     THeaderButton* FUpdate;
     THeaderButton* FLock;
+    QPointer<TLockIntro> FIntro; // the first lock's pointer at the lock button
     // Field column, list and panels.
     QWidget* FMenu;
     THeaderButton* FMenuButton;

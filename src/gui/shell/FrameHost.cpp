@@ -165,11 +165,12 @@ void TFrameHost::windowShown()
     FChrome.setImageName();
     if (maintenance()) {
         loadIntro();
-        // The taskbar's two-bar mark has no counterpart on this desktop.
         QPointer<TFrameHost> self(this);
         FChrome.showCloseButton(kIntroSlide, [self]() {
             if (!self)
                 return;
+            // The window's icon says that this is maintenance mode.
+            self->FChrome.setWindowMark(TWindowMark::Maintenance);
             if (auto* start = dynamic_cast<IStartFrame*>(self->frame(TFrameKind::Handling)))
                 start->introDone();
         });

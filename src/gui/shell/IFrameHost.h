@@ -81,6 +81,8 @@ public:
     // where it is hidden (aAway: a lock screen keeps the program open), or
     // comes back into the top right corner, in aDuration ms.
     virtual void slideCloseButton(bool /*aAway*/, int /*aDuration*/) {}
+    // The window's icon with a mark (or without one).
+    virtual void setWindowMark(TWindowMark /*aMark*/) {}
 
     // What the window tells every frame, and the Escape entries.
     virtual TShellEvents& events() const = 0;

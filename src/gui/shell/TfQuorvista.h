@@ -18,6 +18,7 @@ namespace qv {
 
 class ILockScreen;
 class TAppContext;
+class TDesktopIdle;
 class TFrame;
 class TFrameHost;
 class TInputPolicy;
@@ -74,6 +75,7 @@ public:
     void setImageAlpha(int aAlpha, int aDuration) override;
     void setEmblemDimPanel(const QWidget* aPanel) override;
     void slideCloseButton(bool aAway, int aDuration) override;
+    void setWindowMark(TWindowMark aMark) override;
     TWindowChrome& chrome() const { return *FChrome; }
     TShellEvents& events() const override { return *FEvents; }
     TEscapeStack& escapes() override { return FEscapes; }
@@ -125,6 +127,7 @@ private:
     void freezeFrame(bool aState);
     void clearCredentialsClipboard();
     bool borderLineShown() const;
+    void updateInk();
     bool escapeKey();
 
     TAppContext& FContext;
@@ -143,6 +146,8 @@ private:
     bool FShown = false;
     bool FBusyCursor = false;
     std::unique_ptr<TLauncherEntry> FLauncher;
+    // The desktop's idle sources, unless the context brings its own.
+    std::unique_ptr<TDesktopIdle> FDesktopIdle;
     QString FSessionTag;
     TLocaleState FLocale;
     QPointer<QWidget> FWctrl;

@@ -11,6 +11,8 @@
 //   process before the directory was loaded.
 #include "Frames.h"
 #include "catalogue/CatalogueList.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/SampleDirectory.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
@@ -220,29 +222,29 @@ void unlockToList()
     qv::TfCatalog* catalog = nullptr;
     if (!waitFor(
             [&] { return (catalog = qobject_cast<qv::TfCatalog*>(window.frame(qv::TFrameKind::Catalog))); })
-        || !waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); })) {
+        || !waitFor([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); })) {
         std::fprintf(stderr, "the lock view did not come\n");
         std::exit(1);
     }
     auto unlockOnce = [&]() {
-        qv::TUEdit* edit = catalog->lockView()->codeEdit();
+        qv::TUEdit* edit = catalog->lock().view()->codeEdit();
         edit->insert(kCode.left(kCode.size() - 1));
         QElapsedTimer clock;
         clock.start();
         edit->insert(kCode.right(1));
-        if (!waitFor([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); })) {
+        if (!waitFor([&] { return !catalog->lockScreenShown() && catalog->records().list()->isVisible(); })) {
             std::fprintf(stderr, "the list did not come\n");
             std::exit(1);
         }
         // The list is shown once its first viewport has been painted.
-        catalog->list()->viewport()->repaint();
+        catalog->records().list()->viewport()->repaint();
         return clock.nsecsElapsed() / 1e6;
     };
     const double first = unlockOnce();
     std::vector<double> later;
     for (int i = 0; i < 7; ++i) {
         catalog->lockNow();
-        waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); });
+        waitFor([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); });
         later.push_back(unlockOnce());
     }
     const QString hash = qv::TBCrypt::GenerateHash(qv::currentSid(), 12);

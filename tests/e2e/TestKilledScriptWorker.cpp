@@ -5,7 +5,9 @@
 // the version and the hash list are the previous publication's. The next
 // request, under the script's lock, must complete or roll back what the
 // worker left, remove its parts and kept files, and hand a user of the
-// previous version an archive, version and hash list of one publication.
+// previous version an archive, version and hash list of one publication; so
+// must a request that was already under way and waited for the lock while
+// the worker died.
 #include "ServerScriptNames.h"
 #include "TestServer.h"
 
@@ -120,21 +122,46 @@ void spinFor(std::chrono::nanoseconds aTime)
     }
 }
 
+// CPU time aPid has used, in nanoseconds (0 when it is gone).
+qint64 cpuTimeOf(pid_t aPid)
+{
+    return readAll(QStringLiteral("/proc/%1/schedstat").arg(aPid)).split(' ').value(0).toLongLong();
+}
+
+// The first of aWorkers to use aBusy of CPU time from now; 0 when none
+// does within a minute.
+pid_t firstBusy(const QList<pid_t>& aWorkers, std::chrono::nanoseconds aBusy)
+{
+    QList<qint64> start;
+    for (const pid_t worker : aWorkers)
+        start.append(cpuTimeOf(worker));
+    for (int look = 0; look < 60000; ++look) {
+        for (qsizetype i = 0; i < aWorkers.size(); ++i)
+            if (cpuTimeOf(aWorkers[i]) - start[i] >= aBusy.count())
+                return aWorkers[i];
+        ::usleep(1000);
+    }
+    return 0;
+}
+
 class KilledScriptWorker : public ::testing::Test {
 protected:
+    // php-fpm's workers, and the cost of the operator's name check.
+    virtual int workers() const { return 1; }
+    virtual int nameCost() const { return 4; }
+
     void SetUp() override
     {
-        // One worker: the one that takes the publication is known.
-        FServer.setScriptWorkers(1);
+        FServer.setScriptWorkers(workers());
         ASSERT_TRUE(FServer.start()) << FServer.error().toStdString();
         FFiles = qv::generateServerFiles(kWebsite, QString::fromLatin1(qv::test::kTestIdentifier),
                                          QStringLiteral("en"));
         FNames = qv::test::storedNames(FFiles.ScriptText);
-        // Cost-4 operator hashes: many publications in little time.
+        // Cheap operator hashes: many publications in little time.
         QString script = FFiles.ScriptText;
         script.replace(FFiles.CodeHash, qv::TBCrypt::GenerateHash(FFiles.OperatorCode, 4));
         script.replace(FFiles.NameHash,
-                       qv::TBCrypt::GenerateHash(qv::userAgentToken(kWebsite, kOperatorSid), 4));
+                       qv::TBCrypt::GenerateHash(qv::userAgentToken(kWebsite, kOperatorSid), nameCost()));
         ASSERT_TRUE(FServer.deploy(script));
         FUserHash = qv::TBCrypt::GenerateHash(qv::passwordPreHash(kUserPassword), 4).toUtf8();
     }
@@ -244,6 +271,24 @@ protected:
         return landed;
     }
 
+    // After a request that came once publication aKilled was killed among its
+    // renames, which asked at the previous version and got aReply and
+    // aArchive: the stored files are of one publication, the killed one
+    // completed (its archive came) or rolled back (no update came), and
+    // nothing of it is left over.
+    void expectMended(int aKilled, const QString& aReply, const QByteArray& aArchive) const
+    {
+        const int now = storedPublication();
+        EXPECT_TRUE(now == aKilled || now == aKilled - 1) << "stored files of publications mixed: " << now;
+        if (now == aKilled) {
+            EXPECT_EQ(aReply, QStringLiteral("200"));
+            EXPECT_TRUE(aArchive.startsWith("publication-" + QByteArray::number(aKilled) + "|"));
+        } else {
+            EXPECT_EQ(aReply, QStringLiteral("a3"));
+        }
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+
     TTestServer FServer;
     qv::TServerFiles FFiles;
     qv::test::TStoredNames FNames;
@@ -283,14 +328,8 @@ TEST_F(KilledScriptWorker, TheNextRequestMendsAPublicationKilledBetweenItsRename
     const QString first =
         user.download(QStringLiteral("1"), kUserPassword, QString::number(100 + previous), archive).text();
     const int now = storedPublication();
-    ASSERT_TRUE(now == killedIn || now == previous) << "stored files of publications mixed: " << now;
-    if (now == killedIn) {
-        EXPECT_EQ(first, QStringLiteral("200"));
-        EXPECT_TRUE(archive.startsWith("publication-" + QByteArray::number(killedIn) + "|"));
-    } else {
-        EXPECT_EQ(first, QStringLiteral("a3"));
-    }
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    expectMended(killedIn, first, archive);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(user.download(QStringLiteral("1"), kUserPassword, QString::number(100 + now), archive).text(),
               QStringLiteral("a3"));
     EXPECT_EQ(user.download(QStringLiteral("1"), kUserPassword, QStringLiteral("-1"), archive).text(),
@@ -301,6 +340,62 @@ TEST_F(KilledScriptWorker, TheNextRequestMendsAPublicationKilledBetweenItsRename
     EXPECT_EQ(publish(publication(killedIn + 1)), QStringLiteral("aaa"));
     EXPECT_EQ(storedPublication(), killedIn + 1);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+}
+
+// Two workers, and the operator's name checked at cost 12: the operator's
+// download spends a quarter of a second in that check, after the script
+// looked for a half-done publication and before it takes its lock.
+class KilledScriptWorkerWithAReader : public KilledScriptWorker {
+protected:
+    int workers() const override { return 2; }
+    int nameCost() const override { return 12; }
+};
+
+TEST_F(KilledScriptWorkerWithAReader, ARequestWaitingDuringTheKillMendsThePublicationBeforeItReads)
+{
+    ASSERT_EQ(publish(publication(1)), QStringLiteral("aaa"));
+    std::mt19937 random(20261219);
+    const qv::TWebClient operatorClient(kWebsite, kOperatorSid);
+    for (int round = 2; round < 2 + kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int previous = round - 1;
+        ASSERT_EQ(storedPublication(), previous);
+        const QList<pid_t> workers = scriptWorkers();
+        ASSERT_EQ(workers.size(), 2) << "php-fpm's workers of this server";
+
+        // The operator downloads at the version it has; its worker is held
+        // in the name check, past the look for a half-done publication.
+        auto download = std::async(std::launch::async, [&] {
+            QByteArray archive;
+            const QString reply = operatorClient
+                                      .download(QStringLiteral("0"), FFiles.OperatorCode,
+                                                QString::number(100 + previous), archive)
+                                      .text();
+            return std::make_pair(reply, archive);
+        });
+        const pid_t reader = firstBusy(workers, std::chrono::milliseconds(40));
+        ASSERT_NE(reader, 0) << "no worker took the download";
+        ASSERT_TRUE(halt(reader));
+        const pid_t publisher = workers[0] == reader ? workers[1] : workers[0];
+
+        // Meanwhile the other worker publishes and is killed among the
+        // renames; then the download goes on, takes the lock and reads.
+        const bool landed = publishAndKillAmongTheRenames(publication(round), publisher, random);
+        ::kill(reader, SIGCONT);
+        const auto [reply, archive] = download.get();
+        const int now = storedPublication();
+        if (!landed) {
+            // The publication went through before the download read.
+            ASSERT_EQ(now, round);
+            ASSERT_EQ(reply, QStringLiteral("200"));
+            ASSERT_TRUE(archive.startsWith("publication-" + QByteArray::number(round) + "|"));
+            continue;
+        }
+        std::cout << "the worker was killed among the renames of publication " << round << "\n";
+        expectMended(round, reply, archive);
+        return;
+    }
+    FAIL() << "no kill landed between two renames in " << kRounds << " publications";
 }
 
 } // namespace

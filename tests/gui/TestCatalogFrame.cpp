@@ -1,6 +1,9 @@
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogHeader.h"
 #include "catalogue/CatalogRules.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
@@ -121,7 +124,7 @@ protected:
 
     bool unlock(TfCatalog* aCatalog)
     {
-        typeInto(aCatalog->lockView()->codeEdit(), kCode);
+        typeInto(aCatalog->lock().view()->codeEdit(), kCode);
         return unlocked(aCatalog);
     }
 };
@@ -132,7 +135,7 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     ASSERT_NE(catalog, nullptr);
     EXPECT_TRUE(catalog->lockScreenShown());
     EXPECT_TRUE(FMain->sizeFrozen()); // the lock view holds the window's size
-    TUEdit* code = catalog->lockView()->codeEdit();
+    TUEdit* code = catalog->lock().view()->codeEdit();
 
     // A wrong code is simply left in the field: no message, still locked.
     typeInto(code, QStringLiteral("2581"));
@@ -153,8 +156,8 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     const int shown = userRecords();
     EXPECT_GT(shown, 0);
     EXPECT_LE(shown, kPeople);
-    EXPECT_EQ(catalog->list()->count(), shown);
-    EXPECT_EQ(catalog->counter()->text(), QString::number(shown));
+    EXPECT_EQ(catalog->records().list()->count(), shown);
+    EXPECT_EQ(catalog->header().counter()->text(), QString::number(shown));
     // The sample has birthdays today: their notice comes first, and a click
     // on the dimmed view closes it.
     ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
@@ -162,27 +165,27 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
     FMain->overlay().doFake();
     EXPECT_TRUE(waitUntil([&] { return !FMain->sizeFrozen(); })); // once the overlay has gone
-    EXPECT_TRUE(catalog->loaded());
+    EXPECT_TRUE(catalog->lock().loaded());
 
     // The search waits for the typing to pause, then filters.
     const QString last = dataModule().records().text(0, u"ln");
-    catalog->searchEdit()->setText(last);
-    EXPECT_EQ(catalog->list()->count(), shown); // not yet: the typing may go on
-    ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() < shown; }, 2000));
-    EXPECT_GE(catalog->list()->count(), 1);
-    EXPECT_TRUE(catalog->counter()->font().bold());
-    catalog->searchEdit()->setText(QStringLiteral("zz§") + QStringLiteral("qq"));
-    EXPECT_EQ(catalog->searchEdit()->text(), QStringLiteral("zzqq")); // "§" never stays
+    catalog->header().searchEdit()->setText(last);
+    EXPECT_EQ(catalog->records().list()->count(), shown); // not yet: the typing may go on
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().list()->count() < shown; }, 2000));
+    EXPECT_GE(catalog->records().list()->count(), 1);
+    EXPECT_TRUE(catalog->header().counter()->font().bold());
+    catalog->header().searchEdit()->setText(QStringLiteral("zz§") + QStringLiteral("qq"));
+    EXPECT_EQ(catalog->header().searchEdit()->text(), QStringLiteral("zzqq")); // "§" never stays
     // Escape empties the search box before it closes the open field column.
-    ASSERT_TRUE(catalog->columnOpen());
-    catalog->searchEdit()->setFocus();
+    ASSERT_TRUE(catalog->records().columnOpen());
+    catalog->header().searchEdit()->setFocus();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(FMain->formKeyDown(&escape));
-    EXPECT_TRUE(catalog->searchEdit()->text().isEmpty());
-    EXPECT_TRUE(catalog->columnOpen());
-    ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() == shown; }, 2000));
+    EXPECT_TRUE(catalog->header().searchEdit()->text().isEmpty());
+    EXPECT_TRUE(catalog->records().columnOpen());
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().list()->count() == shown; }, 2000));
     EXPECT_TRUE(FMain->formKeyDown(&escape));
-    EXPECT_FALSE(catalog->columnOpen());
+    EXPECT_FALSE(catalog->records().columnOpen());
 
     // Locking again, then the code again: the list comes back without a flow.
     catalog->lockNow();
@@ -191,7 +194,7 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     EXPECT_TRUE(code->text().isEmpty());
     typeInto(code, kCode);
     ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 2000));
-    EXPECT_EQ(catalog->list()->count(), shown);
+    EXPECT_EQ(catalog->records().list()->count(), shown);
 }
 
 TEST_F(CatalogFrame, IdleLocksAfter45SecondsButNotWhileAFlowRuns)
@@ -232,14 +235,15 @@ TEST_F(CatalogFrame, HeaderLaysItselfOutAtEveryWidth)
     for (const int width : {958, 1024, 1366, 1920}) {
         catalog->resize(width, 639);
         const catalogrules::THeaderLayout header = catalogrules::headerLayout(width);
-        EXPECT_EQ(catalog->searchBox()->geometry(), QRect(header.SearchLeft, 0, header.SearchWidth, 32))
+        EXPECT_EQ(catalog->header().searchBox()->geometry(),
+                  QRect(header.SearchLeft, 0, header.SearchWidth, 32))
             << "width " << width;
-        EXPECT_EQ(catalog->updateButton()->x(), header.UpdateLeft) << "width " << width;
-        EXPECT_EQ(catalog->lockButton()->x(), header.LockLeft) << "width " << width;
-        EXPECT_EQ(catalog->list()->width() + catalog->list()->x(), width);
+        EXPECT_EQ(catalog->header().updateButton()->x(), header.UpdateLeft) << "width " << width;
+        EXPECT_EQ(catalog->header().lockButton()->x(), header.LockLeft) << "width " << width;
+        EXPECT_EQ(catalog->records().list()->width() + catalog->records().list()->x(), width);
     }
     catalog->resize(958, 639);
-    EXPECT_EQ(catalog->searchBox()->geometry(), QRect(288, 0, 382, 32));
+    EXPECT_EQ(catalog->header().searchBox()->geometry(), QRect(288, 0, 382, 32));
 }
 
 // The header bar is the window's caption: dragging it moves the window and
@@ -256,7 +260,7 @@ TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
     ASSERT_TRUE(waitUntil([&] { return FMain->minimumSize() != FMain->maximumSize(); }));
     QWidget* header = catalog->findChild<QWidget*>(QStringLiteral("cHeader"));
     ASSERT_NE(header, nullptr);
-    const QPoint grip(catalog->searchBox()->x() - 20, 10);
+    const QPoint grip(catalog->header().searchBox()->x() - 20, 10);
     ASSERT_EQ(header->childAt(grip), nullptr);
 
     const QPoint before = FMain->pos();
@@ -271,7 +275,7 @@ TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
     mouse(header, QEvent::MouseButtonDblClick, grip);
     EXPECT_TRUE(waitUntil([&] { return !FMain->isMaximized(); }));
 
-    mouse(catalog->searchEdit(), QEvent::MouseButtonDblClick, QPoint(20, 10));
+    mouse(catalog->header().searchEdit(), QEvent::MouseButtonDblClick, QPoint(20, 10));
     spin(100);
     EXPECT_FALSE(FMain->isMaximized());
 }
@@ -284,7 +288,7 @@ TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFi
     EXPECT_EQ(positionsLine(),
               QStringLiteral("101110211031104010511060107110801090110011101120") + QStringLiteral("0012"));
     ASSERT_TRUE(unlock(catalog));
-    TInputList* icons = catalog->inputList();
+    TInputList* icons = catalog->records().inputList();
     ASSERT_NE(icons, nullptr);
     const QString firstBefore = dataModule().records().text(0, u"pc");
 
@@ -298,8 +302,9 @@ TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFi
     EXPECT_TRUE(positionsLine().startsWith(QStringLiteral("10211011")));
     EXPECT_EQ(positionsLine().size(), 52);
     // The list now sorts by position first, the name after it.
-    EXPECT_TRUE(catalog->catalogue().lastQuery().contains(QStringLiteral("ORDER BY LSORT(pn), LSORT(fn)")))
-        << qPrintable(catalog->catalogue().lastQuery());
+    EXPECT_TRUE(
+        catalog->records().catalogue().lastQuery().contains(QStringLiteral("ORDER BY LSORT(pn), LSORT(fn)")))
+        << qPrintable(catalog->records().catalogue().lastQuery());
 
     // A press outside the grab square neither drags nor toggles.
     TFieldIcon* fax = icons->iconOf(104);
@@ -308,14 +313,14 @@ TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFi
     EXPECT_EQ(fax->y(), faxTop);
     EXPECT_FALSE(fax->shown());
     // A click on it shows the field: one more line per record.
-    const int height = catalog->list()->itemHeight();
+    const int height = catalog->records().list()->itemHeight();
     drag(fax, QPoint(24, 24), QPoint(0, 0));
     EXPECT_TRUE(fax->shown());
     EXPECT_TRUE(positionsLine().contains(QStringLiteral("1041")));
-    EXPECT_GT(catalog->list()->itemHeight(), height);
+    EXPECT_GT(catalog->records().list()->itemHeight(), height);
 
     // "Last name" dragged to the left end: the file ends in 201.
-    TLevelList* names = catalog->levelList();
+    TLevelList* names = catalog->records().levelList();
     QWidget* lastName = names->getItem(2);
     ASSERT_EQ(static_cast<TNameLabel*>(lastName)->part(), 2);
     drag(lastName, QPoint(5, 10), QPoint(-500, 0));
@@ -335,7 +340,16 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     TfCatalog* catalog = start();
     ASSERT_NE(catalog, nullptr);
     QApplication::setActiveWindow(FMain.get());
-    ASSERT_TRUE(waitUntil([&] { return catalog->lockView()->codeEdit()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return catalog->lock().view()->codeEdit()->hasFocus(); }));
+    // The store links slide up into their corner after the code panel.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const char* name : {"cViewLink1", "cViewLink2"}) {
+            const QWidget* link = catalog->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!link || !link->isVisible() || isAnimating(link))
+                return false;
+        }
+        return true;
+    }));
 
     // Locked: the lock view's own controls and the lock button above it,
     // never what lies under the view.
@@ -344,8 +358,8 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     for (QWidget* each : locked) {
         lockedNames.append(each->objectName());
         EXPECT_FALSE(accessibleName(each).isEmpty()) << qPrintable(each->objectName());
-        EXPECT_TRUE(!catalog->isAncestorOf(each) || catalog->lockView()->isAncestorOf(each)
-                    || each == catalog->lockButton())
+        EXPECT_TRUE(!catalog->isAncestorOf(each) || catalog->lock().view()->isAncestorOf(each)
+                    || each == catalog->header().lockButton())
             << qPrintable(each->objectName());
     }
     for (const char* name :
@@ -356,7 +370,8 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     ASSERT_TRUE(unlock(catalog));
     // Today's birthdays come first: their notice goes with a click.
     dismissNotice(2000);
-    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && catalog->columnOpen(); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !FMain->overlay().isVisible() && catalog->records().columnOpen(); }, 5000));
     spin(400); // the column's slide
     catalog->findChild<QWidget*>(QStringLiteral("cHeaderAlphabet"))->setFocus();
 
@@ -370,7 +385,7 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     EXPECT_EQ(openNames.removeDuplicates(), 0) << qPrintable(openNames.join(u' '));
     for (QWidget* each : catalog->findChildren<QWidget*>()) {
         if (each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus)
-            && !catalog->lockView()->isAncestorOf(each)) {
+            && !catalog->lock().view()->isAncestorOf(each)) {
             EXPECT_TRUE(open.contains(each)) << qPrintable(each->objectName()) << " is out of Tab's reach";
         }
     }
@@ -422,7 +437,7 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     finishAnimations(close);
     EXPECT_TRUE(close->isHidden());
     EXPECT_EQ(close->x(), FMain->width());
-    TUEdit* code = catalog->lockView()->codeEdit();
+    TUEdit* code = catalog->lock().view()->codeEdit();
     ASSERT_TRUE(waitUntil([&] { return !code->isReadOnly(); }, 5000));
 
     // The key file has become a folder: the provider cannot open it.
@@ -437,14 +452,14 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     EXPECT_TRUE(code->text().isEmpty());
     EXPECT_TRUE(isAnimating(close));
     finishAnimations(close);
-    finishAnimations(catalog->lockButton());
+    finishAnimations(catalog->header().lockButton());
     EXPECT_FALSE(close->isHidden());
     EXPECT_EQ(close->geometry(), corner);
-    EXPECT_EQ(catalog->lockButton()->y(), -catalog->lockButton()->height());
+    EXPECT_EQ(catalog->header().lockButton()->y(), -catalog->header().lockButton()->height());
     EXPECT_TRUE(catalog->lockScreenShown());
     // Another language lays the header out again: the lock button stays away.
     Q_EMIT FMain->events().languageChanged();
-    EXPECT_EQ(catalog->lockButton()->y(), -catalog->lockButton()->height());
+    EXPECT_EQ(catalog->header().lockButton()->y(), -catalog->header().lockButton()->height());
 
     // The key store is mended: the code opens the catalogue and the lock
     // button comes back into the header.
@@ -454,6 +469,6 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     FMain->banner()->hide();
     typeInto(code, kCode);
     ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 10000));
-    finishAnimations(catalog->lockButton());
-    EXPECT_EQ(catalog->lockButton()->y(), 0);
+    finishAnimations(catalog->header().lockButton());
+    EXPECT_EQ(catalog->header().lockButton()->y(), 0);
 }

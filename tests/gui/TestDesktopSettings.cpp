@@ -5,7 +5,10 @@
 // order at once, and the first lock of a run points at the lock button
 // while the store links slide up into their corner.
 #include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogHeader.h"
 #include "catalogue/CatalogTexts.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TLockIntro.h"
 #include "catalogue/TLockView.h"
@@ -164,7 +167,7 @@ TEST_F(DesktopSettings, DateIconsOpenTheRegionalSettingsOrSayThereAreNone)
     ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible(); }));
     {
         const TEnvironment desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-        rightClick(catalog->inputList()->iconOf(110)); // birth date
+        rightClick(catalog->records().inputList()->iconOf(110)); // birth date
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(said); }, 5000));
         QFile answer(said);
         ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
@@ -174,14 +177,14 @@ TEST_F(DesktopSettings, DateIconsOpenTheRegionalSettingsOrSayThereAreNone)
     {
         // A desktop whose settings program is not installed: the banner says so.
         const TEnvironment desktop("XDG_CURRENT_DESKTOP", "KDE");
-        rightClick(catalog->inputList()->iconOf(109)); // hire date
+        rightClick(catalog->records().inputList()->iconOf(109)); // hire date
         EXPECT_TRUE(bannerSays(catalogtexts::kNoRegionalSettings, TTextMatch::Whole, 5000));
     }
     // The other icons have nothing to open.
     closeOverlay();
     ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible(); }));
     QFile::remove(said);
-    rightClick(catalog->inputList()->iconOf(106));
+    rightClick(catalog->records().inputList()->iconOf(106));
     test::spin(300);
     EXPECT_FALSE(QFile::exists(said));
     EXPECT_FALSE(FMain->overlay().isVisible());
@@ -200,7 +203,7 @@ TEST_F(DesktopSettings, ANewRegionChangesTextsDatesAndSortOrderAtOnce)
     TfCatalog* catalog = openUnlocked(TAppContext::process());
     ASSERT_NE(catalog, nullptr);
     EXPECT_EQ(currentLanguage(), QStringLiteral("en"));
-    EXPECT_EQ(catalog->catalogue().locale().shortDateFormat(), QStringLiteral("M/d/yyyy"));
+    EXPECT_EQ(catalog->records().catalogue().locale().shortDateFormat(), QStringLiteral("M/d/yyyy"));
     EXPECT_EQ(dataModule().connection().sortLocale(), QStringLiteral("en_US"));
 
     QDBusMessage change = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
@@ -213,7 +216,7 @@ TEST_F(DesktopSettings, ANewRegionChangesTextsDatesAndSortOrderAtOnce)
     // No language file: the language follows the region, and so do the
     // dates and the order of the list.
     EXPECT_TRUE(waitUntil([&] { return currentLanguage() == QLatin1String("kk"); }, 5000));
-    EXPECT_EQ(catalog->catalogue().locale().shortDateFormat(), QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(catalog->records().catalogue().locale().shortDateFormat(), QStringLiteral("dd.MM.yyyy"));
     EXPECT_EQ(dataModule().connection().sortLocale(), QStringLiteral("kk_KZ"));
     bool retexted = false;
     for (const QLabel* label : catalog->findChildren<QLabel*>())
@@ -229,18 +232,18 @@ TEST_F(DesktopSettings, TheFirstLockPointsAtTheLockButtonAndTheLinksSlideUp)
     showWindow(TAppContext::process());
     TfCatalog* catalog = lockView();
     ASSERT_NE(catalog, nullptr);
-    TLockIntro* intro = catalog->lockIntro();
+    TLockIntro* intro = catalog->lock().intro();
     ASSERT_NE(intro, nullptr);
     // The square grows out of the button to three buttons' height.
     EXPECT_TRUE(waitUntil([&] { return intro->isVisible() && !isAnimating(intro); }, 3000));
     EXPECT_EQ(intro->geometry(), intro->grownRect());
-    EXPECT_GT(intro->width(), catalog->lockButton()->height() * 2);
-    EXPECT_TRUE(intro->geometry().contains(catalog->lockButton()->geometry()));
+    EXPECT_GT(intro->width(), catalog->header().lockButton()->height() * 2);
+    EXPECT_TRUE(intro->geometry().contains(catalog->header().lockButton()->geometry()));
 
     // The links rise from below the panel's edge into the corner.
-    QLabel* link = catalog->lockView()->link(1);
+    QLabel* link = catalog->lock().view()->link(1);
     ASSERT_TRUE(waitUntil([&] { return link->isVisible(); }, 3000));
-    const int panel = catalog->lockView()->codePanel()->height();
+    const int panel = catalog->lock().view()->codePanel()->height();
     EXPECT_GT(link->y() + link->height(), panel - 16);
     EXPECT_TRUE(waitUntil([&] { return !isAnimating(link); }, 3000));
     EXPECT_EQ(link->y() + link->height(), panel - 16);

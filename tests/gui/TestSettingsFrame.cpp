@@ -1,6 +1,8 @@
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogTexts.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -146,7 +148,7 @@ protected:
 
     bool unlock(const QString& aCode)
     {
-        typeInto(FCatalog->lockView()->codeEdit(), aCode);
+        typeInto(FCatalog->lock().view()->codeEdit(), aCode);
         return unlocked(FCatalog);
     }
 
@@ -270,7 +272,7 @@ TEST_F(SettingsFrame, ALanguageSwitchedLiveRetextsTheCatalogueTheBannerAndItself
 
 TEST_F(SettingsFrame, ThemeSwitchesRecolourEveryFrameLiveAndAreStored)
 {
-    QWidget* list = FCatalog->list()->viewport();
+    QWidget* list = FCatalog->records().list()->viewport();
     EXPECT_EQ(listBackground(list), QColor(Qt::white));
     openSettings();
     FSettings->sectionClick(TfRegulator::Theme);
@@ -334,7 +336,7 @@ protected:
 
 TEST_F(WhiteTextProfile, TheSelectedRowIsWhiteFromTheFirstLoadAndFollowsTheSwitch)
 {
-    TRecordList* list = FCatalog->list();
+    TRecordList* list = FCatalog->records().list();
     ASSERT_GT(list->count(), 1);
     list->setSelected(0);
     EXPECT_TRUE(list->colors().WhiteSelection);
@@ -401,11 +403,11 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
     FSettings->hidePanel();
     ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
     FCatalog->lockNow();
-    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
-    typeInto(FCatalog->lockView()->codeEdit(), kCode);
+    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lock().view()->codeEdit()->isReadOnly(); }, 5000));
+    typeInto(FCatalog->lock().view()->codeEdit(), kCode);
     spin(300);
     EXPECT_TRUE(FCatalog->lockScreenShown());
-    FCatalog->lockView()->codeEdit()->clear();
+    FCatalog->lock().view()->codeEdit()->clear();
     EXPECT_TRUE(unlock(QStringLiteral("7319")));
 }
 
@@ -426,11 +428,11 @@ TEST_F(SettingsFrame, AFailedLockCodeSaveLeavesTheOldCodeWorking)
     FSettings->hidePanel();
     ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
     FCatalog->lockNow();
-    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
-    typeInto(FCatalog->lockView()->codeEdit(), QStringLiteral("7319"));
+    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lock().view()->codeEdit()->isReadOnly(); }, 5000));
+    typeInto(FCatalog->lock().view()->codeEdit(), QStringLiteral("7319"));
     spin(300);
     EXPECT_TRUE(FCatalog->lockScreenShown());
-    FCatalog->lockView()->codeEdit()->clear();
+    FCatalog->lock().view()->codeEdit()->clear();
     EXPECT_TRUE(unlock(kCode));
 }
 

@@ -47,8 +47,8 @@ constexpr int kImageAfterFailure = 300; // and after a failed check
 } // namespace
 
 TfAdministrator::TfAdministrator(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Administrator, aParent), FLayout1(new QWidget(this)),
-      FLayout2(new QWidget(this)), FLayout3(new QWidget(this))
+    : TFrame(aHost, aParent), FLayout1(new QWidget(this)), FLayout2(new QWidget(this)),
+      FLayout3(new QWidget(this))
 {
     setObjectName(QStringLiteral("TfAdministrator"));
     connect(&host().events(), &TShellEvents::languageChanged, this, &TfAdministrator::localize);

@@ -58,7 +58,7 @@ struct TPlace {
 } // namespace
 
 TfHandling::TfHandling(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Handling, aParent), FLanguageBlock(new QWidget(this))
+    : TFrame(aHost, aParent), FLanguageBlock(new QWidget(this))
 {
     setObjectName(QStringLiteral("TfHandling"));
     setFocusPolicy(Qt::ClickFocus);

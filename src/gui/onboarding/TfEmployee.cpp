@@ -85,8 +85,7 @@ QString collapse(const QString& aText)
 } // namespace
 
 TfEmployee::TfEmployee(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Employee, aParent),
-      FHeader(label(this, QStringLiteral("eViewHeaderLabel"), 21, true)),
+    : TFrame(aHost, aParent), FHeader(label(this, QStringLiteral("eViewHeaderLabel"), 21, true)),
       FNameLine(label(this, QStringLiteral("eViewVersionLabel"), 11, false)), FStatusRow(new QWidget(this)),
       FStatusIcon(new TNewSVG(FStatusRow)),
       FStatusLabel(label(FStatusRow, QStringLiteral("eViewBlockLabel"), 11, true)),

@@ -48,8 +48,7 @@ constexpr TColor kTextLight = 0x00333333;
 
 } // namespace
 
-TfLicense::TfLicense(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::License, aParent), FRole(TChosenRole::None)
+TfLicense::TfLicense(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent), FRole(TChosenRole::None)
 {
     lViewList = new QScrollArea(this);
     lViewList->setObjectName(QStringLiteral("lViewList"));

@@ -16,6 +16,7 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/Navigator.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
@@ -135,7 +136,7 @@ void slideRowsOut(const QList<QWidget*>& aRows, const int* aTops, const int* aDu
 
 } // namespace
 
-TfOperator::TfOperator(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, TFrameKind::Operator, aParent)
+TfOperator::TfOperator(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)
 {
     oView = new QWidget(this);
     oView->setObjectName(QStringLiteral("oView"));
@@ -791,13 +792,7 @@ void TfOperator::oViewLayout4NextClick()
         self->oViewLayout4->hide();
         // The catalogue takes over; its first load has this frame store the
         // account, then frees it and the wizard.
-        if (TFrame* catalog = self->host().openFrame(TFrameKind::Catalog)) {
-            catalog->raise();
-            catalog->runFrame();
-            // Its lock view asks for the code once more.
-            if (auto* start = dynamic_cast<IStartFrame*>(catalog))
-                start->startReady({});
-        }
+        Q_EMIT self->host().navigation().firstRunDone();
     });
 }
 

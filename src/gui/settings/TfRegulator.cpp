@@ -105,7 +105,7 @@ TBannerOptions notice(const QString& aText, TBannerKind aKind = TBannerKind::Pla
 } // namespace
 
 TfRegulator::TfRegulator(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Regulator, aParent), FHeader(new QLabel(this)), FVersion(new QLabel(this))
+    : TFrame(aHost, aParent), FHeader(new QLabel(this)), FVersion(new QLabel(this))
 {
     setObjectName(QStringLiteral("TfRegulator"));
     hide();

@@ -115,7 +115,32 @@ bool TFrameHost::catalogueShown() const
 
 bool TFrameHost::catalogueOpened() const
 {
-    return catalogueShown() && frame(TFrameKind::Regulator) != nullptr;
+    return catalogueShown() && FOpened;
+}
+
+void TFrameHost::openSettings()
+{
+    open(TFrameKind::Regulator);
+    FOpened = true;
+}
+
+bool TFrameHost::settingsInSight() const
+{
+    const TFrame* settings = frame(TFrameKind::Regulator);
+    return !settings || settings->isVisible();
+}
+
+IAccountPanel* TFrameHost::accountPanel()
+{
+    return dynamic_cast<IAccountPanel*>(open(TFrameKind::Employee));
+}
+
+IFirstRunFrame* TFrameHost::firstRunFrame() const
+{
+    for (const TFrameKind kind : {TFrameKind::User, TFrameKind::Operator})
+        if (auto* role = dynamic_cast<IFirstRunFrame*>(frame(kind)))
+            return role;
+    return nullptr;
 }
 
 bool TFrameHost::maximizable() const
@@ -189,9 +214,12 @@ void TFrameHost::loadCaption()
         return;
     }
     if (onboarding()) {
-        open(TFrameKind::License);
-        if (TFrame* wizard = frame(TFrameKind::Wizard))
+        TFrame* agreement = open(TFrameKind::License);
+        if (TFrame* wizard = frame(TFrameKind::Wizard)) {
+            if (auto* owner = dynamic_cast<IAgreementOwner*>(wizard))
+                owner->takeAgreement(agreement);
             wizard->runFrame();
+        }
         Q_EMIT captionLoaded();
         return;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/FrameKind.h"
 #include "shell/ShellTypes.h"
 
 #include <QtGlobal>
@@ -10,9 +9,11 @@ class QWidget;
 
 namespace qv {
 
+class IAccountPanel;
+class IFirstRunFrame;
 class TAppContext;
 class TEscapeStack;
-class TFrame;
+class TNavigationEvents;
 class TShellEvents;
 class TfShutter;
 
@@ -49,15 +50,22 @@ public:
     // True while the desktop (or the settings frame's switch) asks for dark colours.
     virtual bool darkTheme() const = 0;
 
-    // Navigation: another frame, made hidden on first use; freeing one; the
-    // end or a restart of the program.
-    virtual TFrame* openFrame(TFrameKind aKind) = 0;
-    virtual TFrame* findFrame(TFrameKind aKind) const = 0;
-    virtual void closeFrame(TFrameKind aKind) = 0;
+    // Navigation: frames say what happened through these events and the
+    // window decides what opens and closes; the end or a restart of the program.
+    virtual TNavigationEvents& navigation() = 0;
     virtual void reloadSelf(bool aClean, bool aReload) = 0;
     // The user asked to remove the local profile: a clean shutdown that also
     // removes the backups and the machine key.
     virtual void removeProfile(bool aReload) = 0;
+    // True while the first run's wizard lives.
+    virtual bool onboarding() const = 0;
+    // True while the settings frame is in sight, or before the catalogue's
+    // first unlock made it.
+    virtual bool settingsInSight() const = 0;
+    // The operator's account panel, made on first use (nullptr without one).
+    virtual IAccountPanel* accountPanel() = 0;
+    // The first run's role frame, until the catalogue's first load frees it.
+    virtual IFirstRunFrame* firstRunFrame() const = 0;
     // The emblem's flight and the name banner's intro of the first start.
     virtual void playIntro() = 0;
     // The name banner along the left edge slides out (aAway) or back in; a

@@ -18,6 +18,7 @@
 #include "shell/DesktopLocale.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
+#include "shell/Navigator.h"
 #include "shell/ReaderRoles.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
@@ -25,6 +26,7 @@
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TUEdit.h"
+#include "shell/TabStops.h"
 #include "shell/TfShutter.h"
 #include "shell/Theme.h"
 #include "shell/WindowChrome.h"
@@ -128,6 +130,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     });
 
     FHost = new TFrameHost(this, *FChrome, *this);
+    FNavigator = new TNavigator(*FHost, this);
     connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
     if (isMaintenanceStart(aArguments, aShiftHeld)) {
         setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
@@ -184,6 +187,26 @@ TFrame* TfQuorvista::openFrame(TFrameKind aKind)
 void TfQuorvista::closeFrame(TFrameKind aKind)
 {
     FHost->free(aKind);
+}
+
+TNavigationEvents& TfQuorvista::navigation()
+{
+    return FNavigator->events();
+}
+
+bool TfQuorvista::settingsInSight() const
+{
+    return FHost->settingsInSight();
+}
+
+IAccountPanel* TfQuorvista::accountPanel()
+{
+    return FHost->accountPanel();
+}
+
+IFirstRunFrame* TfQuorvista::firstRunFrame() const
+{
+    return FHost->firstRunFrame();
 }
 
 void TfQuorvista::playIntro()
@@ -654,6 +677,18 @@ void TfQuorvista::changeEvent(QEvent* aEvent)
     }
     Q_EMIT FEvents->windowStateChanged();
     updateConstraints();
+}
+
+bool TfQuorvista::focusNextPrevChild(bool aNext)
+{
+    // Tab lands only where the user can look: a control slid shut under a
+    // closed panel, or drawn at no size, is passed over.
+    QWidget* from = QApplication::focusWidget();
+    QWidget* to = nextTabStop(from && isAncestorOf(from) ? from : this, aNext);
+    if (!to)
+        return false;
+    to->setFocus(aNext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace qv

@@ -22,6 +22,7 @@ class TDesktopIdle;
 class TFrame;
 class TFrameHost;
 class TInputPolicy;
+class TNavigator;
 class TInstanceGuard;
 class TWindowChrome;
 class TfShutter;
@@ -42,8 +43,11 @@ public:
     // The running instance's guard, released before a restart.
     void setInstanceGuard(TInstanceGuard* aGuard) { FGuard = aGuard; }
 
-    // Frames.
+    // Frames: one of a kind (made hidden on first use), freeing one.
     TFrame* frame(TFrameKind aKind) const;
+    TFrame* openFrame(TFrameKind aKind);
+    TFrame* findFrame(TFrameKind aKind) const { return frame(aKind); }
+    void closeFrame(TFrameKind aKind);
     ILockScreen* lockScreen() const;
     bool onboarding() const override;
     bool maintenance() const;
@@ -62,9 +66,10 @@ public:
     TfShutter& overlay() const override { return *FShutter; }
     void showBanner(const TBannerOptions& aOptions) override;
     bool darkTheme() const override;
-    TFrame* openFrame(TFrameKind aKind) override;
-    TFrame* findFrame(TFrameKind aKind) const override { return frame(aKind); }
-    void closeFrame(TFrameKind aKind) override;
+    TNavigationEvents& navigation() override;
+    bool settingsInSight() const override;
+    IAccountPanel* accountPanel() override;
+    IFirstRunFrame* firstRunFrame() const override;
     void reloadSelf(bool aClean, bool aReload) override;
     void removeProfile(bool aReload) override;
     void playIntro() override;
@@ -114,6 +119,7 @@ protected:
     void resizeEvent(QResizeEvent* aEvent) override;
     void moveEvent(QMoveEvent* aEvent) override;
     void changeEvent(QEvent* aEvent) override;
+    bool focusNextPrevChild(bool aNext) override;
     void paintEvent(QPaintEvent* aEvent) override;
 
 private:
@@ -135,6 +141,7 @@ private:
     TEscapeStack FEscapes;
     TWindowChrome* FChrome = nullptr;
     TFrameHost* FHost = nullptr;
+    TNavigator* FNavigator = nullptr;
     TInputPolicy* FInput = nullptr;
     TfShutter* FShutter = nullptr;
     QPointer<TfMessage> FMessage;

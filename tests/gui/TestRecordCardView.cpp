@@ -259,8 +259,12 @@ TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
     closeOverlay();
     TRecordList* list = catalog->records().list();
     list->setFocus();
+    // A user's right click on the list brings today's notice back.
+    const auto rightClickList = [&] {
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    };
     setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
-    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    rightClickList();
     ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
     ASSERT_TRUE(FMain->overlay().inTransition()) << "the fixture needs the notice pressed during its fade";
     QWidget* focused = QApplication::focusWidget();
@@ -275,10 +279,10 @@ TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
     // A dismissal left waiting for the fade does not take a notice that
     // came after it.
     setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
-    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    rightClickList();
     ASSERT_TRUE(FMain->overlay().inTransition());
     FMain->banner()->dismiss();
-    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    rightClickList();
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     test::spin(400);
     EXPECT_TRUE(FMain->banner()->isVisible()) << "an old dismissal took the new notice";

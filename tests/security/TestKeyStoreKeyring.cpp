@@ -151,3 +151,30 @@ TEST_F(KeyringKeyStoreTest, AFileOnlyKeyMovesUnderTheKeyring)
     EXPECT_EQ(keys.derivedKey("purpose"), derived); // the same key, so the settings file still opens
     EXPECT_TRUE(earlier.decrypt(stored).isEmpty()); // the derived passphrase opens nothing any more
 }
+
+TEST_F(KeyringKeyStoreTest, AKeyringThatKeepsNoSecretLeavesTheKeyInTheFile)
+{
+    // A keyring that answers but cannot keep a new secret (no login
+    // collection, and no prompt to make one): the program still gets a key,
+    // kept as on a desktop without a keyring, and says so.
+    static int count = 0;
+    ASSERT_TRUE(FKeyring->startKeyring(QStringLiteral("locked-%1").arg(++count), false))
+        << FKeyring->error().toStdString();
+    const TKeyStore keys = store(sessionSecretService());
+    ASSERT_TRUE(keys.prepareKey(false));
+    EXPECT_EQ(keys.protection(), TKeyProtection::FileOnly);
+    EXPECT_TRUE(fileBytes(keys.keyFile()).startsWith("-----BEGIN ENCRYPTED PRIVATE KEY-----"));
+    const QString stored = keys.encrypt(QStringLiteral("2580"));
+    EXPECT_EQ(keys.decrypt(stored), QStringLiteral("2580"));
+    // A later start again refused by the keyring keeps the same key.
+    ASSERT_TRUE(store(sessionSecretService()).prepareKey(false));
+    EXPECT_EQ(keys.decrypt(stored), QStringLiteral("2580"));
+
+    // The desktop logged in: the same key moves under the keyring.
+    ASSERT_TRUE(FKeyring->startKeyring(QStringLiteral("unlocked-%1").arg(count)))
+        << FKeyring->error().toStdString();
+    const TKeyStore later = store(sessionSecretService());
+    ASSERT_TRUE(later.prepareKey(false));
+    EXPECT_EQ(later.protection(), TKeyProtection::SecretService);
+    EXPECT_EQ(later.decrypt(stored), QStringLiteral("2580"));
+}

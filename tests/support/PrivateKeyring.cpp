@@ -121,7 +121,7 @@ bool PrivateKeyring::startBus()
     return true;
 }
 
-bool PrivateKeyring::startKeyring(const QString& aName)
+bool PrivateKeyring::startKeyring(const QString& aName, bool aLoggedIn)
 {
     stopKeyring();
     FHome = FRoot + QLatin1Char('/') + aName;
@@ -140,13 +140,16 @@ bool PrivateKeyring::startKeyring(const QString& aName)
     // --unlock reads the login password on standard input and creates the
     // login keyring (the default collection) when there is none.
     endWithParent(FKeyring);
-    FKeyring.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                            QStringLiteral("--components=secrets")});
+    QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+    if (aLoggedIn)
+        arguments << QStringLiteral("--unlock");
+    FKeyring.start(daemon, arguments);
     if (!FKeyring.waitForStarted(kStartMs)) {
         FError = QStringLiteral("gnome-keyring-daemon did not start");
         return false;
     }
-    FKeyring.write("test-login-password");
+    if (aLoggedIn)
+        FKeyring.write("test-login-password");
     FKeyring.closeWriteChannel();
     FKeyring.waitForBytesWritten(kStartMs); // no event loop runs here to pass it on
     QDeadlineTimer deadline(kStartMs);

@@ -26,8 +26,10 @@ public:
     PrivateKeyring& operator=(const PrivateKeyring&) = delete;
 
     // Starts a keyring with its data under the bus folder's aName, after
-    // stopping the one that runs. False with a reason in error().
-    bool startKeyring(const QString& aName);
+    // stopping the one that runs. False with a reason in error(). Without
+    // aLoggedIn the keyring has no login collection and, with no prompter on
+    // this bus, cannot make one: it answers but keeps no new secret.
+    bool startKeyring(const QString& aName, bool aLoggedIn = true);
     // The keyring goes away; the bus stays (a session without a keyring).
     void stopKeyring();
 

@@ -275,7 +275,16 @@ bool TKeyStore::prepareKey(bool aReplace) const
     // A new key replaces the old one only once it is completely written: a
     // failed write keeps the previous key and says so.
     PkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(kKeyBits)));
-    return key && storeKey(keyFile(), key.get(), keyring ? keyringSecret(true) : filePassphrase(), keyring);
+    if (!key)
+        return false;
+    // A keyring that answers but will not keep a new secret (locked and its
+    // unlock prompt refused, no login collection and no prompt possible)
+    // must not leave the program without a key: the key is kept as on a
+    // desktop without one, which the settings frame says, and moves under
+    // the keyring at a later start that finds it willing.
+    const QByteArray secret = keyring ? keyringSecret(true) : QByteArray();
+    return secret.isEmpty() ? storeKey(keyFile(), key.get(), filePassphrase(), false)
+                            : storeKey(keyFile(), key.get(), secret, true);
 }
 
 TKeyProtection TKeyStore::protection() const

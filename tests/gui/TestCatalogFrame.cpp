@@ -23,6 +23,7 @@
 
 #include "CatalogueSession.h"
 #include "EventWait.h"
+#include "InputHelpers.h"
 #include "ScreenReaderNames.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@
 
 using namespace qv;
 using qv::test::accessibleName;
+using qv::test::insertInto;
 using qv::test::spin;
 using qv::test::waitUntil;
 
@@ -59,12 +61,6 @@ QString positionsLine()
 {
     QFile file(localFile(kPositionsFile));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void typeInto(TUEdit* aEdit, const QString& aText)
-{
-    for (const QChar each : aText)
-        aEdit->insert(QString(each));
 }
 
 void mouse(QWidget* aTarget, QEvent::Type aType, const QPoint& aLocal, const QPoint& aTravel = {})
@@ -124,7 +120,7 @@ protected:
 
     bool unlock(TfCatalog* aCatalog)
     {
-        typeInto(aCatalog->lock().view()->codeEdit(), kCode);
+        insertInto(aCatalog->lock().view()->codeEdit(), kCode);
         return unlocked(aCatalog);
     }
 };
@@ -138,7 +134,7 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     TUEdit* code = catalog->lock().view()->codeEdit();
 
     // A wrong code is simply left in the field: no message, still locked.
-    typeInto(code, QStringLiteral("2581"));
+    insertInto(code, QStringLiteral("2581"));
     spin(300);
     EXPECT_TRUE(catalog->lockScreenShown());
     EXPECT_EQ(code->text(), QStringLiteral("2581"));
@@ -147,10 +143,10 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
 
     // The right code opens at its last character, without Enter.
     code->clear();
-    typeInto(code, kCode.left(3));
+    insertInto(code, kCode.left(3));
     spin(100);
     EXPECT_FALSE(code->isReadOnly());
-    typeInto(code, kCode.right(1));
+    insertInto(code, kCode.right(1));
     EXPECT_TRUE(code->isReadOnly()); // taken at once
     ASSERT_TRUE(unlocked(catalog));
     const int shown = userRecords();
@@ -192,7 +188,7 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     EXPECT_TRUE(catalog->lockScreenShown());
     ASSERT_TRUE(waitUntil([&] { return !code->isReadOnly(); }, 5000));
     EXPECT_TRUE(code->text().isEmpty());
-    typeInto(code, kCode);
+    insertInto(code, kCode);
     ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 2000));
     EXPECT_EQ(catalog->records().list()->count(), shown);
 }
@@ -445,7 +441,7 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     const QString kept = key + QStringLiteral(".kept");
     ASSERT_TRUE(QFile::rename(key, kept));
     ASSERT_TRUE(QDir().mkpath(key));
-    typeInto(code, kCode.left(1));
+    insertInto(code, kCode.left(1));
     ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
     // A restart would find the same folder: the file is named instead.
     EXPECT_EQ(FMain->banner()->givenText(), keyFileUnreadableMessage(key));
@@ -467,7 +463,7 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     ASSERT_TRUE(QFile::rename(kept, key));
     ASSERT_TRUE(FMain->banner());
     FMain->banner()->hide();
-    typeInto(code, kCode);
+    insertInto(code, kCode);
     ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 10000));
     finishAnimations(catalog->header().lockButton());
     EXPECT_EQ(catalog->header().lockButton()->y(), 0);

@@ -19,9 +19,9 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/IFrameHost.h"
+#include "shell/Overlay.h"
 #include "shell/TFrame.h"
 #include "shell/TfMessage.h"
-#include "shell/TfShutter.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
 
@@ -57,7 +57,7 @@ void TCardPresenter::startDayTimer()
 
 void TCardPresenter::showOverlay(const QString& aLabel)
 {
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     if (!overlay.isVisible())
         overlay.setVisibility(TOverlayLevel::Dim, kSlide, true, true);
     overlay.setLabel(aLabel, false, true);
@@ -65,10 +65,10 @@ void TCardPresenter::showOverlay(const QString& aLabel)
 
 void TCardPresenter::hideOverlay()
 {
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     if (!overlay.isVisible())
         return;
-    finishAnimations(&overlay);
+    overlay.finishMoves();
     overlay.setVisibility(TOverlayLevel::Hidden, kSlide, false, false);
 }
 
@@ -76,9 +76,9 @@ void TCardPresenter::dimForBanner()
 {
     // An overlay still fading out (the unlock's) is finished first: a new
     // one cannot start while it moves.
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     if (overlay.inTransition())
-        finishAnimations(&overlay);
+        overlay.finishMoves();
     if (!overlay.isVisible()) {
         prepareBackground();
         overlay.setVisibility(TOverlayLevel::Dim, kSlide, false, false);
@@ -95,7 +95,7 @@ void TCardPresenter::prepareBackground()
 void TCardPresenter::flashOverlay()
 {
     // A short flash says "copied" without a word.
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     if (overlay.isVisible())
         return;
     prepareBackground();
@@ -113,7 +113,7 @@ void TCardPresenter::openCard(int aRow)
 {
     if (FState.Locked || aRow < 0 || aRow >= FList.list()->count())
         return;
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     if (overlay.isVisible() && overlay.inTransition())
         return;
     if (!overlay.isVisible()) {
@@ -276,7 +276,7 @@ void TCardPresenter::showInformation()
 {
     if (FState.Locked)
         return;
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     if (overlay.isVisible() && overlay.inTransition())
         return;
     TAppContext& context = FHost.context();
@@ -325,7 +325,7 @@ void TCardPresenter::showToday()
     // One short query: it runs here, between the UI's own statements on the
     // one connection, rather than beside them on a worker.
     const TBirthdayCheck check = birthdayCheck(context.module(), input);
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     switch (check.Outcome) {
     case TBirthdayOutcome::AccountMissing:
         FState.OwnRecordMissing = true;

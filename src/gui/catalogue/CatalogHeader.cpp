@@ -14,6 +14,7 @@
 #include "shell/LabelLook.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 
 #include <QLabel>
@@ -318,7 +319,7 @@ void TCatalogHeader::setAttention()
                  shift(!dotIn), [button, dotIn, frameHost]() {
                      if (!button)
                          return;
-                     frameHost->setWindowMark(dotIn ? TWindowMark::Unpublished : TWindowMark::None);
+                     frameHost->decor().setWindowMark(dotIn ? TWindowMark::Unpublished : TWindowMark::None);
                      if (dotIn)
                          button->setPictureShown(false);
                      else

@@ -13,8 +13,8 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/IFrameHost.h"
+#include "shell/Overlay.h"
 #include "shell/TfMessage.h"
-#include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
 #include <QApplication>
@@ -82,9 +82,9 @@ void TImportController::checkFiles(const QStringList& aFiles)
     FLastImport.reset();
     FList.list()->setSelected(-1, false);
     FCards.prepareBackground();
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     if (overlay.inTransition())
-        finishAnimations(&overlay);
+        overlay.finishMoves();
     if (!overlay.isVisible())
         overlay.setVisibility(TOverlayLevel::Dim, kSlide, true, true);
     overlay.setBlocked(true);
@@ -150,7 +150,7 @@ void TImportController::importEnded(const catalogimport::TImportEnd& aResult)
     FLastImport = aResult;
     context.shell().UpdateInProgress = false;
     FHost.setBusy(false);
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     overlay.setBlocked(false);
     overlay.hideActivity();
     if (!aResult.ReportPath.isEmpty())

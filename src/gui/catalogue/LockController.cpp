@@ -22,11 +22,12 @@
 #include "shell/Animations.h"
 #include "shell/IFrameHost.h"
 #include "shell/Navigator.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TFrame.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 
 #include <QClipboard>
@@ -78,7 +79,7 @@ void TLockController::build()
     // an empty field brings it back.
     connect(FView->codeEdit(), &QLineEdit::textChanged, this, [this](const QString& aText) {
         if (FState.Locked)
-            FHost.replaceName(!aText.isEmpty());
+            FHost.decor().replaceName(!aText.isEmpty());
     });
 }
 
@@ -114,7 +115,7 @@ void TLockController::lockRequested()
 {
     if (!FFrame->isVisible() || FState.Locked || FHost.context().shell().UpdateInProgress || FState.busy())
         return;
-    TfShutter& overlay = FHost.overlay();
+    IOverlay& overlay = FHost.overlay();
     overlay.setKeepFocus(true);
     if (overlay.isVisible())
         overlay.doFake();
@@ -144,11 +145,11 @@ void TLockController::screenLock(bool aIntro)
     FHost.holdWindowSize(FFrame, true);
     if (!aIntro) {
         // The dots that left come back from below into the grid.
-        FHost.alignLogo(true);
-        FHost.updateLogo(false, false);
-        FHost.slideCloseButton(true, kLockGrow);
+        FHost.decor().alignLogo(true);
+        FHost.decor().updateLogo(false, false);
+        FHost.decor().slideCloseButton(true, kLockGrow);
     }
-    FHost.setImageEnabled(true);
+    FHost.decor().setImageEnabled(true);
     FHeader.searchEdit()->setReadOnly(true);
     FHeader.showFilters(false);
     FList.setNamePanelOpen(false);
@@ -159,7 +160,7 @@ void TLockController::screenLock(bool aIntro)
     FView->raise();
     lock->raise();
     FView->localize(FHost.onboarding());
-    FHost.replaceName(!FView->codeEdit()->text().isEmpty());
+    FHost.decor().replaceName(!FView->codeEdit()->text().isEmpty());
     QPointer<TLockController> self(this);
     auto panelUp = [self, aIntro]() {
         if (!self || !self->FState.Locked)
@@ -195,7 +196,7 @@ void TLockController::codeChanged(const QString& aCode)
         // No code can open the catalogue now: the lock goes and the program
         // may be closed.
         FHeader.slideLockAway(true);
-        FHost.slideCloseButton(false, kSlide);
+        FHost.decor().slideCloseButton(false, kSlide);
         return;
     }
     // A wrong code stays in the field without a word. Right after onboarding
@@ -411,9 +412,9 @@ void TLockController::loadTable()
     FState.Locked = false;
     // The list reaches the left edge: the name banner makes way, and the
     // emblem's dots leave upwards.
-    FHost.replaceName(true);
-    FHost.setImageEnabled(false);
-    FHost.updateLogo(false, true);
+    FHost.decor().replaceName(true);
+    FHost.decor().setImageEnabled(false);
+    FHost.decor().updateLogo(false, true);
     FHost.holdWindowSize(FFrame, false);
     FHeader.searchEdit()->setReadOnly(false);
     Q_EMIT covered(false);

@@ -22,10 +22,10 @@
 #include "platform/ShellState.h"
 #include "services/AppContext.h"
 #include "shell/Animations.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
-#include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
 #include <QApplication>
@@ -87,7 +87,7 @@ void TfCatalog::runFrame()
     FHeader->searchEdit()->installEventFilter(this);
     FHeader->counter()->installEventFilter(this);
     // Once the overlay has gone, the row under the mouse may look hot again.
-    connect(&host().overlay(), &TfShutter::visibilityChanged, this, [this]() {
+    host().overlay().onVisibilityChanged(this, [this]() {
         if (!host().overlay().isVisible())
             FRecords->list()->setHotSuppressed(false);
     });

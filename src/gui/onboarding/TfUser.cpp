@@ -14,9 +14,9 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/Navigator.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
 #include <QHBoxLayout>

@@ -11,9 +11,10 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/Navigator.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 
 #include <QEvent>
@@ -150,7 +151,7 @@ void TfWizard::agreementAccepted()
     host().overlay().setVisibility(TOverlayLevel::Hidden, kOverlayIntro, false, false);
     // The name banner and the emblem come in; the intro's end brings the
     // address block (introDone).
-    host().playIntro();
+    host().decor().playIntro();
 }
 
 void TfWizard::slideAddressIn(std::function<void()> aDone)

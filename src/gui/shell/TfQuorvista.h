@@ -5,6 +5,8 @@
 #include "shell/ShellEvents.h"
 #include "shell/TLauncherEntry.h"
 #include "shell/TfMessage.h"
+#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocaleState.h"
 
 #include <QList>
@@ -25,13 +27,12 @@ class TInputPolicy;
 class TNavigator;
 class TInstanceGuard;
 class TWindowChrome;
-class TfShutter;
 
 // The main window: a host of frames. It holds the frame slots and the start
 // sequence (TFrameHost), the chrome around them (TWindowChrome) and the way it
 // listens to its user (TInputPolicy), and keeps the size, Escape and closing
 // rules. Frames reach it only through IFrameHost and the shell's events.
-class TfQuorvista : public QWidget, public IFrameHost, public IBannerHost {
+class TfQuorvista : public QWidget, public IFrameHost, public IWindowDecor, public IBannerHost {
     Q_OBJECT
 public:
     // aArguments: the command line without the program name (and without
@@ -72,6 +73,8 @@ public:
     IFirstRunFrame* firstRunFrame() const override;
     void reloadSelf(bool aClean, bool aReload) override;
     void removeProfile(bool aReload) override;
+    IWindowDecor& decor() override { return *this; }
+    // IWindowDecor.
     void playIntro() override;
     void replaceName(bool aAway) override;
     void updateLogo(bool aIntro, bool aLocked) override;

@@ -205,9 +205,4 @@ bool writeSettingsFile()
     return TSettingsFile::forCurrentAccount().write(settingsValues());
 }
 
-TSettingsFile::ReadResult readSettingsFile(bool aAll, const QString& aCode)
-{
-    return TSettingsFile::forCurrentAccount().read(aAll, aCode, settingsValues());
-}
-
 } // namespace qv

@@ -83,10 +83,8 @@ private:
 // The process-wide settings values.
 TSettingsValues& settingsValues();
 
-// The program's own settings file (current account, data folder) with the
-// process-wide values: writes them, or reads them with a typed lock code.
-// A CleanRestart result asks the caller to delete the file and start again.
+// Writes the process-wide values to the program's own settings file
+// (current account, data folder).
 bool writeSettingsFile();
-TSettingsFile::ReadResult readSettingsFile(bool aAll, const QString& aCode);
 
 } // namespace qv

@@ -426,7 +426,7 @@ TEST_F(SettingsFrame, TheProfileSectionSaysWhereTheLockCodeKeyIsKeptInEveryLangu
     auto* note = FSettings->findChild<QLabel*>(QStringLiteral("rViewAccountCodeKeyNote"));
     ASSERT_NE(note, nullptr);
     QWidget* section = note->parentWidget();
-    QWidget* change = FSettings->profile().changeButton();
+    QAbstractButton* change = FSettings->profile().changeButton();
     for (const char* language : {"en", "kk", "ru", "uk"}) {
         SCOPED_TRACE(language);
         setCurrentLanguage(QString::fromLatin1(language));

@@ -10,7 +10,9 @@
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
 #include "files/DataFolder.h"
+#include "files/SettingsFile.h"
 #include "platform/Clock.h"
+#include "platform/ShellState.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
 #include "shell/Animations.h"
@@ -32,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -467,4 +470,75 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 10000));
     finishAnimations(catalog->header().lockButton());
     EXPECT_EQ(catalog->header().lockButton()->y(), 0);
+}
+
+namespace {
+
+// Notes whether a widget was ever shown while it watched.
+class TShowWatch : public QObject {
+public:
+    explicit TShowWatch(QWidget* aWidget) { aWidget->installEventFilter(this); }
+    bool Shown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::Show)
+            Shown = true;
+        return false;
+    }
+};
+
+} // namespace
+
+// The settings' account check runs beside the directory's opening and the
+// first list: a file whose values read with the code but whose account line
+// was written under another account shows nothing, and what was opened
+// meanwhile is closed again.
+TEST_F(CatalogFrame, AFailedAccountCheckShowsNothingAndLeavesTheDirectoryClosed)
+{
+    // The same values and code written under another account, spliced with
+    // this account's own check value: the code and the tail pass, the
+    // account line does not.
+    const TSettingsFile own = TSettingsFile::forCurrentAccount();
+    TSettingsValues values;
+    ASSERT_EQ(own.read(true, kCode, values), TSettingsFile::ReadResult::Loaded);
+    QFile file(own.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ownText = file.readAll().trimmed();
+    file.close();
+    const TSettingsFile other(own.path(), QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-4242"),
+                              own.keys());
+    ASSERT_TRUE(other.write(values));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray otherText = file.readAll().trimmed();
+    file.close();
+    constexpr int kStoredCode = 256;
+    constexpr int kCheckValue = 128;
+    const QByteArray spliced = ownText.left(kStoredCode)
+                               + otherText.mid(kStoredCode, otherText.size() - kStoredCode - kCheckValue)
+                               + ownText.right(kCheckValue);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(spliced), spliced.size());
+    file.close();
+    ASSERT_EQ(own.readUnchecked(kCode).Result, TSettingsFile::ReadResult::Loaded);
+    ASSERT_EQ(own.read(true, kCode, values), TSettingsFile::ReadResult::CleanRestart);
+
+    // The closing window would start the program again: not the test's
+    // own process, whatever the test finds.
+    const auto noRestart = qScopeGuard([] { shellState().RestartRequested = false; });
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    const TShowWatch list(catalog->records().list());
+    insertInto(catalog->lock().view()->codeEdit(), kCode);
+    // The broken profile starts again clean: the settings file goes.
+    ASSERT_TRUE(waitUntil([&] { return shellState().ShutdownMode == TShutdownMode::Clean; }, 60000));
+    EXPECT_TRUE(shellState().RestartRequested);
+    EXPECT_FALSE(list.Shown);
+    EXPECT_EQ(catalog->records().list()->count(), 0);
+    EXPECT_FALSE(dataModule().isOpen());
+    EXPECT_EQ(dataModule().records().rowCount(), 0);
+    EXPECT_EQ(dataModule().snapshot().rowCount(), 0);
+    EXPECT_TRUE(settingsValues().DatabasePassword.isEmpty());
+    EXPECT_FALSE(QFile::exists(own.path()));
 }

@@ -52,6 +52,23 @@ public:
     // is loaded into aValues. aValues is changed only on CodeAccepted/Loaded.
     ReadResult read(bool aAll, const QString& aCode, TSettingsValues& aValues) const;
 
+    // A full read with its account check (a deliberately slow comparison)
+    // still to come, so that the check can run beside other work. Result is
+    // Loaded when every value was read; none of them may be used before
+    // checkAccount() says Loaded too.
+    struct TUncheckedRead {
+        ReadResult Result = ReadResult::Absent;
+        TSettingsValues Values;
+        QString AccountCheck; // the account line, unmasked
+        // Read in the form from before the check value was keyed: written
+        // again in the keyed form once the account check passes.
+        bool EarlierForm = false;
+    };
+    TUncheckedRead readUnchecked(const QString& aCode) const;
+    // Loaded when the file was written under this account, else CleanRestart.
+    // A file read in the earlier form is written again in the keyed form.
+    ReadResult checkAccount(const TUncheckedRead& aRead) const;
+
     // What can be told of the file without the lock code.
     enum class Condition {
         Absent,  // no settings file
@@ -74,6 +91,7 @@ private:
     QString tailHash(const QString& aLockCode, TForm aForm) const;
     // The key the body is masked with as a whole.
     QString lockKey(const QString& aLockCode, TForm aForm) const;
+    TUncheckedRead readFile(bool aAll, const QString& aCode) const;
 
     QString FPath;
     QString FSid;

@@ -19,6 +19,7 @@
 #include "platform/ShellState.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
+#include "services/FirstUnlock.h"
 #include "shell/Animations.h"
 #include "shell/IFrameHost.h"
 #include "shell/Navigator.h"
@@ -302,12 +303,22 @@ void TLockController::firstLoad(const QString& aCode)
         finishOnboarding(aCode, onboarding->operatorRun());
         return;
     }
+    // The settings' account check runs beside the directory's opening and
+    // the first list; the list waits for the check as before.
     const TSettingsFile file = TSettingsFile::forCurrentAccount();
+    TmDatamodule* module = &FHost.context().module();
+    const QString folder = FHost.context().dataFolder();
+    const TRecordListController::TReadAhead ahead = FList.readAhead();
     FState.Task = TBackgroundTask::run(
-        this, [file, aCode](const TStopFlag&) { return catalogflows::loadSettings(file, aCode); },
-        [this](catalogflows::TSettingsLoad aLoad) {
+        this,
+        [file, aCode, module, folder, ahead](const TStopFlag&) {
+            return firstUnlock(file, aCode, *module, folder, [&ahead] { ahead.run(); });
+        },
+        [this, ahead](TFirstUnlock aLoad) {
             switch (aLoad.Result) {
             case TSettingsFile::ReadResult::Loaded:
+                if (aLoad.ReadAhead)
+                    FList.adoptReadAhead(ahead);
                 FHost.context().settings() = aLoad.Values;
                 Q_EMIT FHost.events().settingsLoaded();
                 if (aLoad.Values.WebsiteAddress.isEmpty()) {

@@ -168,6 +168,7 @@ void TRecordListController::applyTheme()
 
 void TRecordListController::formatsChanged()
 {
+    ++FFormats;
     FCatalogue->setLocale(TDisplayLocale::system());
     FRecordContext.Locale = FCatalogue->locale();
     if (FState.Loaded)
@@ -225,14 +226,32 @@ int TRecordListController::selected() const
     return FList->selected();
 }
 
-void TRecordListController::setQuery()
+TSearch TRecordListController::currentSearch() const
 {
-    TAppContext& context = FHost.context();
-    const TCatalogueView view = currentView();
     TSearch search;
     search.Text = FHeader.searchEdit()->text();
     search.CaseSensitive = FHeader.caseSwitch()->isChecked();
     search.WholeWords = FHeader.wordSwitch()->isChecked();
+    return search;
+}
+
+TRecordListController::TReadAhead TRecordListController::readAhead() const
+{
+    return {std::make_shared<TCatalogueList>(FHost.context().module(), FCatalogue->locale()), currentView(),
+            currentSearch(), FFormats};
+}
+
+void TRecordListController::adoptReadAhead(const TReadAhead& aAhead)
+{
+    if (aAhead.List && aAhead.Formats == FFormats)
+        FCatalogue = std::make_unique<TCatalogueList>(std::move(*aAhead.List));
+}
+
+void TRecordListController::setQuery()
+{
+    TAppContext& context = FHost.context();
+    const TCatalogueView view = currentView();
+    const TSearch search = currentSearch();
     const TDbStatus status = FCatalogue->setQuery(view, search);
     if (!status) {
         // The list keeps what it showed.

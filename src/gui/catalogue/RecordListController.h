@@ -39,6 +39,21 @@ public:
     // The record query with the current view and search; the list keeps
     // its previous rows when it fails.
     void setQuery();
+    // The first list of the run, read off the UI thread while the lock view
+    // still covers it: a list of its own with the current view, search and
+    // regional format, whose run() reads the rows. Once adopted its rows are
+    // the ones setQuery() finds current; a list made before the formats
+    // changed is not adopted.
+    struct TReadAhead {
+        std::shared_ptr<TCatalogueList> List;
+        TCatalogueView View;
+        TSearch Search;
+        int Formats = 0;
+
+        void run() const { List->setQuery(View, Search); }
+    };
+    TReadAhead readAhead() const;
+    void adoptReadAhead(const TReadAhead& aAhead);
     // The query again, keeping the selected (or top) record where it stood.
     void updateBase();
     void toggleSort();
@@ -74,6 +89,7 @@ Q_SIGNALS:
     void regionalSettingsWanted();
 
 private:
+    TSearch currentSearch() const;
     TRecordMarkup compose(int aRow, bool aSelected) const;
     void topItemDrawn(int aRow, const QString& aText);
     void setCaption(const TIndexCaption& aCaption);
@@ -96,6 +112,7 @@ private:
     bool FColumnOpen = false;
     bool FNamePanelOpen = false;
     bool FIconDrag = false;
+    int FFormats = 0; // counts the changes of the regional format
 };
 
 } // namespace qv

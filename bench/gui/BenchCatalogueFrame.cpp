@@ -29,12 +29,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -68,16 +70,25 @@ double residentMegabytes()
     return -1;
 }
 
+// Waits in the event loop, looking every millisecond: a loop that spun
+// instead would take a core from the work it waits for.
 bool waitFor(const std::function<bool()>& aDone, int aTimeout = 60000)
 {
+    if (aDone())
+        return true;
     QElapsedTimer clock;
     clock.start();
-    while (!aDone()) {
-        if (clock.elapsed() > aTimeout)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer look;
+    bool done = false;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        done = aDone();
+        if (done || clock.elapsed() > aTimeout)
+            loop.quit();
+    });
+    look.start(1);
+    loop.exec();
+    return done;
 }
 
 qv::TCatalogueView userView()
@@ -293,12 +304,16 @@ void unlockToList()
         auto size = std::make_unique<TSize>();
         size->People = people;
         qv::TSampleProfileRequest request;
-        request.DataHome = size->Home.path();
+        request.DataHome = size->Home.filePath(QStringLiteral("home"));
         request.Options.People = people;
         request.LockCode = kCode;
         const qv::TSampleProfileResult profile = qv::writeSampleProfile(request);
         if (!profile.Ok) {
             std::fprintf(stderr, "sample profile: %s\n", qPrintable(profile.Message));
+            std::exit(1);
+        }
+        if (!copyFolder(request.DataHome, size->Home.filePath(QStringLiteral("kept")))) {
+            std::fprintf(stderr, "could not keep the sample profile\n");
             std::exit(1);
         }
         size->Website = profile.Website;
@@ -308,16 +323,17 @@ void unlockToList()
     for (int round = 0; round < kRounds; ++round) {
         for (const auto& size : sizes) {
             // The program takes its profile over (it installs itself there, and
-            // its close may remove it): every run gets a fresh copy.
-            QTemporaryDir home;
-            const QString copy = home.filePath(QStringLiteral("home"));
-            if (!copyFolder(size->Home.path(), copy)) {
-                std::fprintf(stderr, "could not copy the sample profile\n");
+            // its close may remove it): every run gets it back as written, in
+            // its own place (the settings file is bound to its path).
+            const QString home = size->Home.filePath(QStringLiteral("home"));
+            const QString kept = size->Home.filePath(QStringLiteral("kept"));
+            if (!QDir(home).removeRecursively() || !copyFolder(kept, home)) {
+                std::fprintf(stderr, "could not restore the sample profile\n");
                 std::exit(1);
             }
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("XDG_DATA_HOME"), copy);
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
             child.setProcessEnvironment(environment);
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(),

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the desktop program into build/package/ (or
+# Builds the Debian package of the desktop program and quorvista-cli into build/package/ (or
 # $QUORVISTA_BUILD_DIR/package/) and checks it: the menu entry with
 # desktop-file-validate, the AppStream description with appstreamcli, the
 # package with lintian (errors and any hardening finding fail the script;
@@ -11,7 +11,7 @@ BUILD_DIR="${QUORVISTA_BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target quorvista -- -j"$(nproc)"
+cmake --build "$BUILD_DIR" --target quorvista quorvista-cli -- -j"$(nproc)"
 
 OUT="$BUILD_DIR/package"
 rm -rf "$OUT"

@@ -16,8 +16,10 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # looking at the program without a desktop
   xvfb xauth
+  # the keyboard walk in a real X server and the screen-reader tree
+  openbox xdotool x11-utils at-spi2-core python3-pyatspi
   # packaging and its checks
-  dpkg-dev fakeroot desktop-file-utils appstream lintian
+  dpkg-dev fakeroot desktop-file-utils appstream lintian man-db groff-base
 )
 
 missing=()

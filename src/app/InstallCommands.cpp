@@ -13,8 +13,9 @@ namespace qv {
 
 namespace {
 
-constexpr int kCloseWaitStep = 10; // ms between two looks at the running copy
-constexpr int kCloseRepeat = 1000; // ms after which a refused close is asked again
+constexpr int kCloseWaitStep = 10;  // ms between two looks at the running copy
+constexpr int kCloseRepeat = 1000;  // ms after which a refused close is asked again
+constexpr int kCloseGiveUp = 60000; // ms after which a copy that never closes is given up on
 
 void printLines(std::FILE* aStream, const QString& aText)
 {
@@ -50,7 +51,16 @@ int uninstallCommand()
         QElapsedTimer asked;
         running.send("close");
         asked.start();
+        // A copy that never closes (hung, or not ours to close) is given
+        // up on after a while instead of being waited for for ever.
+        QElapsedTimer waited;
+        waited.start();
         while (running.otherRunning()) {
+            if (waited.hasExpired(kCloseGiveUp)) {
+                printLines(stderr,
+                           QStringLiteral("Quorvista did not close: close it and run the removal again"));
+                return 1;
+            }
             QThread::msleep(kCloseWaitStep);
             if (asked.hasExpired(kCloseRepeat)) {
                 running.send("close");

@@ -97,6 +97,11 @@ int main(int argc, char* argv[])
         return 0;
 
     qv::TInstanceGuard guard;
+    if (!guard.usable()) {
+        std::fprintf(stderr, "no private runtime folder for this account (XDG_RUNTIME_DIR or the temporary "
+                             "folder holds one that is not its own)\n");
+        return 1;
+    }
     if (!guard.acquire()) {
         guard.send("raise");
         return 0;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTextStream>
 
@@ -17,14 +18,20 @@ void printUsage(FILE* aOut)
         out << "  " << command.usage << "\n";
 }
 
-// Adds the commands of the services module, which lies beside the program.
+// Adds the commands of the services module, which lies beside the program
+// (or, installed, in its private library folder).
 // The sheet check and the QR code are built in: they start without loading
 // the database, network and OpenSSL libraries the module brings, which cost
 // more than a small sheet's whole check.
 bool loadServiceCommands()
 {
     using TCommands = const std::vector<qv::cli::CliCommand>* (*)();
-    QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QV_CLI_SERVICES_MODULE)));
+    const QDir own(QCoreApplication::applicationDirPath());
+    QString path = own.filePath(QStringLiteral(QV_CLI_SERVICES_MODULE));
+    // Installed, the module lives in the program's private library folder.
+    if (!QFileInfo::exists(path))
+        path = QDir::cleanPath(own.filePath(QStringLiteral(QV_CLI_SERVICES_INSTALLED "/" QV_CLI_SERVICES_MODULE)));
+    QLibrary module(path);
     // The module stays loaded: its commands run from it.
     const auto commands = reinterpret_cast<TCommands>(module.resolve("quorvistaCliServiceCommands"));
     if (!commands) {

@@ -11,6 +11,7 @@
 #include "onboarding/WizardRules.h"
 #include "platform/AccountIdentity.h"
 #include "platform/Clock.h"
+#include "platform/SafeWrite.h"
 #include "security/OperatorKey.h"
 #include "text/LocalizedText.h"
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTimeZone>
 
 namespace qv {
@@ -28,6 +30,8 @@ namespace {
 // ever cleared.
 constexpr const char* kMarker = ".quorvista-demo-site";
 constexpr const char* kStateFile = "site.state";
+// How long a start waits for another start of the same folder.
+constexpr int kStartLockWaitMs = 15 * 60 * 1000;
 
 // The made-up operator of the sites. Its last part is odd, which no
 // account identifier of this build has (they end in 1000 + 2 × uid), so no
@@ -46,15 +50,30 @@ QDate todayOf(const TDemoSiteOptions& aOptions)
     return QDateTime::fromSecsSinceEpoch(clock().nowLocalSeconds(), QTimeZone::utc()).date();
 }
 
+// Never through a planted link: a new file renamed into place.
 bool writeFile(const QString& aPath, const QByteArray& aContent)
 {
-    QFile file(aPath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(aContent) == aContent.size();
+    return bool(writeFileSafely(aPath, aContent));
 }
 
+// One spelling of a folder however it was given (links, "..", a trailing
+// slash), so that its services are found again from any of them.
 QString cleanFolder(const QString& aFolder)
 {
-    return QDir::cleanPath(QFileInfo(aFolder).absoluteFilePath());
+    const QFileInfo info(aFolder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Removes a sub-folder of the site; a link found in its place goes itself,
+// and what it leads to stays untouched.
+void removeSubFolder(const QString& aPath)
+{
+    const QFileInfo info(aPath);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        QFile::remove(aPath);
+    else
+        QDir(aPath).removeRecursively();
 }
 
 QStringList keyFilesIn(const QString& aFolder)
@@ -196,6 +215,16 @@ bool TDemoSite::start(const TStopFlag& aStop)
                      .arg(folder);
         return false;
     }
+    // Two starts of one folder at once would each start services and stop
+    // the other's: the second waits for the first and then finds its site.
+    if (!site.mkpath(QStringLiteral(".")) || !writeFile(site.filePath(QLatin1String(kMarker)), "quorvista\n"))
+        return fail(QStringLiteral("cannot write to %1").arg(folder));
+    QLockFile lock(site.filePath(QStringLiteral(".start.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kStartLockWaitMs)) {
+        FError = QStringLiteral("another start of the site in %1 is still running").arg(folder);
+        return false;
+    }
     const TDemoSiteState current = inspect(folder);
     // The directories published earlier today for the same settings are
     // served again: publishing anew would give the same people.
@@ -223,7 +252,7 @@ bool TDemoSite::start(const TStopFlag& aStop)
 
     // A fresh start: no stored file, key or directory of an earlier site stays.
     for (const char* sub : {"www", "work", "operator"})
-        QDir(site.filePath(QLatin1String(sub))).removeRecursively();
+        removeSubFolder(site.filePath(QLatin1String(sub)));
     QFile::remove(site.filePath(QLatin1String(kStateFile)));
     if (!site.mkpath(QStringLiteral(".")) || !writeFile(site.filePath(QLatin1String(kMarker)), "quorvista\n"))
         return fail(QStringLiteral("cannot write to %1").arg(folder));
@@ -236,7 +265,7 @@ bool TDemoSite::start(const TStopFlag& aStop)
         if (!publishLanguage(language, aStop))
             return false;
     }
-    QDir(site.filePath(QStringLiteral("work"))).removeRecursively();
+    removeSubFolder(site.filePath(QStringLiteral("work")));
     return keepState(today);
 }
 

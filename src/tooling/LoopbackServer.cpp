@@ -1,5 +1,7 @@
 #include "tooling/LoopbackServer.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,8 @@ namespace qv {
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
+// Starts on newly chosen ports after another process took a chosen one.
+constexpr int kPortAttempts = 3;
 constexpr int kStopTimeoutMs = 5000;
 constexpr const char* kServerUser = "www-data";
 constexpr const char* kNginxPid = "nginx.pid";
@@ -55,10 +59,26 @@ sockaddr_in loopback(int aPort)
     return address;
 }
 
+// Written all-or-nothing through a new file (O_EXCL|O_NOFOLLOW) renamed
+// into place: a link planted at the name is replaced, never written
+// through, which matters when root writes into a folder the server's
+// account can change.
 bool writeFile(const QString& aPath, const QByteArray& aContent)
 {
-    QFile file(aPath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(aContent) == aContent.size();
+    // A link found at the name is taken away first: the file is ours to make.
+    if (QFileInfo(aPath).isSymLink())
+        QFile::remove(aPath);
+    return bool(writeFileSafely(aPath, aContent));
+}
+
+// A real folder at aPath: a link or file planted there is removed (never
+// followed) and the folder made.
+bool realFolder(const QString& aPath)
+{
+    const QFileInfo info(aPath);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        QFile::remove(aPath);
+    return QDir().mkpath(aPath) && QFileInfo(aPath).isDir() && !QFileInfo(aPath).isSymLink();
 }
 
 QByteArray readFile(const QString& aPath)
@@ -111,9 +131,20 @@ QString commandLine(pid_t aPid)
     return QString::fromLocal8Bit(line);
 }
 
+// The program a process runs, from its executable (not its title, which
+// any process may set).
+bool runsService(pid_t aPid)
+{
+    const QString name =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(aPid)).symLinkTarget()).fileName();
+    return name.startsWith(QLatin1String("nginx")) || name.startsWith(QLatin1String("php-fpm"));
+}
+
+// A folder's service: named by its pid file, running nginx or php-fpm, and
+// started with the folder's configuration.
 bool ours(pid_t aPid, const QString& aFolder)
 {
-    return alive(aPid) && commandLine(aPid).contains(aFolder + QLatin1Char('/'));
+    return alive(aPid) && runsService(aPid) && commandLine(aPid).contains(aFolder + QLatin1Char('/'));
 }
 
 // Processes of the session aSession whose name starts with nginx or
@@ -136,7 +167,8 @@ QList<pid_t> serviceSessionMembers(pid_t aSession)
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
         if (fields.size() < 4 || fields.at(3).toLong() != aSession)
             continue;
-        if (fields.at(0) != "Z" && (name.startsWith("nginx") || name.startsWith("php-fpm")))
+        if (fields.at(0) != "Z" && (name.startsWith("nginx") || name.startsWith("php-fpm"))
+            && runsService(pid))
             members.append(pid);
     }
     return members;
@@ -199,7 +231,9 @@ bool TLoopbackServer::giveToServer(const QString& aPath) const
     if (!FAsRoot)
         return true;
     const passwd* user = getpwnam(kServerUser);
-    return user && chown(QFile::encodeName(aPath).constData(), user->pw_uid, user->pw_gid) == 0;
+    // lchown: a link put in place of the file is handed over itself, never
+    // what it points to.
+    return user && ::lchown(QFile::encodeName(aPath).constData(), user->pw_uid, user->pw_gid) == 0;
 }
 
 QStringList TLoopbackServer::missingPrograms(const QStringList& aFolders)
@@ -270,25 +304,37 @@ bool TLoopbackServer::start()
         return fail(QStringLiteral("cannot create %1").arg(FOptions.Folder));
     QFile::setPermissions(FOptions.Folder, kOpen);
 
-    FHttpsPort = FOptions.PreferredPort;
-    if (FHttpsPort <= 0 || !portFree(FHttpsPort)) {
-        const int taken = FHttpsPort;
-        FHttpsPort = freePort();
-        if (taken > 0)
-            FPortNote = QStringLiteral("port %1 is taken; using port %2 instead").arg(taken).arg(FHttpsPort);
-    }
-    FFpmPort = freePort();
-    if (FHttpsPort == 0 || FFpmPort == 0 || FHttpsPort == FFpmPort)
-        return fail(QStringLiteral("no free ports on 127.0.0.1"));
     if (!(FOptions.KeepCertificates && certificatesUsable()) && !makeCertificates())
         return false;
-    if (!writeConfigurations())
-        return false;
-
-    if (!startScriptEngine())
-        return fail(QStringLiteral("php-fpm did not start"));
-    if (!startWebServer())
-        return fail(QStringLiteral("nginx did not start on port %1").arg(FHttpsPort));
+    // Free ports are chosen, but another process may bind one before the
+    // services do: a service that cannot start is stopped and both are
+    // started again on newly chosen ports, a few times.
+    for (int attempt = 1;; ++attempt) {
+        FHttpsPort = attempt == 1 ? FOptions.PreferredPort : 0;
+        if (FHttpsPort <= 0 || !portFree(FHttpsPort)) {
+            const int taken = FHttpsPort;
+            FHttpsPort = freePort();
+            if (taken > 0)
+                FPortNote =
+                    QStringLiteral("port %1 is taken; using port %2 instead").arg(taken).arg(FHttpsPort);
+        }
+        if (attempt > 1 && FOptions.PreferredPort > 0 && FPortNote.isEmpty())
+            FPortNote = QStringLiteral("port %1 was taken while starting; using port %2 instead")
+                            .arg(FOptions.PreferredPort)
+                            .arg(FHttpsPort);
+        FFpmPort = freePort();
+        if (FHttpsPort == 0 || FFpmPort == 0 || FHttpsPort == FFpmPort)
+            return fail(QStringLiteral("no free ports on 127.0.0.1"));
+        if (!writeConfigurations())
+            return false;
+        const bool engine = startScriptEngine();
+        if (engine && startWebServer())
+            break;
+        if (attempt == kPortAttempts)
+            return fail(engine ? QStringLiteral("nginx did not start on port %1").arg(FHttpsPort)
+                               : QStringLiteral("php-fpm did not start"));
+        stopServices();
+    }
     FStarted = true;
     return true;
 }
@@ -375,6 +421,16 @@ void TLoopbackServer::stop()
     if (detached() && (FStarted || !FError.isEmpty()))
         stopDetached(FOptions.Folder);
     FStarted = false;
+}
+
+void TLoopbackServer::stopServices()
+{
+    if (FNginx)
+        stopProcess(*FNginx);
+    if (FFpm)
+        stopProcess(*FFpm);
+    if (detached())
+        stopDetached(FOptions.Folder);
 }
 
 void TLoopbackServer::stopScriptEngine()
@@ -499,12 +555,25 @@ bool TLoopbackServer::makeCertificates()
 
 bool TLoopbackServer::writeConfigurations()
 {
-    QStringList folders{QStringLiteral("logs"), QStringLiteral("temp"), QStringLiteral("www")};
+    // The masters run as root and write the logs, configurations and
+    // outputs: those folders stay root's, so the server's account can plant
+    // no link there for root to write through.
+    if (!realFolder(path(QStringLiteral("logs"))))
+        return fail(QStringLiteral("cannot create %1").arg(path(QStringLiteral("logs"))));
+    if (FAsRoot && ::lchown(QFile::encodeName(path(QStringLiteral("logs"))).constData(), 0, 0) != 0)
+        return fail(QStringLiteral("cannot take back %1").arg(path(QStringLiteral("logs"))));
+    QFile::setPermissions(path(QStringLiteral("logs")), kOpen);
+    // Links left from when the folder was the server's account's go.
+    for (const QFileInfo& each :
+         QDir(path(QStringLiteral("logs"))).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden))
+        if (each.isSymLink())
+            QFile::remove(each.filePath());
+    QStringList folders{QStringLiteral("logs/php"), QStringLiteral("temp"), QStringLiteral("www")};
     for (const QString& host : FOptions.Hosts)
         folders << QStringLiteral("www/") + host;
     // nginx's workers and the scripts run as the server's account.
     for (const QString& sub : folders) {
-        if (!QDir(FOptions.Folder).mkpath(sub))
+        if (!realFolder(path(sub)))
             return fail(QStringLiteral("cannot create %1").arg(path(sub)));
         QFile::setPermissions(path(sub), kOpen);
         if (!giveToServer(path(sub)))
@@ -521,9 +590,13 @@ bool TLoopbackServer::writeConfigurations()
     const QByteArray fpm =
         QByteArray("[global]\n") + "pid = " + root + "/" + kFpmPid + "\n" + "error_log = " + root
         + "/logs/fpm.log\n" + "daemonize = " + (detached() ? "yes" : "no") + "\n" + "[quorvista]\n" + userLine
-        + "listen = 127.0.0.1:" + QByteArray::number(FFpmPort) + "\n"
+        + "listen = 127.0.0.1:" + QByteArray::number(FFpmPort)
+        + "\n"
+        // Requests beyond the workers wait in the listen queue for a free
+        // one rather than being refused.
+        + "listen.backlog = 1024\n"
         + "pm = static\npm.max_children = " + QByteArray::number(FOptions.ScriptWorkers)
-        + "\ncatch_workers_output = yes\n" + "php_admin_value[error_log] = " + root + "/logs/php.log\n"
+        + "\ncatch_workers_output = yes\n" + "php_admin_value[error_log] = " + root + "/logs/php/php.log\n"
         + "php_admin_flag[log_errors] = on\nphp_admin_flag[display_errors] = off\n"
         + "php_admin_value[upload_max_filesize] = 32M\nphp_admin_value[post_max_size] = 64M\n"
         + "php_admin_value[max_file_uploads] = 20\n";
@@ -544,9 +617,15 @@ bool TLoopbackServer::writeConfigurations()
             + "      fastcgi_pass 127.0.0.1:" + QByteArray::number(FFpmPort) + ";\n" + "    }\n" + "  }\n";
     }
     const QByteArray nginx =
-        QByteArray(FAsRoot ? "user www-data;\n" : "") + "worker_processes 1;\n" + "daemon "
-        + (detached() ? "on" : "off") + ";\n" + "pid " + root + "/" + kNginxPid + ";\n" + "error_log " + root
-        + "/logs/nginx-error.log;\n" + "events { worker_connections 64; }\n" + "http {\n"
+        QByteArray(FAsRoot ? "user www-data;\n" : "") + "worker_processes auto;\n" + "daemon "
+        + (detached() ? "on" : "off") + ";\n" + "pid " + root + "/" + kNginxPid + ";\n" + "error_log "
+        + root
+        // A download holds two connections (the client's and the one to
+        // php-fpm): a morning's synchronisations of two hundred clients at
+        // once, and idle connections held open on purpose, must not run
+        // out of them.
+        + "/logs/nginx-error.log;\n" + "worker_rlimit_nofile 8192;\n" + "events { worker_connections 2048; }\n"
+        + "http {\n"
         + "  include /etc/nginx/mime.types;\n  default_type application/octet-stream;\n" + "  access_log "
         + root + "/logs/access.log;\n" + "  client_body_temp_path " + root + "/temp/body;\n"
         + "  fastcgi_temp_path " + root + "/temp/fastcgi;\n" + "  proxy_temp_path " + root + "/temp/proxy;\n"
@@ -560,8 +639,8 @@ bool TLoopbackServer::writeConfigurations()
 QString TLoopbackServer::logs() const
 {
     QString text;
-    for (const char* name :
-         {"logs/nginx-error.log", "logs/fpm.log", "logs/php.log", "logs/nginx.out", "logs/php-fpm8.2.out"}) {
+    for (const char* name : {"logs/nginx-error.log", "logs/fpm.log", "logs/php/php.log", "logs/nginx.out",
+                             "logs/php-fpm8.2.out"}) {
         const QString content = QString::fromUtf8(readFile(path(QString::fromLatin1(name))));
         if (!content.isEmpty())
             text += QStringLiteral("--- %1\n%2\n").arg(QLatin1String(name), content.right(4000));

@@ -95,6 +95,8 @@ private:
     bool certificatesUsable() const;
     bool writeConfigurations();
     bool startWebServer();
+    // Stops what a failed start left running; the error stays unset.
+    void stopServices();
     bool startProcess(QProcess& aProcess, const QString& aProgram, const QStringList& aArguments);
     bool runDaemon(const QString& aProgram, const QStringList& aArguments, const QString& aPidFile,
                    int aPort);

@@ -190,6 +190,9 @@ TEST(SampleProfile, OpensWithTheLockCodeWhereTheProgramLooks)
         ASSERT_TRUE(written.Ok) << written.Message.toStdString();
         EXPECT_EQ(written.DataFolder, dataFolder());
         EXPECT_EQ(decideStartFromFiles(false), TStartFrame::Catalogue);
+        // The directory and the settings are the user's alone, whatever the umask.
+        for (const char* name : {kDatabaseFile, kSettingsFile})
+            EXPECT_EQ((QFileInfo(localFile(name)).permissions() & 0x0077).toInt(), 0) << name;
 
         // The program's own settings file and key store, with the lock code.
         const TSettingsFile settings = TSettingsFile::forCurrentAccount();
@@ -252,8 +255,8 @@ TEST(SampleProfile, OpensWithTheLockCodeWhereTheProgramLooks)
 
 TEST(SampleProfile, RefusesThemeFlagsThatAreNotThreeZerosOrOnes)
 {
-    for (const QString& flags : {QString(), QStringLiteral("10"), QStringLiteral("1010"), QStringLiteral("1a0"),
-                                 QStringLiteral("1 0")}) {
+    for (const QString& flags : {QString(), QStringLiteral("10"), QStringLiteral("1010"),
+                                 QStringLiteral("1a0"), QStringLiteral("1 0")}) {
         SCOPED_TRACE(flags.toStdString());
         qv::test::TempDataFolder data;
         TSampleProfileRequest request;

@@ -97,8 +97,12 @@ public:
             return false;
         }
         auto* accept = control<QAbstractButton>("lViewAccept");
-        if (accept->isEnabled()) {
-            ADD_FAILURE() << "usable before the text was read";
+        // Usable at once only when the whole text shows above the buttons.
+        auto* text = control<QWidget>("lViewText");
+        const bool whole =
+            text->mapTo(license(), QPoint(0, text->height())).y() <= control<QWidget>("lViewFooter")->y();
+        if (accept->isEnabled() != whole) {
+            ADD_FAILURE() << (whole ? "asleep over a text shown whole" : "usable before the text was read");
             return false;
         }
         pressKey(control<QScrollArea>("lViewList"), Qt::Key_End);

@@ -7,11 +7,11 @@
 #include "TestServer.h"
 
 #include "exchange/ServerScript.h"
-#include "security/UserAgentToken.h"
 #include "exchange/WebClient.h"
 #include "security/BCrypt.h"
 #include "security/PasswordPreHash.h"
 #include "security/RandomSource.h"
+#include "security/UserAgentToken.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,8 +52,8 @@ protected:
         server->setScriptWorkers(8);
         if (!server->start())
             return;
-        files = new qv::TServerFiles(qv::generateServerFiles(kWebsite, QString::fromLatin1(qv::test::kTestIdentifier),
-                                                             QStringLiteral("en")));
+        files = new qv::TServerFiles(qv::generateServerFiles(
+            kWebsite, QString::fromLatin1(qv::test::kTestIdentifier), QStringLiteral("en")));
         names = new qv::test::TStoredNames(qv::test::storedNames(files->ScriptText));
         // The same script with cost-4 operator hashes: many publications in
         // a few seconds. The timing tests deploy the real cost-12 script.
@@ -88,10 +88,12 @@ protected:
     static qv::TPublishFiles publication(int aNumber, int aArchiveBytes = 200000, int aCost = 4)
     {
         qv::TPublishFiles publish;
-        publish.Base = "publication-" + QByteArray::number(aNumber) + "|" + qv::randomSource().bytes(aArchiveBytes);
+        publish.Base =
+            "publication-" + QByteArray::number(aNumber) + "|" + qv::randomSource().bytes(aArchiveBytes);
         publish.Info = QByteArray::number(100 + aNumber);
         publish.List = "@quorvista | publication " + QByteArray::number(aNumber) + " | #keys\r\n"
-            + qv::TBCrypt::GenerateHash(qv::passwordPreHash(passwordOf(aNumber)), aCost).toUtf8() + "\r\n\r\n";
+                       + qv::TBCrypt::GenerateHash(qv::passwordPreHash(passwordOf(aNumber)), aCost).toUtf8()
+                       + "\r\n\r\n";
         return publish;
     }
 
@@ -105,9 +107,11 @@ protected:
         return qv::sendRequest(request);
     }
 
-    static QString upload(const QList<std::pair<QString, QByteArray>>& aFiles, const QString& aCode = QString())
+    static QString upload(const QList<std::pair<QString, QByteArray>>& aFiles,
+                          const QString& aCode = QString())
     {
-        QList<qv::TFormPart> form{{QStringLiteral("code"), (aCode.isNull() ? files->OperatorCode : aCode).toUtf8(), {}}};
+        QList<qv::TFormPart> form{
+            {QStringLiteral("code"), (aCode.isNull() ? files->OperatorCode : aCode).toUtf8(), {}}};
         for (const auto& [name, data] : aFiles)
             form.append({QStringLiteral("file[]"), data, name});
         return QString::fromUtf8(post(form, qv::userAgentToken(kWebsite, kOperatorSid)).Body);
@@ -145,7 +149,8 @@ protected:
     static QStringList leftovers()
     {
         QStringList left = server->storedFiles();
-        for (const QString& name : {names->Base, names->Info, names->List, names->Base + QStringLiteral(".lock")})
+        for (const QString& name :
+             {names->Base, names->Info, names->List, names->Base + QStringLiteral(".lock")})
             left.removeAll(name);
         return left;
     }
@@ -192,10 +197,13 @@ TEST_F(ServerHardening, OverlappingPublicationsNeverMix)
         const qv::TWebClient user(kWebsite, kOtherSid);
         for (int j = aStart; publishing.load(); j = (j + 1) % kPublications) {
             QByteArray buffer;
-            const QString any = user.download(QStringLiteral("1"), passwordOf(j), QStringLiteral("-1"), buffer).text();
-            if (any == QStringLiteral("200") && !buffer.startsWith("publication-" + QByteArray::number(j) + "|"))
+            const QString any =
+                user.download(QStringLiteral("1"), passwordOf(j), QStringLiteral("-1"), buffer).text();
+            if (any == QStringLiteral("200")
+                && !buffer.startsWith("publication-" + QByteArray::number(j) + "|"))
                 ++mixed;
-            const QString same = user.download(QStringLiteral("1"), passwordOf(j), QString::number(100 + j), buffer).text();
+            const QString same =
+                user.download(QStringLiteral("1"), passwordOf(j), QString::number(100 + j), buffer).text();
             if (same == QStringLiteral("200"))
                 ++mixed;
             downloads += 2;
@@ -227,8 +235,47 @@ TEST_F(ServerHardening, OverlappingPublicationsNeverMix)
     const int last = storedPublication();
     EXPECT_GE(last, 0) << "the stored archive, version and list come from different publications";
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
-    std::cout << "16 overlapping publications: " << downloads.load() << " downloads during them, " << mixed.load()
-              << " mixed; stored set from publication " << last << "\n";
+    std::cout << "16 overlapping publications: " << downloads.load() << " downloads during them, "
+              << mixed.load() << " mixed; stored set from publication " << last << "\n";
+}
+
+TEST_F(ServerHardening, APublicationKilledAmongItsRenamesIsCompletedByTheNextRequest)
+{
+    ASSERT_EQ(publish(publication(1)), QStringLiteral("aaa"));
+    ASSERT_EQ(storedPublication(), 1);
+
+    // What a worker killed between the first and the second rename of
+    // publication 2 leaves: its archive in place, its version and list
+    // still parts, the journal naming them, the previous files kept aside.
+    const qv::TPublishFiles second = publication(2);
+    const QByteArray token = "0123456789abcdef01234567";
+    for (const QString& name : {names->Base, names->Info, names->List})
+        ASSERT_TRUE(QFile::copy(stored(name), stored(name + QStringLiteral(".") + QString::fromLatin1(token)
+                                                     + QStringLiteral(".prev"))));
+    const auto write = [](const QString& aPath, const QByteArray& aBytes) {
+        QFile file(aPath);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(aBytes) == aBytes.size();
+    };
+    ASSERT_TRUE(write(stored(names->Base), second.Base));
+    ASSERT_TRUE(write(
+        stored(names->Info + QStringLiteral(".") + QString::fromLatin1(token) + QStringLiteral(".part")),
+        second.Info));
+    ASSERT_TRUE(write(
+        stored(names->List + QStringLiteral(".") + QString::fromLatin1(token) + QStringLiteral(".part")),
+        second.List));
+    ASSERT_TRUE(write(stored(names->Base + QStringLiteral(".journal")), token + "\n"));
+    // And a part of a publication that died before its renames began.
+    ASSERT_TRUE(write(stored(names->Base + QStringLiteral(".89abcdef0123456789abcdef.part")), "half"));
+    ASSERT_EQ(storedPublication(), -1); // archive 2 with version and list 1
+
+    // The next request of any kind, under the lock, completes what the
+    // journal says was under way and removes what is left.
+    keysReply(QStringLiteral("x"), QStringLiteral("Mozilla/5.0"));
+    EXPECT_EQ(storedPublication(), 2);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    // And publications go on as before.
+    EXPECT_EQ(publish(publication(3)), QStringLiteral("aaa"));
+    EXPECT_EQ(storedPublication(), 3);
 }
 
 TEST_F(ServerHardening, OversizedThirdFileWritesNothing)
@@ -266,10 +313,14 @@ TEST_F(ServerHardening, VersionIsNotRevealedBeforeThePasswordCheck)
     ASSERT_EQ(publish(publication(7)), QStringLiteral("aaa"));
     const qv::TWebClient user(kWebsite, kOtherSid);
     QByteArray buffer;
-    EXPECT_EQ(user.download(QStringLiteral("1"), passwordOf(8), QStringLiteral("107"), buffer), QStringLiteral("a5"));
-    EXPECT_EQ(user.download(QStringLiteral("9"), passwordOf(7), QStringLiteral("107"), buffer), QStringLiteral("a5"));
-    EXPECT_EQ(user.download(QStringLiteral("1"), passwordOf(7), QStringLiteral("107"), buffer), QStringLiteral("a3"));
-    EXPECT_EQ(user.download(QStringLiteral("1"), passwordOf(7), QStringLiteral("106"), buffer), QStringLiteral("200"));
+    EXPECT_EQ(user.download(QStringLiteral("1"), passwordOf(8), QStringLiteral("107"), buffer),
+              QStringLiteral("a5"));
+    EXPECT_EQ(user.download(QStringLiteral("9"), passwordOf(7), QStringLiteral("107"), buffer),
+              QStringLiteral("a5"));
+    EXPECT_EQ(user.download(QStringLiteral("1"), passwordOf(7), QStringLiteral("107"), buffer),
+              QStringLiteral("a3"));
+    EXPECT_EQ(user.download(QStringLiteral("1"), passwordOf(7), QStringLiteral("106"), buffer),
+              QStringLiteral("200"));
 }
 
 TEST_F(ServerHardening, MissingFieldsCostNoBcrypt)
@@ -292,7 +343,8 @@ TEST_F(ServerHardening, MissingFieldsCostNoBcrypt)
         medianMs([&] { reply = keysReply(QStringLiteral("1\u00A70\u00A7x\u00A7-1"), QString()); });
     EXPECT_EQ(reply, QStringLiteral("a1"));
     std::cout << "b8 after two cost-12 checks " << checked << " ms; without user agent " << noAgent
-              << " ms; empty code " << noCode << " ms; account 0 without user agent " << noAgentDownload << " ms\n";
+              << " ms; empty code " << noCode << " ms; account 0 without user agent " << noAgentDownload
+              << " ms\n";
     // Generous: two cost-12 bcrypt runs take hundreds of milliseconds.
     EXPECT_LT(noAgent * 4, checked);
     EXPECT_LT(noCode * 4, checked);
@@ -309,21 +361,25 @@ TEST_F(ServerHardening, UnknownAccountsTakeAsLongAsKnownOnes)
     QByteArray buffer;
     QString reply;
     const double known = medianMs([&] {
-        reply = user.download(QStringLiteral("1"), QStringLiteral("wrong"), QStringLiteral("-1"), buffer).text();
+        reply =
+            user.download(QStringLiteral("1"), QStringLiteral("wrong"), QStringLiteral("-1"), buffer).text();
     });
     EXPECT_EQ(reply, QStringLiteral("a5"));
     const double blocked = medianMs([&] {
-        reply = user.download(QStringLiteral("2"), QStringLiteral("wrong"), QStringLiteral("-1"), buffer).text();
+        reply =
+            user.download(QStringLiteral("2"), QStringLiteral("wrong"), QStringLiteral("-1"), buffer).text();
     });
     EXPECT_EQ(reply, QStringLiteral("a5"));
     const double absent = medianMs([&] {
-        reply = user.download(QStringLiteral("999999"), QStringLiteral("wrong"), QStringLiteral("-1"), buffer).text();
+        reply = user.download(QStringLiteral("999999"), QStringLiteral("wrong"), QStringLiteral("-1"), buffer)
+                    .text();
     });
     EXPECT_EQ(reply, QStringLiteral("a5"));
-    const double noPassword = medianMs([&] { reply = keysReply(QStringLiteral("1\u00A71\u00A7\u00A7-1"), QString()); });
+    const double noPassword =
+        medianMs([&] { reply = keysReply(QStringLiteral("1\u00A71\u00A7\u00A7-1"), QString()); });
     EXPECT_EQ(reply, QStringLiteral("a5"));
-    std::cout << "a5 for an existing account " << known << " ms, blocked " << blocked << " ms, absent " << absent
-              << " ms, without a password " << noPassword << " ms\n";
+    std::cout << "a5 for an existing account " << known << " ms, blocked " << blocked << " ms, absent "
+              << absent << " ms, without a password " << noPassword << " ms\n";
     // Generous bounds: the dummy check costs what a real one costs.
     EXPECT_GT(blocked * 2, known);
     EXPECT_GT(absent * 2, known);

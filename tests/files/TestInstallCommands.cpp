@@ -40,6 +40,16 @@ protected:
         return home() + QStringLiteral("/.local/share/applications/quorvista.desktop");
     }
     QString target() const { return dataFolder() + QStringLiteral("/quorvista"); }
+    // The session's runtime folder of the test's own: where the running copy
+    // keeps its control socket, whatever the machine's session says.
+    QString runtime() const
+    {
+        const QString folder = FRoot.filePath(QStringLiteral("run"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return folder;
+    }
 
     std::unique_ptr<QProcess> start(const QString& aProgram, const QStringList& aArguments) const
     {
@@ -49,6 +59,7 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("TMPDIR"), FRoot.filePath(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(environment);
         process->start(aProgram, aArguments);
@@ -102,7 +113,7 @@ TEST_F(InstallCommands, UninstallClosesTheRunningCopyAndThenRemovesIt)
     // The installed program runs (the first-run wizard of an empty profile).
     auto running = start(target(), {});
     ASSERT_TRUE(running->waitForStarted());
-    const QString socket = FRoot.filePath(QStringLiteral("tmp/quorvista-%1").arg(::getuid()));
+    const QString socket = runtime() + QStringLiteral("/quorvista/instance.socket");
     QElapsedTimer waited;
     waited.start();
     while (!QFileInfo::exists(socket) && waited.elapsed() < 30000)

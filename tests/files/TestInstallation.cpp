@@ -347,6 +347,79 @@ TEST_F(InstallationTest, NothingOutsideTheProgramsFilesIsTouched)
     EXPECT_FALSE(QFileInfo(localFile(kBackupFolder)).isSymLink());
 }
 
+TEST_F(InstallationTest, RemovalTakesOnlyWhatIsProvablyTheProgramsOwn)
+{
+    const TInstallPaths paths = TInstallPaths::current();
+    const QString outside = root() + QStringLiteral("/Elsewhere");
+
+    // A menu entry and a launcher of the same names that another program
+    // put there: the installation neither replaces nor removes them.
+    const QByteArray foreign = "[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other\n";
+    ASSERT_TRUE(writeAll(paths.entryFile(), foreign));
+    ASSERT_TRUE(writeAll(paths.shortcutFile(), foreign));
+    const TInstallResult blocked =
+        installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf();
+    EXPECT_EQ(blocked.Outcome, TInstallOutcome::Failed);
+    EXPECT_TRUE(blocked.Message.contains(paths.entryFile())) << blocked.Message.toStdString();
+    EXPECT_EQ(readAll(paths.entryFile()), foreign);
+    installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
+    EXPECT_EQ(readAll(paths.entryFile()), foreign);
+    EXPECT_EQ(readAll(paths.shortcutFile()), foreign);
+    ASSERT_TRUE(QFile::remove(paths.entryFile()));
+
+    // Installed beside the foreign launcher, which stays as it was.
+    writeProfile();
+    ASSERT_TRUE(installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf().ok());
+    EXPECT_EQ(readAll(paths.shortcutFile()), foreign);
+
+    // Names that only look like the program's, and a key folder that is a
+    // link to someone else's key.
+    const QStringList lookalikes{QStringLiteral("backup mine"), QStringLiteral(".quorvista.q.mine.tmp"),
+                                 QStringLiteral("backup 2026-01-01 10-00-00 — holiday")};
+    ASSERT_TRUE(QDir().mkpath(localFile(lookalikes[0])));
+    ASSERT_TRUE(writeAll(localFile(lookalikes[1]), "mine"));
+    ASSERT_TRUE(QDir().mkpath(localFile(lookalikes[2])));
+    ASSERT_TRUE(QDir(paths.KeyFolder).removeRecursively());
+    ASSERT_TRUE(writeAll(outside + QStringLiteral("/keys/Quorvista.pem"), "their key"));
+    ASSERT_TRUE(QFile::setPermissions(outside + QStringLiteral("/keys"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/keys"), paths.KeyFolder));
+    const QFileDevice::Permissions keyFolderMode = QFileInfo(outside + QStringLiteral("/keys")).permissions();
+
+    const TRemovalResult result =
+        installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
+    for (const QString& name : lookalikes) {
+        EXPECT_TRUE(QFileInfo::exists(localFile(name))) << name.toStdString();
+        EXPECT_TRUE(result.Kept.contains(localFile(name))) << name.toStdString();
+    }
+    EXPECT_EQ(readAll(outside + QStringLiteral("/keys/Quorvista.pem")), "their key");
+    EXPECT_EQ(QFileInfo(outside + QStringLiteral("/keys")).permissions(), keyFolderMode);
+    EXPECT_TRUE(result.Kept.contains(paths.KeyFolder));
+    EXPECT_FALSE(QFile::exists(paths.entryFile()));
+    EXPECT_FALSE(QFile::exists(localFile(kDatabaseFile)));
+}
+
+TEST_F(InstallationTest, ADataFolderThatIsALinkLosesNothingThroughIt)
+{
+    const TInstallPaths paths = TInstallPaths::current();
+    const QString outside = root() + QStringLiteral("/Elsewhere/profile");
+    for (const char* name : {kDatabaseFile, kSettingsFile})
+        ASSERT_TRUE(writeAll(outside + QLatin1Char('/') + QLatin1String(name), "theirs"));
+    ASSERT_TRUE(
+        writeAll(outside + QStringLiteral("/backup/2026-01-01 10-00-00 — 1 — 2/quorvista.d"), "theirs"));
+    QDir().rmdir(paths.DataFolder);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(paths.DataFolder).path()));
+    ASSERT_TRUE(QFile::link(outside, paths.DataFolder));
+
+    const TRemovalResult result =
+        installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
+    EXPECT_TRUE(result.Kept.contains(paths.DataFolder));
+    for (const char* name : {kDatabaseFile, kSettingsFile})
+        EXPECT_EQ(readAll(outside + QLatin1Char('/') + QLatin1String(name)), "theirs") << name;
+    EXPECT_EQ(readAll(outside + QStringLiteral("/backup/2026-01-01 10-00-00 — 1 — 2/quorvista.d")), "theirs");
+}
+
 // Places the installation cannot write: each gives a clear message, leaves
 // no entry that would start nothing, and changes nothing outside.
 struct TBlockedCase {
@@ -489,9 +562,11 @@ TEST(MachineKey, TheStartTellsWhetherTheKeyStoreCanBeUsed)
         {"fresh account", [](const QString&) {}, TMachineKey::Ready},
         {"store folder is a file", [](const QString& aFolder) { writeAll(aFolder, "x"); },
          TMachineKey::StoreDisabled},
+        // A restart would find the same folder: said as unreadable, not
+        // as a restart.
         {"key is a folder",
          [](const QString& aFolder) { QDir().mkpath(aFolder + QStringLiteral("/Quorvista.pem")); },
-         TMachineKey::RestartNeeded},
+         TMachineKey::Unreadable},
     };
     for (const auto& each : cases) {
         test::TempDataFolder folder;

@@ -41,7 +41,7 @@ protected:
         TAppContext::TParts parts;
         parts.Settings = &FValues;
         parts.DataFolder = folder();
-        parts.SaveSettings = [this]() { return file().write(FValues); };
+        parts.SaveSettings = [this](const TSettingsValues& aValues) { return file().write(aValues); };
         FContext = std::make_unique<TAppContext>(parts);
     }
 
@@ -135,7 +135,7 @@ TEST_F(LockCodeChange, AFailedSaveKeepsTheOldCodeAndPutsTheBackupsBack)
     TAppContext::TParts parts;
     parts.Settings = &FValues;
     parts.DataFolder = folder();
-    parts.SaveSettings = [] { return false; }; // the disk refuses
+    parts.SaveSettings = [](const TSettingsValues&) { return false; }; // the disk refuses
     TAppContext refusing(parts);
     const QString stored = FValues.StoredLockCode;
     EXPECT_EQ(changeLockCode(refusing, FKeys, kOld, QStringLiteral("7319"), kNow),

@@ -83,6 +83,11 @@ TEST_F(Package, TheDebianPackageInstallsValidFilesAndTheProgramStartsFromThem)
         QStringLiteral("usr/share/icons/hicolor/48x48/apps/quorvista.png"),
         QStringLiteral("usr/share/icons/hicolor/256x256/apps/quorvista.png"),
         QStringLiteral("usr/share/man/man1/quorvista.1.gz"),
+        QStringLiteral("usr/bin/quorvista-cli"),
+        QStringLiteral("usr/lib/quorvista/quorvista-cli-services.so"),
+        QStringLiteral("usr/share/man/man1/quorvista-cli.1.gz"),
+        QStringLiteral("usr/lib/systemd/user/quorvista-import.service"),
+        QStringLiteral("usr/lib/systemd/user/quorvista-import.timer"),
         QStringLiteral("usr/share/doc/quorvista/copyright"),
         QStringLiteral("usr/share/doc/quorvista/changelog.gz"),
     };
@@ -117,6 +122,38 @@ TEST_F(Package, TheDebianPackageInstallsValidFilesAndTheProgramStartsFromThem)
             {QStringLiteral("validate"), QStringLiteral("--no-net"),
              root() + QStringLiteral("/usr/share/metainfo/example.quorvista.Quorvista.metainfo.xml")});
     EXPECT_EQ(metainfo.Code, 0) << metainfo.Output.toStdString();
+
+    // quorvista-cli finds its module where the package put it: every
+    // command is listed, the operator's too.
+    const TRun help = run(root() + QStringLiteral("/usr/bin/quorvista-cli"), {QStringLiteral("help")});
+    EXPECT_EQ(help.Code, 0) << help.Output.toStdString();
+    for (const char* command : {"import [", "publish [", "status [", "check-sheet [", "server-files ", "bcrypt "})
+        EXPECT_TRUE(help.Output.contains(QLatin1String(command))) << command << "\n" << help.Output.toStdString();
+    // Both manual pages format without a warning; the tool's describes its
+    // commands, where the lock code comes from and the nightly units.
+    QProcessEnvironment manEnvironment = QProcessEnvironment::systemEnvironment();
+    manEnvironment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    manEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const char* page : {"quorvista.1.gz", "quorvista-cli.1.gz"}) {
+        const QString path = root() + QStringLiteral("/usr/share/man/man1/") + QLatin1String(page);
+        const TRun manual = run(tool("man"),
+                                {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                                 QStringLiteral("-l"), path},
+                                manEnvironment);
+        EXPECT_EQ(manual.Code, 0) << page << "\n" << manual.Output.toStdString();
+        EXPECT_FALSE(manual.Output.contains(QLatin1String("warning"))) << page << "\n" << manual.Output.toStdString();
+        if (QLatin1String(page) != QLatin1String("quorvista-cli.1.gz"))
+            continue;
+        for (const char* words : {"import", "publish", "status", "--code-fd", "--wait", "quorvista-import.timer",
+                                  "EXIT STATUS", "never taken from an argument"})
+            EXPECT_TRUE(manual.Output.contains(QLatin1String(words))) << words;
+    }
+    QFile unit(root() + QStringLiteral("/usr/lib/systemd/user/quorvista-import.service"));
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+    const QString service = QString::fromUtf8(unit.readAll());
+    EXPECT_TRUE(service.contains(QLatin1String("ExecStart=-/usr/bin/quorvista-cli import")));
+    EXPECT_TRUE(service.contains(QLatin1String("ExecStart=/usr/bin/quorvista-cli publish")));
+    EXPECT_TRUE(service.contains(QLatin1String("StandardInput=file:")));
 
     // The unpacked program starts on the first run of an empty account and
     // saves its window.

@@ -3,18 +3,18 @@
 // in a forked child, SIGXFSZ ignored so writes fail with EFBIG as they fail
 // with ENOSPC on a full file system) and with a symbolic link or a special
 // file planted at the target.
-#include "files/Backups.h"
-#include "files/LanguageFile.h"
-#include "files/DataFolder.h"
-#include "platform/SafeWrite.h"
-#include "files/SettingsFile.h"
+#include "TempDataFolder.h"
 #include "exchange/ServerScript.h"
+#include "files/Backups.h"
+#include "files/DataFolder.h"
+#include "files/LanguageFile.h"
+#include "files/SettingsFile.h"
 #include "import/SheetImport.h"
+#include "platform/SafeWrite.h"
 #include "security/BCrypt.h"
 #include "security/KeyStore.h"
 #include "security/OperatorKey.h"
 #include "text/LocaleState.h"
-#include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,8 +130,11 @@ TEST(SafeWrite, RefusesLinksAndSpecialFiles)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     const std::pair<QString, const char*> targets[] = {
-        {link, "symbolic link"}, {dangling, "symbolic link"}, {fifo, "FIFO"},
-        {folder, "folder"},     {QStringLiteral("/dev/null"), "device"},
+        {link, "symbolic link"},
+        {dangling, "symbolic link"},
+        {fifo, "FIFO"},
+        {folder, "folder"},
+        {QStringLiteral("/dev/null"), "device"},
     };
     for (const auto& [target, kind] : targets) {
         const TWriteResult result = writeFileSafely(target, "new");
@@ -155,11 +158,13 @@ TEST(SafeWrite, FullDiskKeepsTheOldFileAndSaysSo)
     test::TempDataFolder data;
     const QString path = data.root() + QStringLiteral("/file.txt");
     writeBytes(path, kOld);
-    EXPECT_EQ(childWithFileLimit(4, [&] {
-                  const TWriteResult result = writeFileSafely(path, QByteArray(100000, 'x'));
-                  return result.Ok || !result.Error.contains(QLatin1String("cannot write"));
-              }),
-              0);
+    EXPECT_EQ(
+        childWithFileLimit(4,
+                           [&] {
+                               const TWriteResult result = writeFileSafely(path, QByteArray(100000, 'x'));
+                               return result.Ok || !result.Error.contains(QLatin1String("cannot write"));
+                           }),
+        0);
     EXPECT_EQ(readBytes(path), kOld);
     EXPECT_TRUE(leftovers(path).isEmpty());
     // A copy too.
@@ -229,7 +234,8 @@ const TServerFiles& serverFiles()
 std::vector<TWriter> writers()
 {
     return {
-        {"settings file", [](const QString& aRoot) { return QStringList{aRoot + QStringLiteral("/s/quorvista.q")}; },
+        {"settings file",
+         [](const QString& aRoot) { return QStringList{aRoot + QStringLiteral("/s/quorvista.q")}; },
          [](const QString& aRoot) { ASSERT_TRUE(keysIn(aRoot).prepareKey(true)); },
          [](const QString& aRoot) {
              TKeyStore keys = keysIn(aRoot);
@@ -251,7 +257,8 @@ std::vector<TWriter> writers()
              return !writeOperatorKeyFile(aRoot + QStringLiteral("/k"), serverFiles().KeyFileText).isEmpty();
          }},
         {"server script",
-         [](const QString& aRoot) { return QStringList{aRoot + QStringLiteral("/w/quorvista/index.php")}; }, nullptr,
+         [](const QString& aRoot) { return QStringList{aRoot + QStringLiteral("/w/quorvista/index.php")}; },
+         nullptr,
          [](const QString& aRoot) {
              return !writeServerScript(aRoot + QStringLiteral("/w"), serverFiles().ScriptText).isEmpty();
          }},
@@ -261,10 +268,12 @@ std::vector<TWriter> writers()
                                 aRoot + QStringLiteral("/f/Operator.key")};
          },
          nullptr,
-         [](const QString& aRoot) { return writeServerFiles(aRoot + QStringLiteral("/f"), serverFiles()).Result.Ok; }},
-        {"import report", [](const QString&) { return QStringList{tempFile(QLatin1String(kReportFile))}; }, nullptr,
          [](const QString& aRoot) {
-             EXPECT_TRUE(tempFile(QLatin1String(kReportFile)).startsWith(aRoot));
+             return writeServerFiles(aRoot + QStringLiteral("/f"), serverFiles()).Result.Ok;
+         }},
+        {"import report", [](const QString&) { return QStringList{reportFile()}; }, nullptr,
+         [](const QString& aRoot) {
+             EXPECT_TRUE(reportFile().startsWith(aRoot));
              return !saveImportReport({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
                          .isEmpty();
          }},
@@ -360,7 +369,11 @@ TEST(EveryWriterBackups, FullDiskGivesAFailedBackup)
     writeBytes(folder + QStringLiteral("/quorvista.q"), QByteArray(300, 'q'));
     const TBackups backups(folder);
     const QDateTime now(QDate(2026, 3, 1), QTime(8, 4, 5));
-    EXPECT_EQ(childWithFileLimit(100, [&] { return backups.take({1, 2, 0}, now) == TBackups::Result::Taken; }), 0);
+    EXPECT_EQ(childWithFileLimit(100,
+                                 [&] {
+                                     return backups.take({1, 2, 0}, now) == TBackups::Result::Taken;
+                                 }),
+              0);
     EXPECT_EQ(backups.take({1, 2, 0}, now.addSecs(1)), TBackups::Result::Taken);
 }
 

@@ -2,6 +2,7 @@
 
 #include "EventWait.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -10,8 +11,20 @@
 #include <memory>
 
 using namespace qv;
-using qv::test::spin;
 using qv::test::waitUntil;
+
+namespace {
+
+// Every task of the pool has ended, so each result that was handed over
+// waits in the application's queue: delivering what is queued ends the
+// task's story, and a check that something was not delivered is conclusive.
+void deliverEverythingHandedOver()
+{
+    ASSERT_TRUE(workPool()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
 
 TEST(BackgroundTask, TheResultArrivesOnTheContextsThread)
 {
@@ -55,7 +68,7 @@ TEST(BackgroundTask, ACancelledTaskStopsItsWorkAndNeverDelivers)
     EXPECT_TRUE(task.running());
     task.cancel();
     ASSERT_TRUE(waitUntil([&] { return sawStop.load(); }));
-    spin(50);
+    deliverEverythingHandedOver();
     EXPECT_FALSE(delivered);
     EXPECT_FALSE(task.running());
 }
@@ -77,7 +90,7 @@ TEST(BackgroundTask, AResultForAContextThatDiedIsDropped)
     context.reset();
     release = true;
     ASSERT_TRUE(waitUntil([&] { return finished.load(); }));
-    spin(50);
+    deliverEverythingHandedOver();
     EXPECT_FALSE(delivered);
 }
 
@@ -89,10 +102,33 @@ TEST(BackgroundTask, ACancelAfterTheResultWasQueuedStillSuppressesIt)
     const TBackgroundTask task = TBackgroundTask::run(
         &context, [&](const TStopFlag&) { finished = true; }, [&]() { delivered = true; });
     // The worker is done and its hand-over waits on this thread's queue.
-    while (!finished)
-        QThread::msleep(1);
-    QThread::msleep(20);
+    ASSERT_TRUE(workPool()->waitForDone(30000));
+    EXPECT_TRUE(finished.load());
     task.cancel();
-    spin(50);
+    deliverEverythingHandedOver();
     EXPECT_FALSE(delivered);
+}
+
+// The UI deletes contexts while their work ends on the pool: the pool never
+// looks at a context (the thread sanitizer build checks that nothing races),
+// and the results of the deleted ones are dropped on the UI thread.
+TEST(BackgroundTask, ContextsDeletedWhileTheirWorkEndsGetNothing)
+{
+    constexpr int kTasks = 200;
+    int delivered = 0;
+    for (int i = 0; i < kTasks; ++i) {
+        auto context = std::make_unique<QObject>();
+        TBackgroundTask::run(
+            context.get(), [](const TStopFlag&) { return 1; }, [&](int aValue) { delivered += aValue; });
+        context.reset();
+    }
+    deliverEverythingHandedOver();
+    EXPECT_EQ(delivered, 0);
+
+    // A context that lives gets its result from the same pool.
+    QObject kept;
+    TBackgroundTask::run(
+        &kept, [](const TStopFlag&) { return 1; }, [&](int aValue) { delivered += aValue; });
+    deliverEverythingHandedOver();
+    EXPECT_EQ(delivered, 1);
 }

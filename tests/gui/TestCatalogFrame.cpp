@@ -432,7 +432,8 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     ASSERT_TRUE(QDir().mkpath(key));
     typeInto(code, kCode.left(1));
     ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
-    EXPECT_EQ(FMain->banner()->givenText(), keyStoreRestartMessage());
+    // A restart would find the same folder: the file is named instead.
+    EXPECT_EQ(FMain->banner()->givenText(), keyFileUnreadableMessage(key));
     EXPECT_TRUE(code->text().isEmpty());
     EXPECT_TRUE(isAnimating(close));
     finishAnimations(close);

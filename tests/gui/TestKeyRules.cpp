@@ -29,8 +29,7 @@ TEscapeState maintenance()
     return state;
 }
 
-template <typename Change>
-TEscapeState with(TEscapeState aState, Change aChange)
+template <typename Change> TEscapeState with(TEscapeState aState, Change aChange)
 {
     aChange(aState);
     return aState;
@@ -46,8 +45,8 @@ TEST(EscapeRules, TheFirstMatchingRuleDecides)
         TEscapeVerdict expected;
     } cases[] = {
         // The catalogue never closes the window; before its first unlock Escape does nothing.
-        {"catalogue before the first unlock", with(catalogue(false), [](auto& s) { s.OverlayVisible = true; }),
-         TEscapeVerdict::PassOn},
+        {"catalogue before the first unlock",
+         with(catalogue(false), [](auto& s) { s.OverlayVisible = true; }), TEscapeVerdict::PassOn},
         {"catalogue, nothing open", catalogue(true), TEscapeVerdict::PassOn},
         {"catalogue, a popup open", with(catalogue(true), [](auto& s) { s.EscapeEntryOpen = true; }),
          TEscapeVerdict::CloseTopEntry},
@@ -56,8 +55,8 @@ TEST(EscapeRules, TheFirstMatchingRuleDecides)
          TEscapeVerdict::CloseTopEntry},
         {"catalogue, overlay only", with(catalogue(true), [](auto& s) { s.OverlayVisible = true; }),
          TEscapeVerdict::ClickOverlayAway},
-        {"catalogue, no control remembered", with(catalogue(true), [](auto& s) { s.ControlRemembered = false; }),
-         TEscapeVerdict::PassOn},
+        {"catalogue, no control remembered",
+         with(catalogue(true), [](auto& s) { s.ControlRemembered = false; }), TEscapeVerdict::PassOn},
         // First run.
         {"first run, no control remembered", with(firstRun(), [](auto& s) { s.ControlRemembered = false; }),
          TEscapeVerdict::CloseWindow},
@@ -70,15 +69,29 @@ TEST(EscapeRules, TheFirstMatchingRuleDecides)
         {"first run, the overlay does not count", with(firstRun(), [](auto& s) { s.OverlayVisible = true; }),
          TEscapeVerdict::CloseWindow},
         // Maintenance mode.
-        {"maintenance, field with text", with(maintenance(), [](auto& s) { s.ControlIsEdit = s.EditHasText = true; }),
+        {"maintenance, field with text",
+         with(maintenance(), [](auto& s) { s.ControlIsEdit = s.EditHasText = true; }),
          TEscapeVerdict::ClearField},
         {"maintenance, empty field", with(maintenance(), [](auto& s) { s.ControlIsEdit = true; }),
          TEscapeVerdict::FocusStartFrame},
-        {"maintenance, button over the overlay", with(maintenance(), [](auto& s) { s.OverlayVisible = true; }),
-         TEscapeVerdict::ClickOverlayAway},
+        {"maintenance, button over the overlay",
+         with(maintenance(), [](auto& s) { s.OverlayVisible = true; }), TEscapeVerdict::ClickOverlayAway},
         {"maintenance, button", maintenance(), TEscapeVerdict::CloseWindow},
-        {"maintenance, no control remembered", with(maintenance(), [](auto& s) { s.ControlRemembered = false; }),
-         TEscapeVerdict::CloseWindow},
+        {"maintenance, no control remembered",
+         with(maintenance(), [](auto& s) { s.ControlRemembered = false; }), TEscapeVerdict::CloseWindow},
+        // A banner takes Escape before anything under it, wherever it shows.
+        {"first run, a banner over the lock-code step",
+         with(firstRun(), [](auto& s) { s.BannerShown = s.OverlayVisible = true; }),
+         TEscapeVerdict::DismissBanner},
+        {"first run, a banner over the agreement",
+         with(firstRun(), [](auto& s) { s.BannerShown = s.EscapeEntryOpen = true; }),
+         TEscapeVerdict::DismissBanner},
+        {"catalogue, the birthday notice over the field column",
+         with(catalogue(true), [](auto& s) { s.BannerShown = s.EscapeEntryOpen = s.OverlayVisible = true; }),
+         TEscapeVerdict::DismissBanner},
+        {"maintenance, a banner over a field with text",
+         with(maintenance(), [](auto& s) { s.BannerShown = s.ControlIsEdit = s.EditHasText = true; }),
+         TEscapeVerdict::DismissBanner},
     };
     for (const Case& c : cases)
         EXPECT_EQ(int(escapeVerdict(c.state)), int(c.expected)) << c.name;

@@ -222,3 +222,98 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     EXPECT_TRUE(info.contains(QStringLiteral("Number of records:</c> 12")));
     closeOverlay();
 }
+
+// Escape closes one thing, the topmost: the birthday notice over the open
+// field column goes alone, and the next Escape closes the column.
+TEST_F(RecordCardView, OneEscapeTakesTheBirthdayNoticeAlone)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && !FMain->overlay().inTransition(); }));
+    test::spin(400); // the banner's slide
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && !FMain->banner()->isVisible(); }));
+    EXPECT_TRUE(catalog->columnOpen()) << "the same Escape closed the field column";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !catalog->columnOpen(); })) << "the next Escape left the column open";
+}
+
+// A key pressed the moment the notice appears, while the overlay under it
+// still fades in, is the user's answer too: Escape then takes the notice
+// once the fade ends, and the focus leaves it. (Pressed a moment later it
+// always did; a person at the keyboard often presses at once.)
+TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    closeOverlay();
+    TRecordList* list = catalog->list();
+    list->setFocus();
+    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
+    ASSERT_TRUE(FMain->overlay().inTransition()) << "the fixture needs the notice pressed during its fade";
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && !FMain->banner()->isVisible(); }))
+        << "the Escape pressed during the fade was lost";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(FMain->banner()->isAncestorOf(QApplication::focusWidget())
+                 || QApplication::focusWidget() == FMain->banner());
+
+    // A dismissal left waiting for the fade does not take a notice that
+    // came after it.
+    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(FMain->overlay().inTransition());
+    FMain->banner()->dismiss();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    test::spin(400);
+    EXPECT_TRUE(FMain->banner()->isVisible()) << "an old dismissal took the new notice";
+}
+
+// Tab on the card goes to its "Copy as vCard" and back, instead of closing
+// the card; Return there copies the vCard; the card names the copy keys.
+TEST_F(RecordCardView, TabReachesTheCardsCopyButtonAndTheCardSaysItsKeys)
+{
+    TfCatalog* catalog = openUnlocked();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(bannerShows(TBannerKind::Today));
+    closeOverlay();
+    TRecordList* list = catalog->list();
+    list->setFocus();
+    list->setSelected(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(bannerShows(TBannerKind::Employee));
+    test::spin(400);
+    auto* code = qobject_cast<TCardCode*>(FMain->banner()->aside());
+    ASSERT_NE(code, nullptr);
+    auto* keys = code->findChild<QLabel*>(QStringLiteral("cCardCodeKeys"));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->isVisible());
+    EXPECT_TRUE(keys->text().contains(QStringLiteral("Ctrl+C")));
+    EXPECT_TRUE(keys->text().contains(QStringLiteral("Ctrl+Shift+C")));
+    EXPECT_TRUE(
+        FMain->banner()->rect().contains(QRect(keys->mapTo(FMain->banner(), QPoint()), keys->size())));
+
+    ASSERT_EQ(QApplication::focusWidget(), FMain->banner());
+    QTest::keyClick(FMain->banner(), Qt::Key_Tab);
+    test::spin(100);
+    EXPECT_TRUE(FMain->banner()->isVisible() && !FMain->banner()->hiding()) << "Tab closed the card";
+    ASSERT_EQ(QApplication::focusWidget(), code->copyButton());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(code->copyButton(), Qt::Key_Return);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("BEGIN:VCARD")));
+    if (FMain->banner()->isVisible() && !FMain->banner()->hiding()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), FMain->banner()) << "Tab left the card";
+    }
+    closeOverlay();
+}

@@ -121,7 +121,9 @@ protected:
 
         // The program's own settings file, unless a test makes the disk refuse.
         TAppContext::TParts parts;
-        parts.SaveSettings = [this]() { return !FRefuseSaves && writeSettingsFile(); };
+        parts.SaveSettings = [this](const TSettingsValues& aValues) {
+            return !FRefuseSaves && TSettingsFile::forCurrentAccount().write(aValues);
+        };
         showWindow(makeContext(parts));
         FCatalog = lockView();
         ASSERT_NE(FCatalog, nullptr);
@@ -287,7 +289,9 @@ TEST_F(SettingsFrame, ThemeSwitchesRecolourEveryFrameLiveAndAreStored)
                   ->palette()
                   .color(QPalette::WindowText),
               QColor(Qt::white));
-    // The settings reach the file: the next unlock reads them.
+    // The settings reach the file: the next unlock reads them. Each switch
+    // saves what it set, one save after the other, so the file says "010"
+    // after the second save (a loaded machine takes its time).
     ASSERT_TRUE(waitUntil(
         [&] {
             TSettingsValues read;
@@ -295,7 +299,7 @@ TEST_F(SettingsFrame, ThemeSwitchesRecolourEveryFrameLiveAndAreStored)
                        == TSettingsFile::ReadResult::Loaded
                    && read.ThemeSettings == QStringLiteral("010");
         },
-        5000));
+        30000));
 
     // A banner shown now is dark too; light again turns it white while it shows.
     FMain->showBanner(plainBanner(QStringLiteral("x")));

@@ -1,13 +1,14 @@
 #include "files/DataFolder.h"
+#include "files/ProfileTexts.h"
 #include "files/SettingsFile.h"
 #include "platform/CancelableTask.h"
 #include "platform/Clock.h"
 #include "platform/ShellState.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
+#include "shell/ShellEvents.h"
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
-#include "shell/ShellEvents.h"
 #include "shell/TfQuorvista.h"
 #include "text/LocalizedText.h"
 
@@ -18,11 +19,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 
 using namespace qv;
 using qv::test::waitUntil;
@@ -82,6 +83,37 @@ TEST_F(ShellStart, DatabaseAndSettingsGiveTheLockedCatalogue)
     EXPECT_FALSE(main.isVisible());
 }
 
+TEST_F(ShellStart, AnAutomaticRestartKeepsTheBackupsAndTheKeyAndOnlyAskedRemovalTakesThem)
+{
+    // The automatic clean restart (a broken profile, a vanished database)
+    // drops the settings file alone: the backups may be all that is left of
+    // the directory, and the key still opens their settings copies.
+    struct {
+        const char* Name;
+        bool AskedRemoval;
+    } cases[] = {{"automatic clean restart", false}, {"removal the user asked for", true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        shellState() = TShellState{};
+        const TKeyStore keys = TKeyStore::forCurrentAccount();
+        ASSERT_TRUE(keys.prepareKey(false));
+        const QString backup = localFile(QStringLiteral("backup/2026-01-02 03-04-05 — 7 — 300"));
+        ASSERT_TRUE(QDir().mkpath(backup));
+        ASSERT_TRUE(test::writeLocalFile(QStringLiteral("backup/2026-01-02 03-04-05 — 7 — 300/quorvista.d")));
+        ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
+        {
+            TfQuorvista main({}, false);
+            if (each.AskedRemoval)
+                main.removeProfile(false);
+            else
+                main.reloadSelf(true, false);
+        }
+        EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("quorvista.q"))));
+        EXPECT_EQ(QFileInfo::exists(backup), !each.AskedRemoval);
+        EXPECT_EQ(QFileInfo::exists(keys.keyFile()), !each.AskedRemoval);
+    }
+}
+
 TEST_F(ShellStart, AnUnusableKeyStoreIsToldOnceTheCatalogueIsShown)
 {
     // A store that cannot be used ends the program when the message goes; a
@@ -93,12 +125,22 @@ TEST_F(ShellStart, AnUnusableKeyStoreIsToldOnceTheCatalogueIsShown)
         int Restart;
         QString Text;
     } cases[] = {
-        {"store folder is a file",
-         [] { test::writeLocalFile(QStringLiteral("../quorvista-keys")); }, TBannerKind::Error,
-         int(TRestartCode::Close), keyStoreDisabledMessage()},
+        {"store folder is a file", [] { test::writeLocalFile(QStringLiteral("../quorvista-keys")); },
+         TBannerKind::Error, int(TRestartCode::Close), keyStoreDisabledMessage()},
+        // A restart would find the same folder: the file is named and the
+        // program closes instead of restarting for ever.
         {"key is a folder",
          [] { QDir().mkpath(TKeyStore::defaultFolder() + QStringLiteral("/Quorvista.pem")); },
-         TBannerKind::Attention, int(TRestartCode::Restart), keyStoreRestartMessage()},
+         TBannerKind::Error, int(TRestartCode::Close), keyFileUnreadableMessage(QStringLiteral("%KEY%"))},
+        {"key is damaged",
+         [] {
+             QDir().mkpath(TKeyStore::defaultFolder());
+             QFile key(TKeyStore::defaultFolder() + QStringLiteral("/Quorvista.pem"));
+             ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+             key.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIC\n");
+         },
+         TBannerKind::Attention, int(TRestartCode::None),
+         keyFileDamagedMessage(QStringLiteral("%KEY%.damaged-1"))},
     };
     for (const auto& each : cases) {
         test::TempDataFolder folder;
@@ -107,10 +149,58 @@ TEST_F(ShellStart, AnUnusableKeyStoreIsToldOnceTheCatalogueIsShown)
         each.Break();
         TfQuorvista main({}, false);
         main.show();
-        ASSERT_TRUE(waitUntil([&] { return main.banner() && main.banner()->isVisible(); }, 10000)) << each.Name;
+        ASSERT_TRUE(waitUntil([&] { return main.banner() && main.banner()->isVisible(); }, 10000))
+            << each.Name;
         EXPECT_EQ(main.banner()->kind(), each.Kind) << each.Name;
         EXPECT_EQ(main.banner()->restartCode(), each.Restart) << each.Name;
-        EXPECT_EQ(main.banner()->givenText(), each.Text) << each.Name;
+        QString text = each.Text;
+        text.replace(QStringLiteral("%KEY%"), TKeyStore::defaultFolder() + QStringLiteral("/Quorvista.pem"));
+        EXPECT_EQ(main.banner()->givenText(), text) << each.Name;
+        shellState() = TShellState{};
+    }
+}
+
+TEST_F(ShellStart, ADataFolderThatCannotHoldAProfileIsSaidAndLeftAsItIs)
+{
+    // Not an empty folder: the agreement would start a new profile over it.
+    struct {
+        const char* Name;
+        std::function<void(const QString&)> Break;
+        QString Text;
+    } cases[] = {
+        {"replaced by a file",
+         [](const QString& p) {
+             QDir().mkpath(QFileInfo(p).path());
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("not a folder");
+         },
+         texts::dataFolderNotAFolder},
+        {"mode 000",
+         [](const QString& p) {
+             ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.q")));
+             QFile::setPermissions(p, {});
+         },
+         texts::dataFolderNoRights},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        test::TempDataFolder folder;
+        each.Break(dataFolder());
+        {
+            TfQuorvista main({}, false);
+            main.show();
+            ASSERT_TRUE(waitUntil([&] { return main.banner() && main.banner()->isVisible(); }, 10000));
+            EXPECT_EQ(main.banner()->kind(), TBannerKind::Error);
+            EXPECT_EQ(main.banner()->restartCode(), int(TRestartCode::Close));
+            EXPECT_EQ(main.banner()->givenText(),
+                      QString(each.Text).replace(QStringLiteral("%1"), dataFolder()));
+            EXPECT_EQ(main.frame(TFrameKind::License), nullptr);
+        }
+        QFile::setPermissions(dataFolder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_TRUE(QFileInfo(dataFolder()).isFile()
+                    || QFileInfo::exists(localFile(QStringLiteral("quorvista.q"))));
         shellState() = TShellState{};
     }
 }
@@ -200,7 +290,8 @@ TEST_F(ShellStart, IdleTimeRunsOnTheClockAndAnyInputRestartsIt)
     fixed.set(1'700'000'046);
     EXPECT_EQ(main.idleSeconds(), 46);
     const QPointF inside(10, 10);
-    QMouseEvent move(QEvent::MouseMove, inside, main.mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, inside, main.mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&main, &move);
     EXPECT_EQ(main.idleSeconds(), 0);
     fixed.set(1'700'000'091);

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,8 @@ protected:
         FPreviousClock = setClock(FClock);
         ASSERT_TRUE(ensureDataFolder());
         const TNewDirectory created{QStringLiteral("Ab3dEf6hIj9k"), kWebsite, QStringLiteral("1.0.0.0")};
-        const TDbOpenResult opened =
-            FModule.createDatabase(localFile(QStringLiteral("quorvista.d")), QStringLiteral("pass-0123456789"), created);
+        const TDbOpenResult opened = FModule.createDatabase(localFile(QStringLiteral("quorvista.d")),
+                                                            QStringLiteral("pass-0123456789"), created);
         ASSERT_TRUE(opened.ok()) << opened.Status.Message.toStdString();
         FState.setExpectedSheetName(QStringLiteral("1700000000"));
     }
@@ -106,7 +107,8 @@ protected:
     // first, so every write of the import carries a new time.
     TImportResult import(const std::vector<TPeerRow>& aRows, int aCost = 4)
     {
-        return importFiles({write(QStringLiteral("staff.xlsx"), {sheet(QStringLiteral("Staff"), aRows)})}, aCost);
+        return importFiles({write(QStringLiteral("staff.xlsx"), {sheet(QStringLiteral("Staff"), aRows)})},
+                           aCost);
     }
 
     TImportResult importFiles(const QStringList& aFiles, int aCost = 4)
@@ -142,7 +144,8 @@ protected:
 
     void setOperator(const QString& aFirst, const QString& aLast, const QDate& aHired = kHired)
     {
-        const QString hash = personIdentityHash({aFirst, aLast, aHired.toString(Qt::ISODate), kBorn.toString(Qt::ISODate)});
+        const QString hash =
+            personIdentityHash({aFirst, aLast, aHired.toString(Qt::ISODate), kBorn.toString(Qt::ISODate)});
         auto existing = FModule.selectAll('c');
         ASSERT_TRUE(existing.ok());
         const QString sql = existing.Value.isEmpty() ? QString::fromLatin1(sql::kInsertOrganisation)
@@ -168,7 +171,8 @@ protected:
 
 TEST_F(SheetImport, NewPeopleGetPinsAndPasswordsThatVerify)
 {
-    const TImportResult result = import({person("Anna", "Smith"), person("Ivan", "Petrov"), person("Ли", "Вэй")}, 12);
+    const TImportResult result =
+        import({person("Anna", "Smith"), person("Ivan", "Petrov"), person("Ли", "Вэй")}, 12);
     EXPECT_EQ(result.Outcome, TImportOutcome::Imported);
     EXPECT_TRUE(result.Changed);
     EXPECT_EQ(result.InsertedCount, 3);
@@ -208,8 +212,8 @@ TEST_F(SheetImport, ProgressOnlyRisesAndEndsAtHundred)
 {
     std::vector<TPeerRow> rows;
     for (int i = 0; i < 40; ++i)
-        rows.push_back(person(QStringLiteral("Anna"), QStringLiteral("Smith") + QChar(u'a' + i % 26)
-                                                          + QChar(u'a' + i / 26)));
+        rows.push_back(person(QStringLiteral("Anna"),
+                              QStringLiteral("Smith") + QChar(u'a' + i % 26) + QChar(u'a' + i / 26)));
     import(rows);
     ASSERT_GE(FProgress.size(), 3u);
     EXPECT_EQ(FProgress.front(), 0);
@@ -245,7 +249,8 @@ TEST_F(SheetImport, KnownPersonIsRewrittenOnlyWhereTheSheetChanged)
 {
     import({person("Anna", "Smith"), person("Ivan", "Petrov")});
     const TRecordSet before = records();
-    const TImportResult result = import({person("Anna", "Smith", kHired, {}, "Head of IT"), person("Ivan", "Petrov")});
+    const TImportResult result =
+        import({person("Anna", "Smith", kHired, {}, "Head of IT"), person("Ivan", "Petrov")});
     EXPECT_TRUE(result.Changed);
     EXPECT_EQ(result.Updated, 1);
     const TRecordSet after = records();
@@ -260,8 +265,8 @@ TEST_F(SheetImport, ChangedHireDateMakesANewPerson)
 {
     import({person("Anna", "Smith"), person("Ivan", "Petrov"), person("Olga", "Ivanova")});
     const TRecordSet before = records();
-    const TImportResult result =
-        import({person("Anna", "Smith"), person("Ivan", "Petrov", QDate(2021, 3, 1)), person("Olga", "Ivanova")});
+    const TImportResult result = import(
+        {person("Anna", "Smith"), person("Ivan", "Petrov", QDate(2021, 3, 1)), person("Olga", "Ivanova")});
     EXPECT_EQ(result.Deleted, 1);
     EXPECT_EQ(result.Added, 1);
     const TRecordSet after = records();
@@ -288,8 +293,9 @@ TEST_F(SheetImport, NoFileIsNoEmptySheet)
 
 TEST_F(SheetImport, DuplicateRowsInsertOnePerson)
 {
-    const QString path = write(QStringLiteral("two.xlsx"), {sheet(QStringLiteral("A"), {person("Anna", "Smith")}),
-                                                            sheet(QStringLiteral("B"), {person("Anna", "Smith")})});
+    const QString path =
+        write(QStringLiteral("two.xlsx"), {sheet(QStringLiteral("A"), {person("Anna", "Smith")}),
+                                           sheet(QStringLiteral("B"), {person("Anna", "Smith")})});
     const TImportResult result = importFiles({path});
     EXPECT_EQ(result.InsertedCount, 2);
     EXPECT_EQ(result.Added, 1);
@@ -310,8 +316,9 @@ TEST_F(SheetImport, EmptySheetClearsOnlyUnderTheExpectedName)
     EXPECT_EQ(state("a3"), revision);
     const TImportCompletion shown = importCompletion(asked);
     EXPECT_EQ(shown.BannerKind, TImportNotice::Attention);
-    EXPECT_EQ(localizeText(shown.Message, QStringLiteral("en")),
-              QStringLiteral("To clear all data from the database, specify a new sheet name: <b>1700000000</b>"));
+    EXPECT_EQ(
+        localizeText(shown.Message, QStringLiteral("en")),
+        QStringLiteral("To clear all data from the database, specify a new sheet name: <b>1700000000</b>"));
 
     const QString renamed = write(QStringLiteral("empty.xlsx"), {sheet(QStringLiteral("1700000000"), {})});
     const TImportResult cleared = importFiles({renamed});
@@ -375,7 +382,8 @@ TEST_F(SheetImport, BlockedRecordKeepsItsKindAndMarksItsMiddleName)
     // "!"; from then on the stored name differs from the sheet's, so the
     // record is rewritten at every import, always as "!" + the sheet's name.
     for (int round = 1; round <= 3; ++round) {
-        const TImportResult result = import({person("Anna", "Smith", kHired, "Maria", "Head of IT"), person("Ivan", "Petrov")});
+        const TImportResult result =
+            import({person("Anna", "Smith", kHired, "Maria", "Head of IT"), person("Ivan", "Petrov")});
         EXPECT_TRUE(result.Changed) << round;
         EXPECT_EQ(result.Updated, 1) << round;
         const TRecordSet rows = records();
@@ -396,7 +404,8 @@ TEST_F(SheetImport, HeaderErrorsLeaveTheDatabaseUntouched)
 
     TPeerSheet broken = sheet(QStringLiteral("Broken"), {person("Ivan", "Petrov")});
     broken.Rows[0][0] = QStringLiteral("First name"); // without the "*"
-    const QString good = write(QStringLiteral("good.xlsx"), {sheet(QStringLiteral("Staff"), {person("Olga", "Ivanova")})});
+    const QString good =
+        write(QStringLiteral("good.xlsx"), {sheet(QStringLiteral("Staff"), {person("Olga", "Ivanova")})});
     const QString bad = write(QStringLiteral("bad.xlsx"), {broken});
     const TImportResult result = importFiles({good, bad});
     EXPECT_EQ(result.Outcome, TImportOutcome::HeaderErrors);
@@ -408,30 +417,38 @@ TEST_F(SheetImport, HeaderErrorsLeaveTheDatabaseUntouched)
     EXPECT_FALSE(hasTable("t"));
     ASSERT_GE(result.Report.size(), 3);
     EXPECT_EQ(result.Report[1], "\r\nFile \"" + bad + "\":\r\n");
-    EXPECT_TRUE(result.Report[2].startsWith(QStringLiteral("Sheet \"Broken\": header \"First name\" does not match")))
+    EXPECT_TRUE(
+        result.Report[2].startsWith(QStringLiteral("Sheet \"Broken\": header \"First name\" does not match")))
         << result.Report[2].toStdString();
 }
 
 TEST_F(SheetImport, RowErrorsDropOnlyTheirRowsAndTheReportIsSaved)
 {
     TPeerRow digit = person("Iv4n", "Petrov");
-    const QString path = write(QStringLiteral("rows.xlsx"),
-                               {sheet(QStringLiteral("Staff"), {person("Anna", "Smith"), digit, person("Olga", "Ivanova")})});
+    const QString path =
+        write(QStringLiteral("rows.xlsx"),
+              {sheet(QStringLiteral("Staff"), {person("Anna", "Smith"), digit, person("Olga", "Ivanova")})});
     TImportContext context = this->context();
     const TImportResult result = loadFiles({path}, context);
     EXPECT_EQ(result.Outcome, TImportOutcome::Imported);
     EXPECT_EQ(result.Added, 2);
-    EXPECT_EQ(result.Report.mid(1), (QStringList{"\r\nFile \"" + path + "\":\r\n", QStringLiteral("Sheet \"Staff\":"),
-                                                 QStringLiteral("1 [3] invalid first name: Iv4n")}));
+    EXPECT_EQ(result.Report.mid(1),
+              (QStringList{"\r\nFile \"" + path + "\":\r\n", QStringLiteral("Sheet \"Staff\":"),
+                           QStringLiteral("1 [3] invalid first name: Iv4n")}));
     const TRecordSet rows = records();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.text(1, u"fn"), QStringLiteral("Olga"));
 
-    ASSERT_EQ(result.ReportPath, QDir::tempPath() + QStringLiteral("/quorvista.txt"));
+    // In the account's private runtime folder, readable by the account alone.
+    ASSERT_EQ(result.ReportPath, reportFile());
+    ASSERT_FALSE(result.ReportPath.isEmpty());
+    EXPECT_EQ((QFileInfo(result.ReportPath).permissions() & 0x0077).toInt(), 0);
+    EXPECT_EQ((QFileInfo(QFileInfo(result.ReportPath).path()).permissions() & 0x0077).toInt(), 0);
     QFile saved(result.ReportPath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();
-    EXPECT_TRUE(text.startsWith("@quorvista | ")) << text.left(20).toStdString(); // UTF-8 without byte-order mark
+    EXPECT_TRUE(text.startsWith("@quorvista | "))
+        << text.left(20).toStdString(); // UTF-8 without byte-order mark
     EXPECT_TRUE(text.contains("\r\n\r\nList of detected errors\r\n\r\nFile \""));
     EXPECT_TRUE(text.endsWith("1 [3] invalid first name: Iv4n\r\n\r\n——————————\r\nquorvista.example"));
 }
@@ -443,8 +460,9 @@ TEST_F(SheetImport, SheetsWithoutAValidRowNeverEmptyTheDirectory)
 
     // Every row wrong (a typing slip in each name): the report lists them,
     // and the directory stays as it was.
-    const QString wrong = write(QStringLiteral("wrong.xlsx"),
-                                {sheet(QStringLiteral("Staff"), {person("Ann4", "Smith"), person("0lga", "Ivanova")})});
+    const QString wrong =
+        write(QStringLiteral("wrong.xlsx"),
+              {sheet(QStringLiteral("Staff"), {person("Ann4", "Smith"), person("0lga", "Ivanova")})});
     TImportResult result = importFiles({wrong});
     EXPECT_EQ(result.Outcome, TImportOutcome::NoValidRows);
     EXPECT_FALSE(result.Changed);
@@ -454,7 +472,8 @@ TEST_F(SheetImport, SheetsWithoutAValidRowNeverEmptyTheDirectory)
     EXPECT_EQ(importCompletion(result).BannerKind, TImportNotice::Error);
 
     // Two empty sheets are no confirmed clear-all either.
-    const QString empty = write(QStringLiteral("empty.xlsx"), {sheet(QStringLiteral("One"), {}), sheet(QStringLiteral("Two"), {})});
+    const QString empty = write(QStringLiteral("empty.xlsx"),
+                                {sheet(QStringLiteral("One"), {}), sheet(QStringLiteral("Two"), {})});
     result = importFiles({empty});
     EXPECT_EQ(result.Outcome, TImportOutcome::NoValidRows);
     EXPECT_EQ(records().rowCount(), 2);
@@ -462,7 +481,8 @@ TEST_F(SheetImport, SheetsWithoutAValidRowNeverEmptyTheDirectory)
 
 TEST_F(SheetImport, NamesAreCapitalisedAndWhiteSpaceCollapsedWhenStaged)
 {
-    TPeerRow row = person("o'brien", "mc donald", kHired, "jean-luc", QStringLiteral("senior\u00A0\u00A0\tengineer"));
+    TPeerRow row =
+        person("o'brien", "mc donald", kHired, "jean-luc", QStringLiteral("senior\u00A0\u00A0\tengineer"));
     row[tcDivision] = QStringLiteral("отдел кадров");
     row[tcLocation] = QStringLiteral("almaty\u2003\u2003city");
     row[tcStatus] = QStringLiteral("on\u3000leave");
@@ -491,7 +511,8 @@ TEST_F(SheetImport, DatabaseFailureRollsTheWholeMergeBack)
     // Without table c the merge fails after the deletion has run.
     ASSERT_TRUE(FModule.connection().exec(QStringLiteral("DROP TABLE c")).ok());
     FClock->set(FClock->nowLocalSeconds() + 60);
-    const QString path = write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Olga", "Ivanova")})});
+    const QString path =
+        write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Olga", "Ivanova")})});
     const TImportResult result = importSheets({path}, context());
     EXPECT_EQ(result.Outcome, TImportOutcome::DatabaseFailed);
     EXPECT_FALSE(result.Changed);
@@ -509,7 +530,8 @@ TEST_F(SheetImport, DatabaseFailureRollsTheWholeMergeBack)
 TEST_F(SheetImport, LoadFilesTakesTheBackupFirstAndReportsTheEnd)
 {
     import({person("Anna", "Smith")});
-    const QString path = write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov")})});
+    const QString path =
+        write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov")})});
     TImportContext context = this->context();
     int completed = 0;
     context.Completed = [&completed](const TImportResult& aResult) {
@@ -520,10 +542,12 @@ TEST_F(SheetImport, LoadFilesTakesTheBackupFirstAndReportsTheEnd)
     EXPECT_EQ(completed, 1);
     EXPECT_TRUE(result.ReportPath.isEmpty()); // nothing to report
     // The backup holds the state before this import: revision 1, one record.
-    const QStringList backups = QDir(dataFolder() + QStringLiteral("/backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList backups =
+        QDir(dataFolder() + QStringLiteral("/backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(backups.size(), 1);
     EXPECT_TRUE(backups[0].endsWith(QStringLiteral(" — 1 — 1"))) << backups[0].toStdString();
-    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("/backup/") + backups[0] + QStringLiteral("/quorvista.d")));
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("/backup/") + backups[0]
+                              + QStringLiteral("/quorvista.d")));
 }
 
 TEST_F(SheetImport, NoBackupNoImport)
@@ -532,7 +556,8 @@ TEST_F(SheetImport, NoBackupNoImport)
     QFile blocker(dataFolder() + QStringLiteral("/backup"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString path = write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov")})});
+    const QString path =
+        write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov")})});
     const TImportResult result = loadFiles({path}, context());
     EXPECT_EQ(result.Outcome, TImportOutcome::BackupFailed);
     EXPECT_EQ(records().rowCount(), 0);
@@ -546,7 +571,8 @@ TEST_F(SheetImport, LongIdlePressesShiftOnce)
         int presses = 0;
         context.IdleSeconds = [idle] { return idle; };
         context.PressShift = [&presses] { ++presses; };
-        const QString path = write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov")})});
+        const QString path =
+            write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov")})});
         importSheets({path}, context);
         EXPECT_EQ(presses, idle > 30 ? 1 : 0) << idle;
     }
@@ -565,9 +591,10 @@ TEST_F(SheetImport, AStopDuringPasswordGenerationLeavesTheDirectoryAsItWas)
         if (aPercent > 0)
             stopping.Stop.requestStop();
     };
-    const QString file = write(QStringLiteral("more.xlsx"),
-                               {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov"), person("Olga", "Ivanova"),
-                                                                person("Anna", "Smith", kHired, "Maria")})});
+    const QString file =
+        write(QStringLiteral("more.xlsx"),
+              {sheet(QStringLiteral("Staff"), {person("Ivan", "Petrov"), person("Olga", "Ivanova"),
+                                               person("Anna", "Smith", kHired, "Maria")})});
     const TImportResult result = importSheets({file}, stopping);
     EXPECT_EQ(result.Outcome, TImportOutcome::Stopped);
     EXPECT_FALSE(result.Changed);

@@ -6,7 +6,7 @@
 
 namespace qv::test {
 
-// Points HOME, XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the
+// Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder for the
 // lifetime of the object, so a test never touches the real user's files.
 class TempDataFolder {
 public:
@@ -22,6 +22,8 @@ private:
     QTemporaryDir FDir;
     QByteArray FOldHome, FOldDataHome, FOldConfigHome;
     bool FHadHome = false, FHadDataHome = false, FHadConfigHome = false;
+    QByteArray FOldRuntime;
+    bool FHadRuntime = false;
 };
 
 // Writes aBytes as the file aName of the program's data folder (made when

@@ -40,9 +40,9 @@ inline const QString kEmployee =
     QStringLiteral("%en[Employee]en%%kk[Қызметкер]kk%%ru[Сотрудник]ru%%uk[Співробітник]uk%");
 
 // The birthday notice's sections after today's birthdays.
-inline const QString kAnniversariesToday = QStringLiteral(
-    "%en[Work anniversaries today]en%%kk[Бүгінгі еңбек мерейтойлары]kk%%ru[Годовщины работы "
-    "сегодня]ru%%uk[Річниці роботи сьогодні]uk%");
+inline const QString kAnniversariesToday =
+    QStringLiteral("%en[Work anniversaries today]en%%kk[Бүгінгі еңбек мерейтойлары]kk%%ru[Годовщины работы "
+                   "сегодня]ru%%uk[Річниці роботи сьогодні]uk%");
 inline const QString kComingBirthdays = QStringLiteral(
     "%en[Birthdays in the coming days]en%%kk[Алдағы күндердегі туған күндер]kk%%ru[Дни рождения в "
     "ближайшие дни]ru%%uk[Дні народження найближчими днями]uk%");
@@ -77,6 +77,11 @@ inline const QString kCopyContacts = QStringLiteral(
 inline const QString kCopyAsVCard =
     QStringLiteral("%en[Copy as vCard]en%%kk[vCard ретінде көшіру]kk%%ru[Копировать как "
                    "vCard]ru%%uk[Копіювати як vCard]uk%");
+// Under the card's QR code: the keys that copy the card.
+inline const QString kCopyKeys =
+    QStringLiteral("%en[Ctrl+C copies the contacts, Ctrl+Shift+C the vCard]en%%kk[Ctrl+C байланыстарды, "
+                   "Ctrl+Shift+C vCard-ты көшіреді]kk%%ru[Ctrl+C копирует контакты, Ctrl+Shift+C — "
+                   "vCard]ru%%uk[Ctrl+C копіює контакти, Ctrl+Shift+C — vCard]uk%");
 inline const QString kAccount =
     QStringLiteral("%en[Account]en%%kk[Есептік жазба]kk%%ru[Учётная запись]ru%%uk[Обліковий запис]uk%");
 inline const QString kCardCode = QStringLiteral(

@@ -1,9 +1,11 @@
 #include "catalogue/FieldPositions.h"
+#include "platform/SafeRead.h"
 #include "platform/SafeWrite.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace qv {
 
@@ -92,25 +94,27 @@ bool readFields(const QString& aEntries, QList<TFieldPositions::TField>& aFields
     return true;
 }
 
+constexpr qint64 kPositionsFileMaxBytes = 64 << 10;
+
 } // namespace
 
 TPositionsFile::TPositionsFile(QString aPath, bool aOperator, int aRecordCount)
     : FPath(std::move(aPath)), FOperator(aOperator), FRecordCount(aRecordCount)
-{
-}
+{}
 
 QString TPositionsFile::readTrimmed() const
 {
-    QFile file(FPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).trimmed();
+    // A few hundred bytes in practice: anything larger, or anything but a
+    // regular file, is not ours and reads as no positions.
+    const std::optional<QByteArray> bytes = readRegularFile(FPath, kPositionsFileMaxBytes);
+    return bytes ? QString::fromUtf8(*bytes).trimmed() : QString();
 }
 
 bool TPositionsFile::save(const TFieldPositions& aState) const
 {
     if (QFile::exists(FPath))
-        QFile::setPermissions(FPath, QFile::permissions(FPath) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        QFile::setPermissions(FPath,
+                              QFile::permissions(FPath) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     return bool(writeFileSafely(FPath, aState.toLine().toUtf8()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/Statements.h"
 #include "platform/Clock.h"
+#include "platform/FaultPoints.h"
 
 #include <QFile>
 
@@ -24,11 +25,13 @@ TDbOpenResult TmDatamodule::openDatabase(const QString& aPath, const QString& aP
     TDbOpenResult result = FConnection.open(aPath, aPassword);
     if (!result)
         return result;
-    auto tables = FConnection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'a'"));
+    auto tables = FConnection.query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'a'"));
     if (!tables || tables.Value.isEmpty()) {
         FConnection.close();
         return {tables ? TDbOpenError::NotDirectory : TDbOpenError::Failed,
-                tables ? TDbStatus::failure(SQLITE_NOTADB, QStringLiteral("not a directory database")) : tables.Status};
+                tables ? TDbStatus::failure(SQLITE_NOTADB, QStringLiteral("not a directory database"))
+                       : tables.Status};
     }
     return result;
 }
@@ -42,10 +45,14 @@ TDbOpenResult TmDatamodule::createDatabase(const QString& aPath, const QString& 
     if (!result)
         return result;
     const qint64 now = clock().nowLocalSeconds();
-    const TDbParams state{{QStringLiteral("a0"), aNew.Tag},     {QStringLiteral("a1"), aNew.Website},
-                          {QStringLiteral("a2"), aNew.Version}, {QStringLiteral("a3"), 0},
-                          {QStringLiteral("a4"), 0},            {QStringLiteral("a5"), 0},
-                          {QStringLiteral("a6"), now - kSecondsPerDay},   {QStringLiteral("a8"), now},
+    const TDbParams state{{QStringLiteral("a0"), aNew.Tag},
+                          {QStringLiteral("a1"), aNew.Website},
+                          {QStringLiteral("a2"), aNew.Version},
+                          {QStringLiteral("a3"), 0},
+                          {QStringLiteral("a4"), 0},
+                          {QStringLiteral("a5"), 0},
+                          {QStringLiteral("a6"), now - kSecondsPerDay},
+                          {QStringLiteral("a8"), now},
                           {QStringLiteral("a9"), now}};
     if (TDbStatus created = FConnection.execBatch(sql::creationBatch(), state); !created) {
         FConnection.close();
@@ -61,8 +68,10 @@ TDbOpenResult TmDatamodule::rekeyDatabase(const QString& aPath, const QString& a
     TDbOpenResult result = openDatabase(aPath, aPassword);
     if (!result)
         return result;
+    faultPoint("before a re-key");
     TDbStatus rekeyed = FConnection.rekey(aNewPassword);
     FConnection.close();
+    faultPoint("after a re-key");
     if (!rekeyed)
         return {TDbOpenError::Failed, rekeyed};
     return result;

@@ -12,10 +12,15 @@
 #include <openssl/crypto.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -56,10 +61,8 @@ int bindOne(sqlite3_stmt* aStatement, int aIndex, QStringView aName, const TDbVa
 TDbValue columnValue(sqlite3_stmt* aStatement, int aColumn)
 {
     switch (sqlite3_column_type(aStatement, aColumn)) {
-    case SQLITE_INTEGER:
-        return TDbValue(qint64(sqlite3_column_int64(aStatement, aColumn)));
-    case SQLITE_FLOAT:
-        return TDbValue(sqlite3_column_double(aStatement, aColumn));
+    case SQLITE_INTEGER: return TDbValue(qint64(sqlite3_column_int64(aStatement, aColumn)));
+    case SQLITE_FLOAT: return TDbValue(sqlite3_column_double(aStatement, aColumn));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(aStatement, aColumn));
         return TDbValue(QString::fromUtf8(text, sqlite3_column_bytes(aStatement, aColumn)));
@@ -68,20 +71,16 @@ TDbValue columnValue(sqlite3_stmt* aStatement, int aColumn)
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(aStatement, aColumn));
         return TDbValue::blob(QByteArray(bytes, sqlite3_column_bytes(aStatement, aColumn)));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
 TDbOpenError openErrorOf(int aCode)
 {
     switch (aCode & 0xFF) {
-    case SQLITE_NOTADB:
-        return TDbOpenError::Unreadable;
-    case SQLITE_CORRUPT:
-        return TDbOpenError::Damaged;
-    default:
-        return TDbOpenError::Failed;
+    case SQLITE_NOTADB: return TDbOpenError::Unreadable;
+    case SQLITE_CORRUPT: return TDbOpenError::Damaged;
+    default: return TDbOpenError::Failed;
     }
 }
 
@@ -101,8 +100,7 @@ TDbStatement::~TDbStatement()
 
 TDbStatement::TDbStatement(TDbStatement&& aOther) noexcept
     : FDb(std::exchange(aOther.FDb, nullptr)), FStatement(std::exchange(aOther.FStatement, nullptr))
-{
-}
+{}
 
 TDbStatement& TDbStatement::operator=(TDbStatement&& aOther) noexcept
 {
@@ -188,14 +186,9 @@ TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords, const std::function<void
                 aRecords.appendUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
                                     sqlite3_value_bytes(value));
                 break;
-            case SQLITE_INTEGER:
-                aRecords.appendInteger(sqlite3_value_int64(value));
-                break;
-            case SQLITE_NULL:
-                aRecords.appendNull();
-                break;
-            default:
-                aRecords.appendValue(columnValue(FStatement, column));
+            case SQLITE_INTEGER: aRecords.appendInteger(sqlite3_value_int64(value)); break;
+            case SQLITE_NULL: aRecords.appendNull(); break;
+            default: aRecords.appendValue(columnValue(FStatement, column));
             }
         }
         if (aEachRow)
@@ -258,8 +251,12 @@ TDbOpenResult TDbConnection::open(const QString& aPath, const QString& aPassword
     const QFileInfo file(aPath);
     if (!file.exists())
         return openFailure(TDbOpenError::Missing, SQLITE_CANTOPEN, QStringLiteral("no database file"));
+    // A FIFO, a device or a folder would make the engine wait or fail
+    // deep inside; only a regular file is opened.
+    if (!file.isFile())
+        return openFailure(TDbOpenError::Failed, SQLITE_CANTOPEN, QStringLiteral("not a regular file"));
     // An empty file would pass for a new, empty database.
-    if (file.isFile() && file.size() == 0)
+    if (file.size() == 0)
         return openFailure(TDbOpenError::Unreadable, SQLITE_NOTADB, QStringLiteral("the file is empty"));
     if (aPassword.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
@@ -290,6 +287,18 @@ TDbOpenResult TDbConnection::create(const QString& aPath, const QString& aNewPas
         return openFailure(TDbOpenError::Exists, SQLITE_CANTOPEN, QStringLiteral("the file already exists"));
     if (aNewPassword.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
+    // The directory is the user's alone: the file is made 0600 before the
+    // engine writes a byte (its journals take the same mode), never through
+    // a link, never over a file that appeared meanwhile.
+    const int fd = ::open(QFile::encodeName(aPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        return openFailure(
+            error == EEXIST ? TDbOpenError::Exists : TDbOpenError::Failed, SQLITE_CANTOPEN,
+            QStringLiteral("cannot create the file: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::close(fd);
     QByteArray password = aNewPassword.toUtf8();
     TDbOpenResult result = connect(aPath, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     OPENSSL_cleanse(password.data(), size_t(password.size()));
@@ -304,7 +313,8 @@ TDbOpenResult TDbConnection::connect(const QString& aPath, const QByteArray& aKe
     if (aKey.isEmpty())
         return openFailure(TDbOpenError::Failed, SQLITE_MISUSE, QStringLiteral("a password is required"));
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int code =
+        sqlite3_open_v2(QFile::encodeName(aPath).constData(), &db, aFlags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code == SQLITE_OK)
         code = sqlite3_key_v2(db, "main", aKey.constData(), int(aKey.size()));
     // A SQLCipher 4 engine must write and read the version 3 format that
@@ -349,7 +359,8 @@ TDbStatus TDbConnection::check()
         return result.Status;
     const QString verdict = result.Value.value(0, 0).toText();
     if (verdict != QLatin1String("ok"))
-        return TDbStatus::failure(SQLITE_CORRUPT, verdict.isEmpty() ? QStringLiteral("check failed") : verdict);
+        return TDbStatus::failure(SQLITE_CORRUPT,
+                                  verdict.isEmpty() ? QStringLiteral("check failed") : verdict);
     return TDbStatus::success();
 }
 

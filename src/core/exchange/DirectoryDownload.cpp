@@ -9,22 +9,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
-
 namespace qv {
-
-namespace {
-
-// Replaces aTarget by aSource in one step.
-bool replaceFile(const QString& aSource, const QString& aTarget)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(aSource).toStdString(), QFile::encodeName(aTarget).toStdString(), error);
-    return !error;
-}
-
-} // namespace
 
 bool applyArchive(TLocalDirectory& aLocal, const QByteArray& aArchive)
 {
@@ -39,7 +24,7 @@ bool applyArchive(TLocalDirectory& aLocal, const QByteArray& aArchive)
     aLocal.module().close();
     if (!QDir().mkpath(aLocal.folder()))
         return false;
-    QTemporaryFile part(aLocal.databasePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile part(aLocal.databasePath() + QStringLiteral(".XXXXXX.part"));
     if (!part.open())
         return false;
     part.close();
@@ -48,10 +33,9 @@ bool applyArchive(TLocalDirectory& aLocal, const QByteArray& aArchive)
     const QString localPassword = newDatabasePassword();
     if (!aLocal.module().rekeyDatabase(part.fileName(), databasePassword, localPassword))
         return false;
-    if (!replaceFile(part.fileName(), aLocal.databasePath()))
+    if (!aLocal.installDatabase(part.fileName(), localPassword))
         return false;
     part.setAutoRemove(false);
-    aLocal.keepPassword(localPassword);
     return true;
 }
 

@@ -19,7 +19,6 @@ namespace qv {
 
 namespace {
 
-
 TPublishResult failed(const QString& aDigest = {})
 {
     return {QStringLiteral("a0"), aDigest};
@@ -74,25 +73,10 @@ std::optional<QByteArray> readFile(const QString& aPath)
     return file.readAll();
 }
 
-// Re-keys the database and keeps the new password, saved; on a failed save
-// the old password is put back on both sides.
-bool rekeyAndKeep(TLocalDirectory& aLocal, const QString& aOld, const QString& aNew)
-{
-    TmDatamodule& module = aLocal.module();
-    module.close();
-    if (!module.rekeyDatabase(aLocal.databasePath(), aOld, aNew))
-        return false;
-    aLocal.keepPassword(aNew);
-    if (aLocal.saveSettings())
-        return true;
-    module.rekeyDatabase(aLocal.databasePath(), aNew, aOld);
-    aLocal.keepPassword(aOld);
-    return false;
-}
-
 // Steps 4 to 7 of the operator's publication on the open database: the
 // notice time, the hash list, the state of an empty directory, the version.
-std::optional<QString> prepareDirectory(TmDatamodule& aModule, TPublication& aPublication, qint64& aSavedNotice)
+std::optional<QString> prepareDirectory(TmDatamodule& aModule, TPublication& aPublication,
+                                        qint64& aSavedNotice)
 {
     auto notice = aModule.getNumber(QStringLiteral("a6"));
     auto users = aModule.selectAll('u');
@@ -121,7 +105,8 @@ std::optional<TPublishResult> packAndUpload(const TWebClient& aClient, const QSt
 {
     const std::optional<QByteArray> database = readFile(aDatabasePath);
     const std::optional<QByteArray> archive =
-        database ? packArchive(*database, aPublication.Comment.Password, aPublication.Comment.Text) : std::nullopt;
+        database ? packArchive(*database, aPublication.Comment.Password, aPublication.Comment.Text)
+                 : std::nullopt;
     if (!archive)
         return std::nullopt;
     const QString digest = md5Hex(*archive);
@@ -134,15 +119,16 @@ bool verifyUpload(const TWebClient& aClient, const QString& aOperatorCode, const
 {
     const TDownloadBufferScope scope;
     QByteArray& buffer = downloadBuffer();
-    const TWebReply result = aClient.download(QStringLiteral("0"), aOperatorCode, QStringLiteral("-1"), buffer);
+    const TWebReply result =
+        aClient.download(QStringLiteral("0"), aOperatorCode, QStringLiteral("-1"), buffer);
     return result.transferred() && result.Code == QLatin1String("200") && md5Hex(buffer) == aDigest;
 }
 
 // After a verified upload: a fresh local password, the snapshot of what is
 // now published, and the published revision.
-bool commitPublication(TLocalDirectory& aLocal, const QString& aArchivePassword, qint64 aSavedNotice)
+bool commitPublication(TLocalDirectory& aLocal, qint64 aSavedNotice)
 {
-    if (!rekeyAndKeep(aLocal, aArchivePassword, newDatabasePassword()) || !aLocal.open())
+    if (!aLocal.changePassword(newDatabasePassword()) || !aLocal.open())
         return false;
     TmDatamodule& module = aLocal.module();
     const bool ok = rebuildSnapshot(module) && notePublished(module, aSavedNotice);
@@ -158,14 +144,15 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
     TmDatamodule& module = aLocal.module();
     if (!aLocal.databaseExists() || aStop.stopRequested())
         return failed();
-    std::optional<TPublication> publication = startPublication(aLocal.websiteAddress(), aAccess.OperatorSecret);
+    std::optional<TPublication> publication =
+        startPublication(aLocal.websiteAddress(), aAccess.OperatorSecret);
     if (!publication || !aLocal.open())
         return failed();
     qint64 savedNotice = 0;
     const std::optional<QString> version = prepareDirectory(module, *publication, savedNotice);
     module.close();
     const QString archivePassword = publication->Comment.DatabasePassword;
-    if (!version || aStop.stopRequested() || !rekeyAndKeep(aLocal, aLocal.password(), archivePassword))
+    if (!version || aStop.stopRequested() || !aLocal.changePassword(archivePassword))
         return failed();
 
     const TWebClient client(aLocal.websiteAddress(), aAccess.Sid);
@@ -175,8 +162,9 @@ TPublishResult publishDirectory(TLocalDirectory& aLocal, const TOperatorAccess& 
         return failed();
     if (aAfterUpload)
         aAfterUpload();
-    if (upload->Reply.toLower() != QLatin1String("aaa") || !verifyUpload(client, aAccess.OperatorCode, upload->Digest)
-        || !commitPublication(aLocal, archivePassword, savedNotice))
+    if (upload->Reply.toLower() != QLatin1String("aaa")
+        || !verifyUpload(client, aAccess.OperatorCode, upload->Digest)
+        || !commitPublication(aLocal, savedNotice))
         return failed(upload->Digest);
     return {QStringLiteral("aaa"), upload->Digest};
 }

@@ -45,18 +45,19 @@ TStartResult userStart(TLocalDirectory& aLocal, const TWebClient& aClient, const
     return {TStartOutcome::User, true, {}};
 }
 
-TSyncResult operatorSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const TAfterUpload& aAfterUpload,
-                         const TStopFlag& aStop)
+TSyncResult operatorSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount,
+                         const TAfterUpload& aAfterUpload, const TStopFlag& aStop)
 {
     if (const TDbOpenResult opened = aLocal.open(); !opened)
-        return {TSyncOutcome::Failed, opened.Status.Message};
+        return {TSyncOutcome::Failed, openFailureMessage(opened)};
     // A snapshot that cannot be read (an empty directory's publication that
     // did not finish drops it) counts as a change.
     auto changes = aLocal.module().hasUnpublishedChanges();
     aLocal.module().close();
     if (changes && !changes.Value)
         return {TSyncOutcome::NothingToPublish, {}};
-    const QString reachable = TWebClient(aLocal.websiteAddress(), aAccount.Sid).reachability().text().toLower();
+    const QString reachable =
+        TWebClient(aLocal.websiteAddress(), aAccount.Sid).reachability().text().toLower();
     if (reachable != QLatin1String("ok"))
         return {TSyncOutcome::Failed, reachable};
     if (aStop.stopRequested())
@@ -72,9 +73,9 @@ TSyncResult userSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, 
     const std::optional<QString> version = localVersion(aLocal);
     if (!version)
         return {TSyncOutcome::Failed, texts::cannotDecompress()};
-    const TDownloadOutcome download = downloadDirectory(aLocal, aAccount.Sid, aAccount.AccountCode,
-                                                        aAccount.Password, *version, TDownloadContext::Synchronisation,
-                                                        aStop);
+    const TDownloadOutcome download =
+        downloadDirectory(aLocal, aAccount.Sid, aAccount.AccountCode, aAccount.Password, *version,
+                          TDownloadContext::Synchronisation, aStop);
     if (!download.Applied && aStop.stopRequested())
         return {TSyncOutcome::Stopped, {}};
     if (download.Applied) {
@@ -92,16 +93,19 @@ TSyncResult userSync(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, 
 
 } // namespace
 
-TStartResult catalogueStart(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const QString& aRoleMarker)
+TStartResult catalogueStart(TLocalDirectory& aLocal, const TExchangeAccount& aAccount,
+                            const QString& aRoleMarker)
 {
     const TWebClient client(aLocal.websiteAddress(), aAccount.Sid);
-    if (client.reachability().text().toLower() != QLatin1String("ok"))
-        return {};
+    // Offline starts keep what the server said, for those who report it.
+    const QString reachable = client.reachability().text().toLower();
+    if (reachable != QLatin1String("ok"))
+        return {TStartOutcome::Offline, false, reachable};
     const QString status = client.status().text();
     if (status == QLatin1String("0"))
         return {TStartOutcome::Outdated, false, outdatedMessage()};
     if (status != QLatin1String("a") && status != QLatin1String("b"))
-        return {};
+        return {TStartOutcome::Offline, false, status};
     if (!TBCrypt::CompareHash(status, aRoleMarker))
         return {TStartOutcome::DelayedExit, false, {}};
     if (status == QLatin1String("b"))
@@ -119,8 +123,8 @@ int delayedExitMs()
     return randomSource().between(1000, 8999);
 }
 
-TSyncResult synchronise(TLocalDirectory& aLocal, const TExchangeAccount& aAccount, const TAfterUpload& aAfterUpload,
-                        const TStopFlag& aStop)
+TSyncResult synchronise(TLocalDirectory& aLocal, const TExchangeAccount& aAccount,
+                        const TAfterUpload& aAfterUpload, const TStopFlag& aStop)
 {
     return aAccount.isOperator() ? operatorSync(aLocal, aAccount, aAfterUpload, aStop)
                                  : userSync(aLocal, aAccount, aStop);

@@ -31,6 +31,8 @@ enum class TStartOutcome {
 struct TStartResult {
     TStartOutcome Outcome = TStartOutcome::Offline;
     bool Updated = false;
+    // Outdated: the message to show. Offline: what the server answered
+    // (the reachability reason or the status reply), for a report.
     QString Message;
 };
 

@@ -1,5 +1,7 @@
 #include "files/DataFolder.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QDir>
 
 namespace qv {
@@ -30,6 +32,11 @@ QString localFile(const char* aName)
 QString tempFile(const QString& aName)
 {
     return QDir::tempPath() + QLatin1Char('/') + aName;
+}
+
+QString reportFile()
+{
+    return runtimeFile(QString::fromLatin1(kReportFile));
 }
 
 bool ensureDataFolder()

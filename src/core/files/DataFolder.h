@@ -27,6 +27,9 @@ QString localFile(const char* aName);
 
 // Full path of a file in the temporary folder.
 QString tempFile(const QString& aName);
+// The last import report: quorvista.txt in the account's private runtime
+// folder (it holds sheet values); empty when there is no such folder.
+QString reportFile();
 
 // Makes sure the data folder exists; false when it cannot be created.
 bool ensureDataFolder();

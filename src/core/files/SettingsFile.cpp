@@ -1,9 +1,9 @@
 #include "files/SettingsFile.h"
 
 #include "files/DataFolder.h"
+#include "platform/AccountIdentity.h"
 #include "platform/SafeRead.h"
 #include "platform/SafeWrite.h"
-#include "platform/AccountIdentity.h"
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
 #include "security/Sealing.h"
@@ -31,8 +31,9 @@ QString upperSha512(const QString& aText)
 
 QList<QString TSettingsValues::*> valueLines()
 {
-    return {&TSettingsValues::WebsiteAddress, &TSettingsValues::AccountCode, &TSettingsValues::Password,
-            &TSettingsValues::RoleMarker,     &TSettingsValues::DatabasePassword, &TSettingsValues::ThemeSettings};
+    return {&TSettingsValues::WebsiteAddress,   &TSettingsValues::AccountCode,
+            &TSettingsValues::Password,         &TSettingsValues::RoleMarker,
+            &TSettingsValues::DatabasePassword, &TSettingsValues::ThemeSettings};
 }
 
 // Lines 1..6 unmasked with the path key; nullopt when one does not decode.
@@ -53,8 +54,7 @@ std::optional<TSettingsValues> readValueLines(const QStringList& aLines, const Q
 
 TSettingsFile::TSettingsFile(QString aPath, QString aSid, TKeyStore aKeys)
     : FPath(std::move(aPath)), FSid(std::move(aSid)), FKeys(std::move(aKeys))
-{
-}
+{}
 
 TSettingsFile TSettingsFile::forCurrentAccount()
 {
@@ -123,6 +123,27 @@ TSettingsFile::ReadResult TSettingsFile::read(bool aAll, const QString& aCode, T
     values->StoredLockCode = storedCode;
     aValues = *values;
     return ReadResult::Loaded;
+}
+
+TSettingsFile::Condition TSettingsFile::condition() const
+{
+    if (!QFileInfo::exists(FPath) && !QFileInfo(FPath).isSymLink())
+        return Condition::Absent;
+    const std::optional<QByteArray> bytes = readRegularFile(FPath, kSettingsFileMaxBytes);
+    if (!bytes)
+        return Condition::Damaged;
+    const QString text = QString::fromUtf8(*bytes).trimmed();
+    // Stored code, body hash, at least the seven masked lines, tail hash.
+    if (text.size() < kStoredCodeLength + 2 * kHashLength + 7)
+        return Condition::Damaged;
+    const QString storedCode = text.left(kStoredCodeLength);
+    const QString remainder = text.mid(kStoredCodeLength).trimmed();
+    const QString body = remainder.mid(kHashLength, remainder.size() - 2 * kHashLength);
+    if (upperSha512(body) != reverseText(remainder.left(kHashLength)))
+        return Condition::Damaged;
+    // A whole file whose stored code does not open was written under
+    // another key (the key file was replaced or lost).
+    return FKeys.decrypt(storedCode).isEmpty() ? Condition::Foreign : Condition::Sound;
 }
 
 bool TSettingsFile::remove() const

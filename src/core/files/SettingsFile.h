@@ -47,6 +47,15 @@ public:
     // is loaded into aValues. aValues is changed only on CodeAccepted/Loaded.
     ReadResult read(bool aAll, const QString& aCode, TSettingsValues& aValues) const;
 
+    // What can be told of the file without the lock code.
+    enum class Condition {
+        Absent,  // no settings file
+        Sound,   // whole, and its stored lock code opens with this account's key
+        Damaged, // unreadable, not a regular file, cut short or changed
+        Foreign, // whole, but written under a key that is not this one's
+    };
+    Condition condition() const;
+
     // Deletes the file (a clean restart). False when it exists and stays.
     bool remove() const;
 

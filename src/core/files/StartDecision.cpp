@@ -2,7 +2,10 @@
 
 #include "files/DataFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace qv {
 
@@ -48,6 +51,22 @@ bool removeStartLeftovers()
         const QString path = localFile(name);
         if (QFile::exists(path) && !QFile::remove(path))
             removed = false;
+    }
+    return removed;
+}
+
+int removeStrayTemporaries(const QString& aFolder)
+{
+    static const QRegularExpression stray(
+        QStringLiteral("^(\\.quorvista\\.([dqpb]|d\\.[A-Za-z0-9]{6}\\.part)\\.[0-9a-f]{1,16}\\.tmp"
+                       "|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part(-journal)?)$"));
+    const QDir folder(aFolder);
+    int removed = 0;
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.isSymLink() || !entry.isFile() || !stray.match(entry.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
     }
     return removed;
 }

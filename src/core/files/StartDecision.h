@@ -30,4 +30,13 @@ QStringList startLeftovers();
 // Deletes every leftover that exists; false when one could not be deleted.
 bool removeStartLeftovers();
 
+// Removes what a killed save or copy left in aFolder: the temporaries
+// ".quorvista.<d|q|p|b>.<hex>.tmp" of a file written all-or-nothing,
+// "quorvista.d.XXXXXX.part" (and its journal) of a database re-keyed or
+// unpacked beside the real one, and ".quorvista.d.XXXXXX.part.<hex>.tmp"
+// of its copy. Only regular files of exactly those names go (never the staged
+// "quorvista.d.next", which the next open finishes). Run at start, while
+// this instance alone holds the profile. Returns how many went.
+int removeStrayTemporaries(const QString& aFolder);
+
 } // namespace qv

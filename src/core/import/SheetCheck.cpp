@@ -1,6 +1,7 @@
 #include "import/SheetCheck.h"
 
 #include "import/ImportTexts.h"
+#include "import/SheetRowCheck.h"
 #include "text/EscapeControls.h"
 #include "text/LocalizedText.h"
 
@@ -8,33 +9,24 @@
 
 namespace qv {
 
-namespace {
-
-// The row texts one file may hold for checking (UTF-16 units), as much as
-// the reader may hold of the workbook's own texts.
-const qint64 kMaxRowTextChars = TXReadLimits().MaxTextChars;
-
-// A row of empty cells (only separators and blanks) is no staff row: it is
-// neither reported nor counted as a data row.
-bool isBlankRow(const QString& aText)
-{
-    for (const QChar c : aText)
-        if (c != QChar(kFieldSeparator) && c != QLatin1Char(' '))
-            return false;
-    return true;
-}
-
-} // namespace
-
 QString limitMessage(const TXReadReport& aReport, const QString& aLanguage)
 {
     QString phrase;
     qint64 shown = aReport.LimitValue;
     switch (aReport.Limit) {
     case TXLimit::None: return {};
-    case TXLimit::InflatedBytes: phrase = importtext::kLimitInflated; shown >>= 20; break;
-    case TXLimit::TextChars: phrase = importtext::kLimitText; shown /= 1000000; break;
-    case TXLimit::TokenBytes: phrase = importtext::kLimitToken; shown >>= 20; break;
+    case TXLimit::InflatedBytes:
+        phrase = importtext::kLimitInflated;
+        shown >>= 20;
+        break;
+    case TXLimit::TextChars:
+        phrase = importtext::kLimitText;
+        shown /= 1000000;
+        break;
+    case TXLimit::TokenBytes:
+        phrase = importtext::kLimitToken;
+        shown >>= 20;
+        break;
     case TXLimit::Cells: phrase = importtext::kLimitCells; break;
     case TXLimit::CellVisits: phrase = importtext::kLimitCellVisits; break;
     case TXLimit::GridRows: phrase = importtext::kLimitRows; break;
@@ -46,30 +38,13 @@ QString limitMessage(const TXReadReport& aReport, const QString& aLanguage)
                     localizeText(phrase, aLanguage).replace(QStringLiteral("{n}"), number));
 }
 
-TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath, const TSheetValidator& aValidator,
-                         const TXReadReport& aReport, bool aKeepValidRows)
+TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aPath,
+                         const TSheetValidator& aValidator, const TXReadReport& aReport, bool aKeepValidRows)
 {
-    TFileCheck file;
-    file.Path = aPath;
-    file.Read = aReport;
     const QString language = aValidator.rules().Language;
-    for (const QString& title : aReport.SheetsWithoutData)
-        file.Warnings.append(fillBare(localizeText(importtext::kNoDataPart, language), escapeControls(title)));
-    for (const QString& title : aReport.SheetsCutShort)
-        file.Warnings.append(fillBare(localizeText(importtext::kCutShort, language), escapeControls(title)));
-    file.ReadStatus = aStatus;
-    file.SheetCount = aBook.Sheets.Count();
-    if (file.SheetCount > 0)
-        file.FirstSheetTitle = aBook.Sheets.GetSheet(0)->Title;
-    // Importing part of a workbook would delete the people of the part not
-    // read, so a file that was not read completely stops the import.
-    if (aStatus != xlsRead || file.SheetCount == 0) {
-        file.Unreadable = true;
-        file.Errors.append(aReport.Limit != TXLimit::None ? limitMessage(aReport, language)
-                                                          : localizeText(importtext::kUnreadableFile, language));
-        file.HeaderErrors = 1;
+    TFileCheck file = startFileCheck(aBook, aStatus, aPath, language, aReport);
+    if (file.Unreadable)
         return file;
-    }
 
     // Each row is checked as soon as its text is made, so that a row text
     // that is not kept (an invalid row, or every row when the valid ones
@@ -92,37 +67,21 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
             }
             if (!file.Errors.isEmpty())
                 break;
-            // The row texts held for checking stay within the text budget;
-            // a row's size is taken from its cells where they lie, before
-            // anything is copied (a long shared string in every cell of
-            // every row would otherwise be copied per cell).
-            qint64 rowSize = 0;
-            sheet.forEachUsedCell(row, [&](const TXCell& aCell) {
-                if (aCell.Col() < kTemplateColumnCount)
-                    rowSize += aCell.text().size();
-            });
-            heldText += rowSize;
+            // The row texts held for checking stay within the text budget.
+            heldText += rowTextSize(sheet, row);
             if (heldText > kMaxRowTextChars) {
-                file.Read.Limit = TXLimit::TextChars;
-                file.Read.LimitValue = kMaxRowTextChars;
-                file.Unreadable = true;
-                file.Errors = {limitMessage(file.Read, language)};
-                file.HeaderErrors = 1;
-                file.InvalidRows = 0;
-                file.ValidRows.clear();
+                stopAtTextBudget(file, language);
                 return file;
             }
-            QString text = aValidator.rowText(sheet, row);
-            if (isBlankRow(text))
+            const TRowJudgement judgement =
+                judgeRow(aValidator, aValidator.rowText(sheet, row), row + 1, validRows);
+            if (judgement.Kind == TRowKind::Blank)
                 continue;
             dataRows = true;
-            if (QStringView(text).trimmed().size() <= kTemplateColumnCount - 1)
-                continue;
-            const qsizetype before = errors.Lines.size();
-            // A valid row keeps its text, trimmed in place rather than copied.
-            aValidator.validateRow(std::move(text), sheet.Title, row + 1, errors, validRows);
-            if (errors.Lines.size() != before)
+            if (judgement.Kind == TRowKind::Error) {
+                aValidator.addRowError(judgement.Message, sheet.Title, errors);
                 ++file.InvalidRows;
+            }
             dropped.clear();
         }
     }
@@ -139,11 +98,16 @@ TFileCheck checkWorkbook(const TXWorkBook& aBook, int aStatus, const QString& aP
     return file;
 }
 
-TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator, const TXReadLimits& aLimits,
-                          bool aKeepValidRows)
+TFileCheck checkSheetFile(const QString& aPath, const TSheetValidator& aValidator,
+                          const TXReadLimits& aLimits, bool aKeepValidRows)
 {
     TXWorkBook book;
     TXReadReport report;
+    // Rows are checked as they are read; a sheet whose rows do not come in
+    // order is read whole and checked afterwards.
+    TSheetRowCheck rows(aValidator, aKeepValidRows);
+    if (const std::optional<int> status = streamWorkbook(book, aPath, rows, aLimits, &report))
+        return rows.finish(book, *status, aPath, report);
     const int status = loadWorkbook(book, aPath, aLimits, &report);
     return checkWorkbook(book, status, aPath, aValidator, report, aKeepValidRows);
 }

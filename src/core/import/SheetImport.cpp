@@ -4,14 +4,14 @@
 #include "database/Statements.h"
 #include "files/Backups.h"
 #include "files/DataFolder.h"
-#include "platform/SafeWrite.h"
-#include "platform/VersionInfo.h"
 #include "files/SettingsFile.h"
 #include "import/ImportMerge.h"
 #include "import/ImportMessages.h"
 #include "import/ImportState.h"
 #include "import/ImportTexts.h"
 #include "platform/Clock.h"
+#include "platform/SafeWrite.h"
+#include "platform/VersionInfo.h"
 #include "text/DiagnosticHeader.h"
 #include "text/LocalizedText.h"
 
@@ -168,13 +168,19 @@ TImportResult importSheets(const QStringList& aFiles, const TImportContext& aCon
         result.Outcome = TImportOutcome::Stopped;
         return result;
     }
+    for (const TFileCheck& file : check.Files) {
+        result.InvalidRows += file.InvalidRows;
+        result.UnreadableFiles += file.Unreadable ? 1 : 0;
+        result.MismatchedFiles += !file.Unreadable && file.HeaderErrors > 0 ? 1 : 0;
+    }
     bool clearAllConfirmed = false;
     if (needsClearAllConfirmation(check, stateOf(aContext), result, clearAllConfirmed)) {
         result.Outcome = TImportOutcome::ClearAllRequested;
         return result;
     }
 
-    result.Report.append(diagnosticHeader(localNow()) + localizeText(importtext::kListOfErrors, check.Language));
+    result.Report.append(diagnosticHeader(localNow())
+                         + localizeText(importtext::kListOfErrors, check.Language));
     result.Report += reportLines(check);
     const QStringList rows = validRowsOf(check);
     if (check.HeaderErrorCount > 0) {
@@ -225,9 +231,14 @@ QString saveImportReport(const QStringList& aReport)
 {
     if (aReport.size() <= 2)
         return {};
-    const QString path = tempFile(QString::fromLatin1(kReportFile));
+    // Sheet values are the organisation's: the report is the account's alone.
+    const QString path = reportFile();
+    if (path.isEmpty())
+        return {};
     const QStringList lines = aReport + QStringList{QStringLiteral("\r\n——————————"), vendorWebsiteHost()};
-    return writeFileSafely(path, lines.join(QStringLiteral("\r\n")).toUtf8()) ? path : QString();
+    return writeFileSafely(path, lines.join(QStringLiteral("\r\n")).toUtf8(), TFileAccess::Private)
+               ? path
+               : QString();
 }
 
 TImportCompletion importCompletion(const TImportResult& aResult)
@@ -252,12 +263,9 @@ TImportCompletion importCompletion(const TImportResult& aResult)
         completion.BannerKind = TImportNotice::Error;
         completion.Message = importtext::kNoValidRows;
         return completion;
-    case TImportOutcome::Stopped:
-        completion.Refresh = false;
-        return completion;
+    case TImportOutcome::Stopped: completion.Refresh = false; return completion;
     case TImportOutcome::Imported:
-    case TImportOutcome::HeaderErrors:
-        break;
+    case TImportOutcome::HeaderErrors: break;
     }
     if (aResult.RecordCount > 0 && aResult.OperatorCount == 0) {
         completion.BannerKind = TImportNotice::Error;

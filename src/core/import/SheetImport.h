@@ -39,6 +39,10 @@ struct TImportResult {
     int Deleted = 0, Updated = 0, Added = 0;
     qint64 RecordCount = 0;    // rows of u afterwards
     qint64 OperatorCount = 0;  // rows of u with ty 2 afterwards
+    // What the checks found, for those who tell it without the report.
+    int InvalidRows = 0;       // rows left out for their errors
+    int UnreadableFiles = 0;   // files that could not be read as workbooks
+    int MismatchedFiles = 0;   // readable files whose header does not match
     TDbStatus Database;        // the failing statement with DatabaseFailed
 };
 

@@ -56,8 +56,7 @@ constexpr THeaderRow kHeaders[kTemplateColumnCount] = {
 const QString kSeparator = QString(QChar(kFieldSeparator));
 
 // Calls aTest with every code point of aText; false as soon as one fails.
-template <class Test>
-bool allCodePoints(QStringView aText, Test aTest)
+template <class Test> bool allCodePoints(QStringView aText, Test aTest)
 {
     for (qsizetype i = 0; i < aText.size(); ++i) {
         char32_t code = aText[i].unicode();
@@ -82,7 +81,8 @@ bool isPhoneText(QStringView aText)
 {
     for (const QChar c : aText) {
         const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u' ' || u == u'(' || u == u')' || u == u',' || u == u'+' || u == u'-'))
+        if (!((u >= u'0' && u <= u'9') || u == u' ' || u == u'(' || u == u')' || u == u',' || u == u'+'
+              || u == u'-'))
             return false;
     }
     return true;
@@ -102,7 +102,8 @@ bool isEmailText(QStringView aText)
             return false;
     }
     if (!allCodePoints(aText, [](char32_t aCode) {
-            return aCode == U'@' || aCode == U'_' || aCode == U'-' || aCode == U'.' || QChar::isLetterOrNumber(aCode);
+            return aCode == U'@' || aCode == U'_' || aCode == U'-' || aCode == U'.'
+                   || QChar::isLetterOrNumber(aCode);
         }))
         return false;
     if (aText.count(QLatin1Char('@')) != 1)
@@ -373,52 +374,81 @@ int TSheetValidator::checkRules(const QString& aRowText) const
     const std::array<QStringView, kTemplateColumnCount> fields = splitFields(aRowText);
 
     const QStringView first = fields[tcFirstName];
-    if (first.isEmpty()) return rrFirstNameEmpty;
-    if (first.size() > kNameLimit) return rrFirstNameLong;
-    if (!isNameText(first)) return rrFirstNameChars;
+    if (first.isEmpty())
+        return rrFirstNameEmpty;
+    if (first.size() > kNameLimit)
+        return rrFirstNameLong;
+    if (!isNameText(first))
+        return rrFirstNameChars;
     const QStringView middle = fields[tcMiddleName];
     if (!middle.isEmpty()) {
-        if (middle.size() > kNameLimit) return rrMiddleNameLong;
-        if (!isNameText(middle)) return rrMiddleNameChars;
+        if (middle.size() > kNameLimit)
+            return rrMiddleNameLong;
+        if (!isNameText(middle))
+            return rrMiddleNameChars;
     }
     const QStringView last = fields[tcLastName];
-    if (last.isEmpty()) return rrLastNameEmpty;
-    if (last.size() > kNameLimit) return rrLastNameLong;
-    if (!isNameText(last)) return rrLastNameChars;
-    if (fields[tcPosition].isEmpty()) return rrPositionEmpty;
-    if (fields[tcPosition].size() > kTextLimit) return rrPositionLong;
-    const int phoneCodes[] = {rrWorkPhone1Chars, rrWorkPhone2Chars, rrFaxChars, rrMobile1Chars, rrMobile2Chars};
+    if (last.isEmpty())
+        return rrLastNameEmpty;
+    if (last.size() > kNameLimit)
+        return rrLastNameLong;
+    if (!isNameText(last))
+        return rrLastNameChars;
+    if (fields[tcPosition].isEmpty())
+        return rrPositionEmpty;
+    if (fields[tcPosition].size() > kTextLimit)
+        return rrPositionLong;
+    const int phoneCodes[] = {rrWorkPhone1Chars, rrWorkPhone2Chars, rrFaxChars, rrMobile1Chars,
+                              rrMobile2Chars};
     for (int i = 0; i < 5; ++i)
         if (const int rule = phoneRule(fields[tcWorkPhone1 + i], phoneCodes[i]))
             return rule;
     const QStringView email = fields[tcEmail];
     if (!email.isEmpty()) {
-        if (email.size() > kEmailLimit) return rrEmailLong;
-        if (!email.contains(QLatin1Char('@'))) return rrEmailIncomplete;
-        if (!isEmailText(email)) return rrEmailInvalid;
+        if (email.size() > kEmailLimit)
+            return rrEmailLong;
+        if (!email.contains(QLatin1Char('@')))
+            return rrEmailIncomplete;
+        if (!isEmailText(email))
+            return rrEmailInvalid;
     }
-    if (fields[tcDivision].isEmpty()) return rrDivisionEmpty;
-    if (fields[tcDivision].size() > kTextLimit) return rrDivisionLong;
-    if (fields[tcLocation].isEmpty()) return rrLocationEmpty;
-    if (fields[tcLocation].size() > kTextLimit) return rrLocationLong;
+    if (fields[tcDivision].isEmpty())
+        return rrDivisionEmpty;
+    if (fields[tcDivision].size() > kTextLimit)
+        return rrDivisionLong;
+    if (fields[tcLocation].isEmpty())
+        return rrLocationEmpty;
+    if (fields[tcLocation].size() > kTextLimit)
+        return rrLocationLong;
 
-    if (fields[tcHireDate].isEmpty()) return rrHireDateEmpty;
+    if (fields[tcHireDate].isEmpty())
+        return rrHireDateEmpty;
     TDateParts hired, born;
-    if (!isoDate(fields[tcHireDate], hired)) return rrHireDateInvalid;
-    if (hired > FToday) return rrHireDateFuture;
-    if (wholeYearsBetween(hired, FToday) > 100) return rrHireDateOld;
-    if (fields[tcBirthDate].isEmpty()) return rrBirthDateEmpty;
-    if (!isoDate(fields[tcBirthDate], born)) return rrBirthDateInvalid;
-    if (hired < born) return rrHireBeforeBirth;
-    if (wholeYearsBetween(born, hired) <= 13) return rrHiredTooYoung;
-    if (wholeYearsBetween(born, FToday) > 100) return rrBirthDateOld;
+    if (!isoDate(fields[tcHireDate], hired))
+        return rrHireDateInvalid;
+    if (hired > FToday)
+        return rrHireDateFuture;
+    if (wholeYearsBetween(hired, FToday) > 100)
+        return rrHireDateOld;
+    if (fields[tcBirthDate].isEmpty())
+        return rrBirthDateEmpty;
+    if (!isoDate(fields[tcBirthDate], born))
+        return rrBirthDateInvalid;
+    if (hired < born)
+        return rrHireBeforeBirth;
+    if (wholeYearsBetween(born, hired) <= 13)
+        return rrHiredTooYoung;
+    if (wholeYearsBetween(born, FToday) > 100)
+        return rrBirthDateOld;
     return rrValid;
 }
 
 QString TSheetValidator::ruleMessage(int aRule, const QStringList& aFields, int aRowNumber) const
 {
     using namespace importtext;
-    auto field = [&](int aColumn) { return aColumn < aFields.size() ? aFields[aColumn].trimmed() : QString(); };
+    auto field = [&](int aColumn) {
+        return aColumn < aFields.size() ? aFields[aColumn].trimmed() : QString();
+    };
     const QString row = QString::number(aRowNumber);
     auto message = [&](const QString& aText) { return fillBare(localized(aText), row); };
     switch (aRule) {
@@ -429,12 +459,17 @@ QString TSheetValidator::ruleMessage(int aRule, const QStringList& aFields, int 
     case rrLocationEmpty: return message(kLocationMissing);
     case rrHireDateEmpty: return message(kHireDateMissing);
     case rrBirthDateEmpty: return message(kBirthDateMissing);
-    case rrFirstNameLong: case rrMiddleNameLong: case rrLastNameLong:
-        return message(kTooLong) + overLimit(kNameLimit);
-    case rrPositionLong: case rrDivisionLong: case rrLocationLong:
-        return message(kTooLong) + overLimit(kTextLimit);
-    case rrWorkPhone1Long: case rrWorkPhone2Long: case rrFaxLong: case rrMobile1Long: case rrMobile2Long:
-        return message(kTooLong) + overLimit(kPhoneLimit);
+    case rrFirstNameLong:
+    case rrMiddleNameLong:
+    case rrLastNameLong: return message(kTooLong) + overLimit(kNameLimit);
+    case rrPositionLong:
+    case rrDivisionLong:
+    case rrLocationLong: return message(kTooLong) + overLimit(kTextLimit);
+    case rrWorkPhone1Long:
+    case rrWorkPhone2Long:
+    case rrFaxLong:
+    case rrMobile1Long:
+    case rrMobile2Long: return message(kTooLong) + overLimit(kPhoneLimit);
     case rrEmailLong: return message(kTooLong) + overLimit(kEmailLimit);
     case rrFirstNameChars: return message(kInvalidFirstName) + field(tcFirstName);
     case rrMiddleNameChars: return message(kInvalidMiddleName) + field(tcMiddleName);
@@ -446,11 +481,13 @@ QString TSheetValidator::ruleMessage(int aRule, const QStringList& aFields, int 
     case rrMobile2Chars: return message(kBadMobile2) + field(tcMobile2);
     case rrEmailInvalid: return message(kInvalidEmail) + field(tcEmail);
     case rrEmailIncomplete: return message(kIncompleteEmail) + field(tcEmail);
-    case rrHireDateInvalid: case rrHireDateFuture: case rrHireDateOld:
-        return message(kBadHireDate) + field(tcHireDate);
-    case rrBirthDateInvalid: case rrBirthDateOld:
-        return message(kBadBirthDate) + field(tcBirthDate);
-    case rrHireBeforeBirth: case rrHiredTooYoung: {
+    case rrHireDateInvalid:
+    case rrHireDateFuture:
+    case rrHireDateOld: return message(kBadHireDate) + field(tcHireDate);
+    case rrBirthDateInvalid:
+    case rrBirthDateOld: return message(kBadBirthDate) + field(tcBirthDate);
+    case rrHireBeforeBirth:
+    case rrHiredTooYoung: {
         const QString sentence = localized(aRule == rrHireBeforeBirth ? kHireBeforeBirth : kHiredTooYoung);
         return QStringLiteral(" [") + row + QStringLiteral("] ") + QLocale(FRules.Language).toLower(sentence);
     }
@@ -461,23 +498,32 @@ QString TSheetValidator::ruleMessage(int aRule, const QStringList& aFields, int 
 void TSheetValidator::validateRow(QString aRowText, const QString& aSheetTitle, int aRowNumber,
                                   TRowErrors& aErrors, QStringList& aValidRows) const
 {
-    QString message;
-    if (aRowText.count(QChar(kFieldSeparator)) != kTemplateColumnCount - 1) {
-        message = fillBare(localized(importtext::kWrongValueCount), QString::number(aRowNumber));
-    } else {
-        const int rule = checkRules(aRowText);
-        if (rule == rrValid) {
-            aValidRows.append(std::move(aRowText).trimmed());
-            return;
-        }
-        message = ruleMessage(rule, aRowText.split(QChar(kFieldSeparator)), aRowNumber);
+    const QString message = rowError(std::move(aRowText), aRowNumber, aValidRows);
+    if (!message.isNull())
+        addRowError(message, aSheetTitle, aErrors);
+}
+
+QString TSheetValidator::rowError(QString aRowText, int aRowNumber, QStringList& aValidRows) const
+{
+    if (aRowText.count(QChar(kFieldSeparator)) != kTemplateColumnCount - 1)
+        return fillBare(localized(importtext::kWrongValueCount), QString::number(aRowNumber));
+    const int rule = checkRules(aRowText);
+    if (rule == rrValid) {
+        aValidRows.append(std::move(aRowText).trimmed());
+        return {};
     }
+    return ruleMessage(rule, aRowText.split(QChar(kFieldSeparator)), aRowNumber);
+}
+
+void TSheetValidator::addRowError(const QString& aMessage, const QString& aSheetTitle,
+                                  TRowErrors& aErrors) const
+{
     if (!aErrors.HasLastSheet || aErrors.LastSheet != aSheetTitle) {
         aErrors.Lines.append(fillBare(localized(importtext::kSheet), aSheetTitle));
         aErrors.LastSheet = aSheetTitle;
         aErrors.HasLastSheet = true;
     }
-    aErrors.Lines.append(QString::number(aErrors.Lines.size()) + message);
+    aErrors.Lines.append(QString::number(aErrors.Lines.size()) + aMessage);
 }
 
 } // namespace qv

@@ -12,8 +12,21 @@ namespace qv {
 
 // The fifteen columns of the staff sheet, in this order (column A is 0).
 enum TTemplateColumn {
-    tcFirstName, tcMiddleName, tcLastName, tcPosition, tcWorkPhone1, tcWorkPhone2, tcFax,
-    tcMobile1, tcMobile2, tcEmail, tcDivision, tcLocation, tcHireDate, tcBirthDate, tcStatus,
+    tcFirstName,
+    tcMiddleName,
+    tcLastName,
+    tcPosition,
+    tcWorkPhone1,
+    tcWorkPhone2,
+    tcFax,
+    tcMobile1,
+    tcMobile2,
+    tcEmail,
+    tcDivision,
+    tcLocation,
+    tcHireDate,
+    tcBirthDate,
+    tcStatus,
     kTemplateColumnCount
 };
 
@@ -29,29 +42,50 @@ QString templateLink(const QString& aLanguage);
 // Field-level results of the row rules (0 = valid).
 enum TRowRule {
     rrValid = 0,
-    rrFirstNameEmpty = 1000, rrFirstNameLong = 1001, rrFirstNameChars = 1002,
-    rrMiddleNameLong = 1010, rrMiddleNameChars = 1011,
-    rrLastNameEmpty = 1020, rrLastNameLong = 1021, rrLastNameChars = 1022,
-    rrPositionEmpty = 1030, rrPositionLong = 1031,
-    rrWorkPhone1Chars = 1040, rrWorkPhone1Long = 1041,
-    rrWorkPhone2Chars = 1050, rrWorkPhone2Long = 1051,
-    rrFaxChars = 1060, rrFaxLong = 1061,
-    rrMobile1Chars = 1070, rrMobile1Long = 1071,
-    rrMobile2Chars = 1080, rrMobile2Long = 1081,
-    rrEmailLong = 1090, rrEmailInvalid = 1091, rrEmailIncomplete = 1092,
-    rrDivisionEmpty = 1100, rrDivisionLong = 1101,
-    rrLocationEmpty = 1110, rrLocationLong = 1111,
-    rrHireDateEmpty = 1120, rrHireDateInvalid = 1122, rrHireDateFuture = 1123, rrHireDateOld = 1124,
-    rrBirthDateEmpty = 1130, rrBirthDateInvalid = 1132, rrHireBeforeBirth = 1133, rrHiredTooYoung = 1134,
+    rrFirstNameEmpty = 1000,
+    rrFirstNameLong = 1001,
+    rrFirstNameChars = 1002,
+    rrMiddleNameLong = 1010,
+    rrMiddleNameChars = 1011,
+    rrLastNameEmpty = 1020,
+    rrLastNameLong = 1021,
+    rrLastNameChars = 1022,
+    rrPositionEmpty = 1030,
+    rrPositionLong = 1031,
+    rrWorkPhone1Chars = 1040,
+    rrWorkPhone1Long = 1041,
+    rrWorkPhone2Chars = 1050,
+    rrWorkPhone2Long = 1051,
+    rrFaxChars = 1060,
+    rrFaxLong = 1061,
+    rrMobile1Chars = 1070,
+    rrMobile1Long = 1071,
+    rrMobile2Chars = 1080,
+    rrMobile2Long = 1081,
+    rrEmailLong = 1090,
+    rrEmailInvalid = 1091,
+    rrEmailIncomplete = 1092,
+    rrDivisionEmpty = 1100,
+    rrDivisionLong = 1101,
+    rrLocationEmpty = 1110,
+    rrLocationLong = 1111,
+    rrHireDateEmpty = 1120,
+    rrHireDateInvalid = 1122,
+    rrHireDateFuture = 1123,
+    rrHireDateOld = 1124,
+    rrBirthDateEmpty = 1130,
+    rrBirthDateInvalid = 1132,
+    rrHireBeforeBirth = 1133,
+    rrHiredTooYoung = 1134,
     rrBirthDateOld = 1135,
 };
 
 // What the reading and checking of sheets depends on besides the sheet.
 struct TSheetRules {
-    QString Language;                      // header texts and messages; empty: the current language
-    QString DateOrder;                     // order of dates written as text; empty: the user's locale
+    QString Language;                         // header texts and messages; empty: the current language
+    QString DateOrder;                        // order of dates written as text; empty: the user's locale
     QLocale NumberLocale = QLocale::system(); // numbers written as text
-    QDate Today;                           // empty: today
+    QDate Today;                              // empty: today
 
     // The same rules with every empty value filled in.
     TSheetRules resolved() const;
@@ -84,6 +118,11 @@ public:
     // A row text handed over (moved in) is trimmed where it lies.
     void validateRow(QString aRowText, const QString& aSheetTitle, int aRowNumber, TRowErrors& aErrors,
                      QStringList& aValidRows) const;
+    // The two halves of validateRow: the error message of a row (a null text
+    // when the row is valid, which then goes to aValidRows trimmed), and the
+    // numbered error line, after a line naming the sheet when it changed.
+    QString rowError(QString aRowText, int aRowNumber, QStringList& aValidRows) const;
+    void addRowError(const QString& aMessage, const QString& aSheetTitle, TRowErrors& aErrors) const;
     // The message of a rule result for a row, without the leading count.
     QString ruleMessage(int aRule, const QStringList& aFields, int aRowNumber) const;
 

@@ -1,18 +1,21 @@
 #include "import/XLSXPackage.h"
 
-#include "platform/SafeRead.h"
 #include "import/XMLReader.h"
 #include "import/XMLText.h"
 #include "import/XZipArchive.h"
+#include "platform/SafeRead.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -20,7 +23,14 @@ namespace qv {
 namespace {
 
 // Part kinds of the content-type table.
-enum : int { kWorksheet = 0, kStyles = 1, kWorkbook = 2, kRelationships = 3, kSharedStrings = 4, kUnknownKind = 255 };
+enum : int {
+    kWorksheet = 0,
+    kStyles = 1,
+    kWorkbook = 2,
+    kRelationships = 3,
+    kSharedStrings = 4,
+    kUnknownKind = 255
+};
 
 struct TXContentRow {
     int Kind;
@@ -83,6 +93,69 @@ struct TXReadAbort {
     qint64 Value = 0;
 };
 
+// A sheet read row by row came back to a row already handed over.
+struct TXRowsNotInOrder {};
+
+// What a sheet read row by row keeps of its rows for the merged ranges at
+// its end: the columns each row used, so that a range counts the cells it
+// makes exactly as a sheet holding every cell would.
+class TXUsedColumns {
+public:
+    void clear()
+    {
+        FColumns.clear();
+        FStart.clear();
+        FTouched.clear();
+    }
+    // The cells of aRow, the rows in ascending order.
+    template <class Columns> void addRow(int aRow, const Columns& aColumns)
+    {
+        while (FStart.size() <= size_t(aRow))
+            FStart.push_back(quint32(FColumns.size()));
+        for (const int column : aColumns) {
+            if (column > 0xFFFF)
+                throw TXRowsNotInOrder(); // beyond what this index holds: the sheet is read whole
+            FColumns.push_back(quint16(column));
+        }
+        FStart.push_back(quint32(FColumns.size()));
+    }
+    // Marks (aCol, aRow) merged; true when the position held no cell yet.
+    bool markMerged(int aCol, int aRow)
+    {
+        auto [entry, added] = FTouched.try_emplace(aRow);
+        TTouched& touched = entry->second;
+        if (added && size_t(aRow) + 1 < FStart.size())
+            touched.Used.assign(FColumns.begin() + FStart[size_t(aRow)],
+                                FColumns.begin() + FStart[size_t(aRow) + 1]);
+        if (aCol < 16)
+            touched.Mask |= quint16(1u << aCol);
+        const auto place = std::lower_bound(touched.Used.begin(), touched.Used.end(), aCol);
+        if (place != touched.Used.end() && *place == aCol)
+            return false;
+        touched.Used.insert(place, quint16(aCol));
+        return true;
+    }
+    // The touched rows with merged columns below 16, by row.
+    std::vector<std::pair<int, quint16>> mergedRows() const
+    {
+        std::vector<std::pair<int, quint16>> rows;
+        for (const auto& [row, touched] : FTouched)
+            if (touched.Mask != 0)
+                rows.emplace_back(row, touched.Mask);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+private:
+    struct TTouched {
+        std::vector<quint16> Used; // ordered
+        quint16 Mask = 0;
+    };
+    std::vector<quint16> FColumns;
+    std::vector<quint32> FStart; // row r's columns lie in [FStart[r], FStart[r + 1])
+    std::unordered_map<int, TTouched> FTouched;
+};
+
 std::string entryNameOf(const std::string& aPartName)
 {
     return !aPartName.empty() && aPartName.front() == '/' ? aPartName.substr(1) : aPartName;
@@ -118,7 +191,8 @@ std::string resolveTarget(const std::string& aRelsEntry, const std::string& aTar
 
 std::string lowerCase(std::string aText)
 {
-    std::transform(aText.begin(), aText.end(), aText.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(aText.begin(), aText.end(), aText.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return aText;
 }
 
@@ -143,8 +217,10 @@ public:
     // Parts run to megabytes: larger reads cost fewer calls into the inflater.
     static constexpr int kReadLength = 64 << 10;
 
-    TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits, TXReadReport& aReport)
-        : FBook(aBook), FZip(aZip), FLimits(aLimits), FReport(aReport), FShortcutCells(!aLimits.TagByTagCells)
+    TXPackageReader(TXWorkBook& aBook, TXZipArchive& aZip, const TXReadLimits& aLimits, TXReadReport& aReport,
+                    IXRowSink* aSink = nullptr)
+        : FBook(aBook), FZip(aZip), FLimits(aLimits), FReport(aReport),
+          FShortcutCells(!aLimits.TagByTagCells), FSink(aSink)
     {
         FReader.setMaxBufferLength(kReadLength);
         FReader.setMaxTokenBytes(aLimits.MaxTokenBytes);
@@ -153,8 +229,7 @@ public:
     int run();
 
 private:
-    template <class Handler>
-    bool readPart(const std::string& aEntry, Handler&& aHandler);
+    template <class Handler> bool readPart(const std::string& aEntry, Handler&& aHandler);
 
     void readContentTypes();
     void addFallbackRelationParts();
@@ -166,6 +241,7 @@ private:
     void readColumns(TXSheet& aSheet);
     void readSheetData(TXSheet& aSheet);
     void readMergedCells(TXSheet& aSheet);
+    void rowDone(TXSheet& aSheet, long long aRow, qsizetype aTextMark);
     const std::string& cellText();
     TXTextSpan storeText(std::string_view aText);
     template <class TextOf>
@@ -183,25 +259,29 @@ private:
     TXReadLimits FLimits;
     TXReadReport& FReport;
     bool FShortcutCells;
+    IXRowSink* FSink;        // set: rows are handed over and freed as they are read
+    TXUsedColumns FUsed;     // of the sheet being read row by row
+    long long FLastRow = -1; // the row handed over last in that sheet
+    bool FSheetDataSeen = false;
+    qint64 FTextFreed = 0; // units of row texts freed again: they count against the budget all the same
     TXMLReader FReader;
     std::vector<TXItem> FItems;
     std::vector<TXRelations> FWorkbookRelations;
     std::string FWorkbookRelsEntry;
     bool FHaveWorkbookRelations = false;
     std::vector<TXTextSpan> FSharedStrings; // decoded once, shared by every cell that uses them
-    std::string FText; // the text being gathered, kept to reuse its memory
+    std::string FText;                      // the text being gathered, kept to reuse its memory
     qsizetype FCells = 0;
-    qint64 FInflated = 0;   // over every part read so far
-    qint64 FVisits = 0;     // cells read or marked merged
-    qint64 FGridRows = 0;   // rows made over all sheets
+    qint64 FInflated = 0;                         // over every part read so far
+    qint64 FVisits = 0;                           // cells read or marked merged
+    qint64 FGridRows = 0;                         // rows made over all sheets
     std::unordered_set<std::string> FReadEntries; // lower-case: each part is read once
 };
 
 // Streams one archive entry through the tag reader. False when the part is
 // not the XML it should be (aHandler found no root element); a missing,
 // damaged or oversized entry aborts the whole read.
-template <class Handler>
-bool TXPackageReader::readPart(const std::string& aEntry, Handler&& aHandler)
+template <class Handler> bool TXPackageReader::readPart(const std::string& aEntry, Handler&& aHandler)
 {
     std::unique_ptr<TXZipEntry> entry = FZip.openEntry(aEntry, FLimits.MaxInflatedBytes - FInflated);
     if (!entry)
@@ -245,7 +325,8 @@ void TXPackageReader::readContentTypes()
 // Packages that declare their relationship parts only by extension.
 void TXPackageReader::addFallbackRelationParts()
 {
-    if (std::any_of(FItems.begin(), FItems.end(), [](const TXItem& aItem) { return aItem.ftype == kRelationships; }))
+    if (std::any_of(FItems.begin(), FItems.end(),
+                    [](const TXItem& aItem) { return aItem.ftype == kRelationships; }))
         return;
     std::vector<std::string> candidates{"_rels/.rels", "xl/_rels/workbook.xml.rels"};
     for (const TXItem& item : FItems) {
@@ -258,7 +339,8 @@ void TXPackageReader::addFallbackRelationParts()
     }
     for (const std::string& candidate : candidates) {
         const std::string part = "/" + candidate;
-        const bool listed = std::any_of(FItems.begin(), FItems.end(), [&](const TXItem& aItem) { return aItem.original == part; });
+        const bool listed = std::any_of(FItems.begin(), FItems.end(),
+                                        [&](const TXItem& aItem) { return aItem.original == part; });
         if (!listed && FZip.contains(candidate))
             FItems.push_back({part, part, kRelationships});
     }
@@ -289,7 +371,8 @@ bool TXPackageReader::readRelations(const TXItem& aItem)
     });
     if (!parsed)
         return false;
-    if (std::none_of(relations.begin(), relations.end(), [](const TXRelations& aRelation) { return aRelation.ftype <= kWorkbook; }))
+    if (std::none_of(relations.begin(), relations.end(),
+                     [](const TXRelations& aRelation) { return aRelation.ftype <= kWorkbook; }))
         return true;
     // Worksheet targets found through an index of the listed parts, by the
     // entry each target resolves to (no scan of the parts per relationship).
@@ -417,7 +500,7 @@ void TXPackageReader::visitCell()
 
 void TXPackageReader::checkText()
 {
-    if (FBook.Texts.size() > FLimits.MaxTextChars)
+    if (FBook.Texts.size() + FTextFreed > FLimits.MaxTextChars)
         stop(TXLimit::TextChars, FLimits.MaxTextChars);
 }
 
@@ -482,6 +565,9 @@ TXTextSpan TXPackageReader::storeText(std::string_view aText)
 
 void TXPackageReader::readSheetData(TXSheet& aSheet)
 {
+    // A second sheetData goes back to rows already handed over.
+    if (FSink && std::exchange(FSheetDataSeen, true))
+        throw TXRowsNotInOrder();
     growRows(aSheet, 1);
     long long row = 0;
     long long lastRowWithData = 0;
@@ -499,6 +585,9 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
         } else if (row >= FLimits.MaxRows) {
             throw TXReadAbort(); // a row after the last one a sheet can have
         }
+        if (FSink && row <= FLastRow)
+            throw TXRowsNotInOrder();
+        const qsizetype textMark = FBook.Texts.size();
         while (!closedRow) {
             if (FShortcutCells && !FReader.isEnd("row") && FReader.takeSimpleCell(simple)) {
                 takeCell(aSheet, row, state, simple.Ref, simple.HasType, simple.Type,
@@ -513,7 +602,8 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
             const TXAttributes& attributes = FReader.Attributes();
             const int typeIndex = attributes.indexOf("t");
             takeCell(aSheet, row, state, attributes.value("r"), typeIndex >= 0,
-                     typeIndex >= 0 ? attributes.value(typeIndex) : std::string_view(), [&]() -> std::string_view {
+                     typeIndex >= 0 ? attributes.value(typeIndex) : std::string_view(),
+                     [&]() -> std::string_view {
                          if (closedCell) {
                              FText.clear();
                              return FText;
@@ -524,12 +614,44 @@ void TXPackageReader::readSheetData(TXSheet& aSheet)
         widest = std::max(widest, state.Widest);
         if (state.HasData)
             lastRowWithData = row;
+        if (FSink)
+            rowDone(aSheet, row, textMark);
         ++row;
         // The row after the last one is not made (row 1 048 576 is legal).
         growRows(aSheet, std::min<long long>(row + 1, FLimits.MaxRows));
     }
     aSheet.setColCount(widest);
     aSheet.setRowCount(int(lastRowWithData + 1));
+}
+
+// A row read row by row is complete: the sink takes it, then its cells and
+// texts are freed (the header row's stay for the sheet's end).
+void TXPackageReader::rowDone(TXSheet& aSheet, long long aRow, qsizetype aTextMark)
+{
+    const int row = int(aRow);
+    FLastRow = aRow;
+    std::array<int, 32> few{};
+    std::vector<int> columns;
+    qsizetype count = 0;
+    aSheet.forEachUsedCell(row, [&](const TXCell& aCell) {
+        if (count < qsizetype(few.size()))
+            few[size_t(count)] = aCell.Col();
+        else
+            columns.push_back(aCell.Col());
+        ++count;
+    });
+    if (count <= qsizetype(few.size())) {
+        FUsed.addRow(row, std::span<const int>(few.data(), size_t(count)));
+    } else {
+        columns.insert(columns.begin(), few.begin(), few.end());
+        FUsed.addRow(row, columns);
+    }
+    FSink->rowRead(aSheet, row);
+    if (row == 0)
+        return;
+    aSheet.releaseRow(row);
+    FTextFreed += FBook.Texts.size() - aTextMark;
+    FBook.Texts.truncate(aTextMark);
 }
 
 // One cell of the row: its reference and type are used before aTextOf reads
@@ -550,8 +672,8 @@ void TXPackageReader::takeCell(TXSheet& aSheet, long long aRow, TXRowState& aSta
     TXCell* cell = cellAt(aSheet, aState.Column, int(aRow));
     const std::string_view text = aTextOf();
     long long index = -1;
-    const bool sharedText = shared && parseInteger(text, index) && index >= 0
-                            && index < qsizetype(FSharedStrings.size());
+    const bool sharedText =
+        shared && parseInteger(text, index) && index >= 0 && index < qsizetype(FSharedStrings.size());
     if (cell) {
         if (!typed)
             cell->CellType = XCommon;
@@ -583,7 +705,8 @@ void TXPackageReader::readMergedCells(TXSheet& aSheet)
         if (colon == std::string_view::npos)
             continue;
         int col1 = 0, row1 = 0, col2 = 0, row2 = 0;
-        if (!parseCellReference(ref.substr(0, colon), col1, row1) || !parseCellReference(ref.substr(colon + 1), col2, row2))
+        if (!parseCellReference(ref.substr(0, colon), col1, row1)
+            || !parseCellReference(ref.substr(colon + 1), col2, row2))
             continue;
         // Only the part inside the grid is marked.
         const int left = std::max(std::min(col1, col2), 0);
@@ -594,8 +717,14 @@ void TXPackageReader::readMergedCells(TXSheet& aSheet)
         for (int row = top; row <= bottom; ++row)
             for (int col = left; col <= right; ++col) {
                 visitCell();
-                if (TXCell* cell = cellAt(aSheet, col, row))
+                if (FSink) {
+                    // The rows are gone: the sink applies the ranges at the
+                    // sheet's end; a new cell counts as it would have.
+                    if (FUsed.markMerged(col, row) && ++FCells > FLimits.MaxCells)
+                        stop(TXLimit::Cells, FLimits.MaxCells);
+                } else if (TXCell* cell = cellAt(aSheet, col, row)) {
                     cell->IsMerged = true;
+                }
             }
     }
 }
@@ -603,6 +732,9 @@ void TXPackageReader::readMergedCells(TXSheet& aSheet)
 bool TXPackageReader::readWorksheet(const std::string& aEntry, const QString& aTitle)
 {
     TXSheet* sheet = FBook.Sheets.add(aTitle);
+    FUsed.clear();
+    FLastRow = -1;
+    FSheetDataSeen = false;
     bool data = false;
     bool cutShort = false;
     const bool parsed = readPart(aEntry, [&] {
@@ -628,6 +760,8 @@ bool TXPackageReader::readWorksheet(const std::string& aEntry, const QString& aT
         FReport.SheetsWithoutData.append(aTitle);
     if (cutShort)
         FReport.SheetsCutShort.append(aTitle);
+    if (FSink)
+        FSink->sheetRead(*sheet, FUsed.mergedRows());
     return parsed;
 }
 
@@ -636,7 +770,8 @@ int TXPackageReader::run()
     readContentTypes();
     addFallbackRelationParts();
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].ftype == kRelationships && FReadEntries.insert(lowerCase(entryNameOf(FItems[i].original))).second
+        if (FItems[i].ftype == kRelationships
+            && FReadEntries.insert(lowerCase(entryNameOf(FItems[i].original))).second
             && !readRelations(FItems[i]))
             return xlsRelationsError;
 
@@ -672,7 +807,10 @@ int TXPackageReader::run()
 
 } // namespace
 
-int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLimits, TXReadReport* aReport)
+namespace {
+
+std::optional<int> readPackage(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLimits,
+                               TXReadReport* aReport, IXRowSink* aSink)
 {
     TXReadReport report;
     TXReadReport& target = aReport ? *aReport : report;
@@ -682,18 +820,41 @@ int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLim
     if (!zip.isOpen())
         return xlsArchiveError;
     try {
-        TXPackageReader reader(aBook, zip, aLimits, target);
+        TXPackageReader reader(aBook, zip, aLimits, target, aSink);
         return reader.run();
     } catch (const TXReadAbort& abort) {
         target.Limit = abort.Limit;
         target.LimitValue = abort.Value;
         return xlsArchiveError;
+    } catch (const TXRowsNotInOrder&) {
+        target = {};
+        return std::nullopt;
     } catch (const std::bad_alloc&) {
         return xlsArchiveError;
     }
 }
 
-int loadWorkbook(TXWorkBook& aBook, const QString& aFileName, const TXReadLimits& aLimits, TXReadReport* aReport)
+} // namespace
+
+int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLimits, TXReadReport* aReport)
+{
+    return *readPackage(aBook, aDevice, aLimits, aReport, nullptr);
+}
+
+std::optional<int> streamWorkbook(TXWorkBook& aBook, const QString& aFileName, IXRowSink& aSink,
+                                  const TXReadLimits& aLimits, TXReadReport* aReport)
+{
+    if (aReport)
+        *aReport = {};
+    aBook.Sheets.setCount(0);
+    QFile file;
+    if (!openRegularFile(file, aFileName))
+        return xlsArchiveError;
+    return readPackage(aBook, &file, aLimits, aReport, &aSink);
+}
+
+int loadWorkbook(TXWorkBook& aBook, const QString& aFileName, const TXReadLimits& aLimits,
+                 TXReadReport* aReport)
 {
     if (aReport)
         *aReport = {};

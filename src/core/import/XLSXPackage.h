@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class QIODevice;
 
 namespace qv {
@@ -22,7 +26,7 @@ struct TXReadLimits {
     qint64 MaxCellVisits = 1 << 24;        // cells read or marked merged, new or not
     qint64 MaxGridRows = 1 << 22;          // rows made, over all sheets
     qsizetype MaxSharedStrings = 1 << 21;
-    int MaxRows = 1 << 20;                 // the largest grid a spreadsheet program makes
+    int MaxRows = 1 << 20; // the largest grid a spreadsheet program makes
     int MaxCols = 1 << 14;
     // Cells of the usual shapes are taken in one step; on, every cell goes
     // through the tag reader (the two readings give the same workbook).
@@ -58,11 +62,33 @@ enum TXLoadStatus {
     xlsRelationsError = 4, // a relationship part or a worksheet could not be parsed
 };
 
+// Takes the rows of a workbook as they are read, so that a reader need not
+// hold every cell at once. Rows come in the order of their sheets and, within
+// a sheet, of their row numbers; a row's cells are freed after rowRead (the
+// first row of a sheet, its header, stays).
+class IXRowSink {
+public:
+    virtual ~IXRowSink() = default;
+    // aRow of aSheet holds all its cells. The grid's size is not yet final.
+    virtual void rowRead(const TXSheet& aSheet, int aRow) = 0;
+    // aSheet's part has been read: its grid has its final size. aMerged holds
+    // the rows (inside the grid) that merged ranges touch, with a bit for
+    // every merged column below 16, set where a range covers it.
+    virtual void sheetRead(const TXSheet& aSheet, const std::vector<std::pair<int, quint16>>& aMerged) = 0;
+};
+
 // Clears aBook's sheets and reads the XLSX package into it: the worksheets in
 // the order of their relationship ids, each titled with its sheet name.
 int loadWorkbook(TXWorkBook& aBook, const QString& aFileName, const TXReadLimits& aLimits = {},
                  TXReadReport* aReport = nullptr);
 int loadWorkbook(TXWorkBook& aBook, QIODevice* aDevice, const TXReadLimits& aLimits = {},
                  TXReadReport* aReport = nullptr);
+
+// Reads the package as loadWorkbook does, with the same budgets, status and
+// report, handing every row to aSink and freeing its cells. No status when a
+// sheet's rows do not come in order (a row number again or going back, a
+// second sheetData): such a sheet can only be read whole with loadWorkbook.
+std::optional<int> streamWorkbook(TXWorkBook& aBook, const QString& aFileName, IXRowSink& aSink,
+                                  const TXReadLimits& aLimits = {}, TXReadReport* aReport = nullptr);
 
 } // namespace qv

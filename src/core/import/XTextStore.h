@@ -31,6 +31,13 @@ public:
     TXTextSpan addUtf8(std::string_view aText);
     QStringView text(TXTextSpan aSpan) const { return QStringView(FChars + aSpan.Start, aSpan.Size); }
     void clear();
+    // Drops every text added after the store held aSize units (their spans
+    // are no longer valid); the memory stays for the texts that follow.
+    void truncate(qsizetype aSize)
+    {
+        if (aSize >= 0 && aSize < FSize)
+            FSize = aSize;
+    }
     // UTF-16 units held.
     qsizetype size() const { return FSize; }
 

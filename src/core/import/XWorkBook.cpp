@@ -21,7 +21,10 @@ class TXPrefaultedBlocks : public std::pmr::memory_resource {
     {
         std::pmr::new_delete_resource()->deallocate(aBlock, aBytes, aAlignment);
     }
-    bool do_is_equal(const std::pmr::memory_resource& aOther) const noexcept override { return this == &aOther; }
+    bool do_is_equal(const std::pmr::memory_resource& aOther) const noexcept override
+    {
+        return this == &aOther;
+    }
 };
 
 } // namespace
@@ -44,8 +47,7 @@ void TXSheet::setRowCount(int aCount)
 namespace {
 
 // The first cell at or after column aCol.
-template <class Row>
-auto cellAtOrAfter(Row& aRow, int aCol)
+template <class Row> auto cellAtOrAfter(Row& aRow, int aCol)
 {
     return std::lower_bound(aRow.begin(), aRow.end(), aCol,
                             [](const TXCell& aCell, int aColumn) { return aCell.Col() < aColumn; });
@@ -75,8 +77,12 @@ TXCell* TXSheet::GetCell(int aCol, int aRow)
         return nullptr;
     TRow& row = FRows[size_t(aRow)];
     if (row.empty() || row.back().Col() < aCol) { // cells mostly come left to right
-        if (row.empty())
-            row.reserve(FRowSizeHint);
+        if (row.empty() && row.capacity() == 0) {
+            if (FSpareRow.capacity() > 0)
+                row.swap(FSpareRow);
+            else
+                row.reserve(FRowSizeHint);
+        }
         row.push_back(TXCell(this, aCol));
         ++FCellObjects;
         FRowSizeHint = row.size();
@@ -87,6 +93,17 @@ TXCell* TXSheet::GetCell(int aCol, int aRow)
         return &*place;
     ++FCellObjects;
     return &*row.insert(place, TXCell(this, aCol));
+}
+
+void TXSheet::releaseRow(int aRow)
+{
+    if (aRow < 0 || aRow >= RowCount())
+        return;
+    TRow& row = FRows[size_t(aRow)];
+    FCellObjects -= qsizetype(row.size());
+    row.clear();
+    if (row.capacity() > FSpareRow.capacity())
+        row.swap(FSpareRow);
 }
 
 const TXCell* TXSheet::findCell(int aCol, int aRow) const

@@ -70,11 +70,14 @@ public:
     // The cell when it has been used; no cell for an untouched position (an
     // empty cell that is not merged) or outside the grid.
     const TXCell* findCell(int aCol, int aRow) const;
+    // Frees the cells of a row that has been read and used: the next row
+    // started takes their block, so a sheet read row by row holds the cells
+    // of one row at a time. The row itself stays in the grid, empty.
+    void releaseRow(int aRow);
     // How many cell objects the sheet holds.
     qsizetype cellObjectCount() const { return FCellObjects; }
     // The cells of one row that have been used, ordered by column.
-    template <class Visit>
-    void forEachUsedCell(int aRow, Visit aVisit) const
+    template <class Visit> void forEachUsedCell(int aRow, Visit aVisit) const
     {
         if (aRow >= 0 && aRow < RowCount())
             for (const TXCell& cell : FRows[size_t(aRow)])
@@ -99,6 +102,7 @@ private:
     // much again as the cells themselves.
     std::pmr::monotonic_buffer_resource FCellMemory{kFirstCellBlock, cellBlocks()};
     std::pmr::vector<TRow> FRows{&FCellMemory};
+    TRow FSpareRow{&FCellMemory}; // the block of the row released last
 
     static constexpr size_t kFirstCellBlock = 16 << 10;
     // Where the blocks come from: mapped whole as they are taken.

@@ -56,4 +56,9 @@ TRoleDecision checkWebsite(const QString& aWebsiteAddress, const QString& aSid, 
     return roleOfStatus(client.status().text());
 }
 
+bool textEndInSight(int aScroll, int aPanelHeight, int aFooterHeight, int aTextBottom)
+{
+    return aScroll + aPanelHeight - aFooterHeight >= aTextBottom;
+}
+
 } // namespace qv

@@ -45,4 +45,11 @@ TRoleDecision roleOfStatus(const QString& aReply);
 // check before the second request.
 TRoleDecision checkWebsite(const QString& aWebsiteAddress, const QString& aSid, const TStopFlag& aStop);
 
+// The agreement's and the notices' buttons wake once the end of the text has
+// been in sight: its last line (aTextBottom, from the top of the scrolled
+// text) lies above the buttons' footer, which covers the panel's last
+// aFooterHeight pixels, at the scroll position aScroll. A text that fits at
+// once wakes them at once; keys or the wheel may bring the end in.
+bool textEndInSight(int aScroll, int aPanelHeight, int aFooterHeight, int aTextBottom);
+
 } // namespace qv

@@ -1,4 +1,5 @@
 #include "platform/AccountIdentity.h"
+#include "platform/SafeRead.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -13,9 +14,9 @@ namespace {
 QString readMachineId()
 {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        QFile file(QString::fromLatin1(path));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString id = QString::fromLatin1(file.readAll()).trimmed();
+        // 33 bytes: a longer or special file is not a machine identifier.
+        if (const std::optional<QByteArray> bytes = readRegularFile(QString::fromLatin1(path), 4096)) {
+            const QString id = QString::fromLatin1(*bytes).trimmed();
             if (!id.isEmpty())
                 return id;
         }
@@ -35,8 +36,8 @@ QString accountSid(const TAccountIdentity& aAccount)
 {
     if (aAccount.MachineId.isEmpty())
         return {};
-    const QByteArray digest = QCryptographicHash::hash(
-        "quorvista-account:" + aAccount.MachineId.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash("quorvista-account:" + aAccount.MachineId.toUtf8(),
+                                                       QCryptographicHash::Sha256);
     constexpr quint64 kLow = 1000000000, kHigh = 4294967295;
     QString sid = QStringLiteral("S-1-5-21");
     for (int i = 0; i < 3; ++i) {

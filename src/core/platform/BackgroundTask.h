@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -28,11 +29,44 @@ private:
     std::shared_ptr<std::atomic<bool>> FStop;
 };
 
+// A way back to the UI from a pool thread. Made on the UI thread for an object
+// living there; any thread may then post calls, which run on the application's
+// thread while the object still lives. The pool thread never looks at the
+// object: the calls go to the application object, which outlives every
+// frame, and the object's guard is read on the UI thread, where it is
+// deleted.
+class TUiHandOff {
+public:
+    explicit TUiHandOff(QObject* aContext) : FContext(std::make_shared<const QPointer<QObject>>(aContext))
+    {
+        Q_ASSERT(!aContext || !QCoreApplication::instance()
+                 || aContext->thread() == QCoreApplication::instance()->thread());
+    }
+
+    template <typename Call> void post(Call aCall) const
+    {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [context = FContext, call = std::move(aCall)]() mutable {
+                if (*context)
+                    call();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<const QPointer<QObject>> FContext;
+};
+
 // The one way the program runs a core call off the UI thread. The work runs
-// on a pool thread with a stop flag; its result is handed to aDone on the
-// thread of aContext, and only while aContext still lives and nobody asked
-// the task to stop. Nothing blocks the UI thread: cancelling only raises
-// the flag, and a result that arrives afterwards is dropped.
+// on a pool thread with a stop flag; its result is handed to aDone on the UI
+// thread (aContext's, through a TUiHandOff), and only while aContext still
+// lives and nobody asked the task to stop. Nothing blocks the UI thread:
+// cancelling only raises the flag, and a result that arrives afterwards is
+// dropped.
 class TBackgroundTask {
 public:
     TBackgroundTask() = default;
@@ -40,8 +74,7 @@ public:
     // Runs aWork(stopFlag) -> R on the pool, then aDone(R) on aContext's
     // thread. R may be void (then aDone takes nothing).
     template <typename Work, typename Done>
-    static TBackgroundTask run(QObject* aContext, Work aWork, Done aDone,
-                               QThreadPool* aPool = workPool());
+    static TBackgroundTask run(QObject* aContext, Work aWork, Done aDone, QThreadPool* aPool = workPool());
 
     // Raises the stop flag: the work may end early and aDone is not called.
     void cancel() const { FStop.requestStop(); }
@@ -60,38 +93,31 @@ TBackgroundTask TBackgroundTask::run(QObject* aContext, Work aWork, Done aDone, 
 {
     TBackgroundTask task;
     task.FState = std::make_shared<std::atomic<bool>>(false);
-    QPointer<QObject> context(aContext);
+    const TUiHandOff handOff(aContext);
     const TStopFlag stop = task.FStop;
     auto finished = task.FState;
-    aPool->start([context, stop, finished, work = std::move(aWork), done = std::move(aDone)]() mutable {
+    aPool->start([handOff, stop, finished, work = std::move(aWork), done = std::move(aDone)]() mutable {
         using Result = std::invoke_result_t<Work, const TStopFlag&>;
         if constexpr (std::is_void_v<Result>) {
             work(stop);
-            if (!context || stop.stopRequested())
+            if (stop.stopRequested())
                 return;
-            // Queued on the context: Qt drops the call when the context dies first.
-            QMetaObject::invokeMethod(
-                context.data(),
-                [stop, finished, done = std::move(done)]() mutable {
-                    if (stop.stopRequested())
-                        return;
-                    finished->store(true);
-                    done();
-                },
-                Qt::QueuedConnection);
+            handOff.post([stop, finished, done = std::move(done)]() mutable {
+                if (stop.stopRequested())
+                    return;
+                finished->store(true);
+                done();
+            });
         } else {
             Result result = work(stop);
-            if (!context || stop.stopRequested())
+            if (stop.stopRequested())
                 return;
-            QMetaObject::invokeMethod(
-                context.data(),
-                [stop, finished, done = std::move(done), result = std::move(result)]() mutable {
-                    if (stop.stopRequested())
-                        return;
-                    finished->store(true);
-                    done(std::move(result));
-                },
-                Qt::QueuedConnection);
+            handOff.post([stop, finished, done = std::move(done), result = std::move(result)]() mutable {
+                if (stop.stopRequested())
+                    return;
+                finished->store(true);
+                done(std::move(result));
+            });
         }
     });
     return task;

@@ -4,6 +4,10 @@ namespace qv {
 
 TEscapeVerdict escapeVerdict(const TEscapeState& aState)
 {
+    // A banner lies over everything else: Escape takes it away and does no
+    // more (it neither closes a panel under it nor ends the setup).
+    if (aState.BannerShown)
+        return TEscapeVerdict::DismissBanner;
     // In the catalogue Escape closes what was opened last, then the overlay;
     // it never closes the window, and before the first unlock it does nothing.
     if (aState.CatalogueShown) {

@@ -1,5 +1,7 @@
 #include "platform/SafeWrite.h"
 
+#include "platform/FaultPoints.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,27 @@ bool renameOver(const QString& aFrom, const QString& aTo)
 }
 
 } // namespace
+
+void syncFolderOf(const QString& aPath)
+{
+    // A rename is durable once the folder holding it is on disk.
+    const int fd =
+        ::open(nativePath(QFileInfo(aPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool renameDurably(const QString& aFrom, const QString& aTo)
+{
+    faultPoint("before a rename");
+    if (!renameOver(aFrom, aTo))
+        return false;
+    syncFolderOf(aTo);
+    faultPoint("after a rename");
+    return true;
+}
 
 QString unsafeTargetReason(const QString& aPath)
 {
@@ -172,10 +195,13 @@ bool TSafeFile::commit()
     // link or special file put there on purpose.
     if (const QString reason = unsafeTargetReason(FPath); !reason.isEmpty())
         return fail(QStringLiteral("cannot write %1").arg(reason), 0);
+    faultPoint("before a file replaces its target");
     if (!renameOver(FTemporary, FPath))
         return fail(QStringLiteral("cannot replace %1").arg(FPath), errno);
     FTemporary.clear();
     FCommitted = true;
+    syncFolderOf(FPath);
+    faultPoint("after a file replaced its target");
     return true;
 }
 
@@ -252,7 +278,8 @@ TWriteResult writeFileSafely(const QString& aPath, const QByteArray& aData, TFil
 
 TWriteResult copyFileSafely(const QString& aSource, const QString& aTarget, TFileAccess aAccess)
 {
-    const int source = ::open(nativePath(aSource).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int source =
+        ::open(nativePath(aSource).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (source < 0)
         return {false, QStringLiteral("cannot read %1: %2").arg(aSource, systemMessage(errno))};
     struct stat status {};

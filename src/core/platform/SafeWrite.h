@@ -83,6 +83,12 @@ TWriteResult writeFileSafely(const QString& aPath, const QByteArray& aData,
 TWriteResult copyFileSafely(const QString& aSource, const QString& aTarget,
                             TFileAccess aAccess = TFileAccess::Shared);
 
+// Flushes the folder that holds aPath, so a rename into it survives a
+// power loss.
+void syncFolderOf(const QString& aPath);
+// Renames aFrom over aTo and flushes the folder; false when the rename fails.
+bool renameDurably(const QString& aFrom, const QString& aTo);
+
 // Why aPath cannot be written as a file (a symbolic link, a FIFO, a device,
 // a folder, a socket), or empty when it is absent or a regular file.
 QString unsafeTargetReason(const QString& aPath);

@@ -16,6 +16,8 @@
 #include <cctype>
 #include <memory>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -23,12 +25,18 @@ namespace qv {
 namespace {
 
 const QString kKeyName = QStringLiteral("Quorvista");
-constexpr int kKeyBits = 1024; // one block of 128 bytes: 256 hexadecimal characters
+constexpr int kKeyBits = 1024;                // one block of 128 bytes: 256 hexadecimal characters
 constexpr qint64 kKeyFileMaxBytes = 64 << 10; // an encrypted PEM key of about 1 KB
 
-struct PkeyFree { void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); } };
-struct CtxFree { void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); } };
-struct BioFree { void operator()(BIO* p) const { BIO_free(p); } };
+struct PkeyFree {
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct CtxFree {
+    void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); }
+};
+struct BioFree {
+    void operator()(BIO* p) const { BIO_free(p); }
+};
 using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using CtxPtr = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
 using BioPtr = std::unique_ptr<BIO, BioFree>;
@@ -49,9 +57,10 @@ PkeyPtr loadKey(const QString& aPath, const QByteArray& aPassphrase)
 bool storeKey(const QString& aPath, EVP_PKEY* aKey, const QByteArray& aPassphrase)
 {
     BioPtr bio(BIO_new(BIO_s_mem()));
-    if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), aKey, EVP_aes_256_cbc(),
-                                              aPassphrase.constData(), int(aPassphrase.size()),
-                                              nullptr, nullptr) != 1)
+    if (!bio
+        || PEM_write_bio_PKCS8PrivateKey(bio.get(), aKey, EVP_aes_256_cbc(), aPassphrase.constData(),
+                                         int(aPassphrase.size()), nullptr, nullptr)
+               != 1)
         return false;
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
@@ -77,8 +86,7 @@ CtxPtr contextFor(EVP_PKEY* aKey)
 
 TKeyStore::TKeyStore(QString aFolder, TAccountIdentity aAccount)
     : FFolder(std::move(aFolder)), FAccount(std::move(aAccount))
-{
-}
+{}
 
 QString TKeyStore::defaultFolder()
 {
@@ -127,6 +135,41 @@ bool TKeyStore::openProvider() const
     return !key.exists() || (key.isFile() && key.isReadable());
 }
 
+TKeyStore::KeyFileState TKeyStore::keyFileState() const
+{
+    const QByteArray path = QFile::encodeName(keyFile());
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) {
+        // A link that leads nowhere is there all the same.
+        struct stat link {};
+        return errno == ENOENT && ::lstat(path.constData(), &link) != 0 ? KeyFileState::Absent
+                                                                        : KeyFileState::Unreadable;
+    }
+    if (!S_ISREG(status.st_mode))
+        return KeyFileState::Unreadable;
+    QFile file;
+    if (!openRegularFile(file, keyFile()))
+        return KeyFileState::Unreadable;
+    file.close();
+    return loadKey(keyFile(), passphrase()) ? KeyFileState::Loads : KeyFileState::Damaged;
+}
+
+QString TKeyStore::keepDamagedKeyAside() const
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = keyFile() + QStringLiteral(".damaged-") + QString::number(n);
+        // link() never replaces: an earlier damaged key keeps its name.
+        if (::link(QFile::encodeName(keyFile()).constData(), QFile::encodeName(aside).constData()) == 0) {
+            ::unlink(QFile::encodeName(keyFile()).constData());
+            syncFolderOf(aside);
+            return aside;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 bool TKeyStore::prepareKey(bool aReplace) const
 {
     if (!serviceRunning() || !openProvider())
@@ -150,11 +193,13 @@ QString TKeyStore::encrypt(const QString& aText) const
     if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1
         || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
         || EVP_PKEY_encrypt(ctx.get(), nullptr, &size,
-                            reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size())) != 1)
+                            reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size()))
+               != 1)
         return {};
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size,
-                         reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size())) != 1)
+                         reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size()))
+        != 1)
         return {};
     out.resize(qsizetype(size));
     return QString::fromLatin1(out.toHex().toUpper());
@@ -174,11 +219,13 @@ QString TKeyStore::decrypt(const QString& aHex) const
     if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1
         || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
         || EVP_PKEY_decrypt(ctx.get(), nullptr, &size,
-                            reinterpret_cast<const unsigned char*>(cipher.constData()), size_t(cipher.size())) != 1)
+                            reinterpret_cast<const unsigned char*>(cipher.constData()), size_t(cipher.size()))
+               != 1)
         return {};
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size,
-                         reinterpret_cast<const unsigned char*>(cipher.constData()), size_t(cipher.size())) != 1)
+                         reinterpret_cast<const unsigned char*>(cipher.constData()), size_t(cipher.size()))
+        != 1)
         return {};
     out.resize(qsizetype(size));
     return QString::fromUtf8(out);
@@ -193,20 +240,72 @@ bool TKeyStore::deleteKey() const
 
 QString keyStoreDisabledMessage()
 {
-    return QStringLiteral(
-        "%en[System service \"<b>Quorvista key store</b>\" is disabled — please enable it or contact your system administrator]en%"
-        "%kk[\"<b>Quorvista key store</b>\" жүйелік қызметі өшірілген — оны қосыңыз немесе жүйе әкімшісіне хабарласыңыз]kk%"
-        "%ru[Системная служба \"<b>Quorvista key store</b>\" отключена — включите её или обратитесь к системному администратору]ru%"
-        "%uk[Системну службу \"<b>Quorvista key store</b>\" вимкнено — увімкніть її або зверніться до системного адміністратора]uk%");
+    return QStringLiteral("%en[System service \"<b>Quorvista key store</b>\" is disabled — please enable it "
+                          "or contact your system administrator]en%"
+                          "%kk[\"<b>Quorvista key store</b>\" жүйелік қызметі өшірілген — оны қосыңыз немесе "
+                          "жүйе әкімшісіне хабарласыңыз]kk%"
+                          "%ru[Системная служба \"<b>Quorvista key store</b>\" отключена — включите её или "
+                          "обратитесь к системному администратору]ru%"
+                          "%uk[Системну службу \"<b>Quorvista key store</b>\" вимкнено — увімкніть її або "
+                          "зверніться до системного адміністратора]uk%");
 }
 
 QString keyStoreRestartMessage()
 {
+    return QStringLiteral("%en[Application restart is required for proper connection to the \"<b>Quorvista "
+                          "key store</b>\" system service]en%"
+                          "%kk[\"<b>Quorvista key store</b>\" жүйелік қызметіне дұрыс қосылу үшін қолданбаны "
+                          "қайта іске қосу қажет]kk%"
+                          "%ru[Для правильного подключения к системной службе \"<b>Quorvista key store</b>\" "
+                          "требуется перезапуск приложения]ru%"
+                          "%uk[Для правильного підключення до системної служби \"<b>Quorvista key "
+                          "store</b>\" потрібен перезапуск застосунку]uk%");
+}
+
+QString keyFileDamagedMessage(const QString& aKeptAside)
+{
     return QStringLiteral(
-        "%en[Application restart is required for proper connection to the \"<b>Quorvista key store</b>\" system service]en%"
-        "%kk[\"<b>Quorvista key store</b>\" жүйелік қызметіне дұрыс қосылу үшін қолданбаны қайта іске қосу қажет]kk%"
-        "%ru[Для правильного подключения к системной службе \"<b>Quorvista key store</b>\" требуется перезапуск приложения]ru%"
-        "%uk[Для правильного підключення до системної служби \"<b>Quorvista key store</b>\" потрібен перезапуск застосунку]uk%");
+               "%en[The key file was damaged, so a new key has been made. The damaged file was kept as "
+               "\"%1\". Settings "
+               "protected with the old key cannot be opened any more: sign in again when the program "
+               "asks.]en%"
+               "%kk[Кілт файлы зақымдалған еді, сондықтан жаңа кілт жасалды. Зақымдалған файл \"%1\" ретінде "
+               "сақталды. "
+               "Ескі кілтпен қорғалған баптауларды енді ашу мүмкін емес: бағдарлама сұрағанда жүйеге қайта "
+               "кіріңіз.]kk%"
+               "%ru[Файл ключа был повреждён, поэтому создан новый ключ. Повреждённый файл сохранён как "
+               "\"%1\". Настройки, "
+               "защищённые старым ключом, больше не открыть: войдите заново, когда программа попросит.]ru%"
+               "%uk[Файл ключа було пошкоджено, тому створено новий ключ. Пошкоджений файл збережено як "
+               "\"%1\". "
+               "Налаштування, захищені старим ключем, більше не відкрити: увійдіть знову, коли програма "
+               "попросить.]uk%")
+        .replace(QStringLiteral("%1"), QDir::toNativeSeparators(aKeptAside));
+}
+
+QString keyFileUnreadableMessage(const QString& aKeyFile)
+{
+    return QStringLiteral("%en[The key file \"%1\" cannot be read: it is not a regular file or its "
+                          "permissions do not allow it. "
+                          "Restarting will not help: make it a readable file of this account again (or move "
+                          "it away), then start "
+                          "the program.]en%"
+                          "%kk[\"%1\" кілт файлын оқу мүмкін емес: ол кәдімгі файл емес немесе оған рұқсат "
+                          "жоқ. Қайта іске қосу "
+                          "көмектеспейді: оны осы тіркелгінің оқылатын файлы етіңіз (немесе басқа жерге "
+                          "жылжытыңыз), содан кейін "
+                          "бағдарламаны іске қосыңыз.]kk%"
+                          "%ru[Файл ключа \"%1\" не читается: это не обычный файл или права доступа не "
+                          "позволяют его прочитать. "
+                          "Перезапуск не поможет: сделайте его снова читаемым файлом этой учётной записи "
+                          "(или уберите его), затем "
+                          "запустите программу.]ru%"
+                          "%uk[Файл ключа \"%1\" не читається: це не звичайний файл або права доступу не "
+                          "дозволяють його "
+                          "прочитати. Перезапуск не допоможе: зробіть його знову читабельним файлом цього "
+                          "облікового запису (або "
+                          "приберіть його), потім запустіть програму.]uk%")
+        .replace(QStringLiteral("%1"), QDir::toNativeSeparators(aKeyFile));
 }
 
 } // namespace qv

@@ -36,6 +36,18 @@ public:
     QString decrypt(const QString& aHex) const;
     bool deleteKey() const;
 
+    // The key file as a start finds it, told apart so that nothing is
+    // replaced without a word: a file that is there but holds no key this
+    // account can load is damaged; one that cannot be read at all (a
+    // folder, a FIFO, a device, no permission) is unreadable and is left
+    // alone for the user to mend.
+    enum class KeyFileState { Absent, Loads, Damaged, Unreadable };
+    KeyFileState keyFileState() const;
+    // Renames a damaged key file to "Quorvista.pem.damaged-<n>" beside it,
+    // so that a new key can be made without losing it; the new path, or
+    // empty when it could not be moved.
+    QString keepDamagedKeyAside() const;
+
     QString keyFile() const;
 
 private:
@@ -48,5 +60,9 @@ private:
 // Messages shown when the key store cannot be used (localized markup).
 QString keyStoreDisabledMessage();
 QString keyStoreRestartMessage();
+// The key file was damaged: %1 where it was kept aside.
+QString keyFileDamagedMessage(const QString& aKeptAside);
+// The key file cannot be read: names it, says what to do.
+QString keyFileUnreadableMessage(const QString& aKeyFile);
 
 } // namespace qv

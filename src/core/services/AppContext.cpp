@@ -63,11 +63,16 @@ QString TAppContext::dataFolder() const
 
 bool TAppContext::saveSettings() const
 {
+    return saveSettings(settings());
+}
+
+bool TAppContext::saveSettings(const TSettingsValues& aValues) const
+{
     if (FParts.SaveSettings)
-        return FParts.SaveSettings();
+        return FParts.SaveSettings(aValues);
     // The process's own values go to the program's settings file; values a
     // test brought without a way to save them are kept in memory only.
-    return FParts.Settings ? true : writeSettingsFile();
+    return FParts.Settings ? true : TSettingsFile::forCurrentAccount().write(aValues);
 }
 
 TLocalDirectory TAppContext::localDirectory() const

@@ -34,9 +34,9 @@ public:
         TImportState* Import = nullptr;
         // Empty: the data folder of the current account.
         QString DataFolder;
-        // Persists the settings values (the program writes its settings file);
-        // empty: nothing is persisted and saving succeeds.
-        std::function<bool()> SaveSettings;
+        // Persists the values it is given (the program writes its settings
+        // file); empty: nothing is persisted and saving succeeds.
+        std::function<bool(const TSettingsValues&)> SaveSettings;
     };
 
     // Parts left empty are the process's own, looked up at each use (a test
@@ -58,6 +58,9 @@ public:
     // Persists the settings values: the given way, or, with the process's
     // settings values, the program's settings file.
     bool saveSettings() const;
+    // Persists aValues the same way. A save off the UI thread takes a copy
+    // made on it: the UI goes on changing the live values meanwhile.
+    bool saveSettings(const TSettingsValues& aValues) const;
 
     // The local directory of this context (module, data folder, settings).
     TLocalDirectory localDirectory() const;

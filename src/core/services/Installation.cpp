@@ -6,6 +6,7 @@
 #include "files/DesktopEntry.h"
 #include "platform/AccountIdentity.h"
 #include "platform/Clock.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SafeRead.h"
 #include "platform/SafeWrite.h"
 #include "platform/ShellState.h"
@@ -20,7 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -87,11 +90,29 @@ bool removeEntry(const QString& aPath, QString* aReason)
     return removed;
 }
 
-// The account's numeric id tells the install lock of two accounts apart when
-// they share a temporary folder.
-QString uidText()
+// The install lock, held for a removal; the runtime folder goes with it
+// when nothing else (a running copy's instance lock) is left in it.
+struct TRuntimeLock {
+    explicit TRuntimeLock(const QString& aPath) : Lock(aPath), Folder(QFileInfo(aPath).path())
+    {
+        Lock.setStaleLockTime(0);
+    }
+    ~TRuntimeLock()
+    {
+        Lock.unlock();
+        if (!Folder.isEmpty() && Folder != QLatin1String("."))
+            QDir().rmdir(Folder);
+    }
+    QLockFile Lock;
+    QString Folder;
+};
+
+// A real folder of this account's (not a link to one).
+bool isOwnFolder(const QString& aPath)
 {
-    return QString::number(::getuid());
+    struct stat status {};
+    return ::lstat(QFile::encodeName(aPath).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == ::getuid();
 }
 
 QString executablePath()
@@ -192,17 +213,23 @@ bool TInstallation::isProgramFile(const QString& aName)
     };
     if (files.contains(aName))
         return true;
-    // The backups, and backups set aside after a change of the lock code.
-    const QString backup = QString::fromLatin1(kBackupFolder);
-    if (aName == backup || aName.startsWith(backup + QLatin1Char(' ')))
+    // The backups, and backups set aside after a change of the lock code
+    // ("backup yyyy-mm-dd hh-nn-ss — " and the localized "old lock code"),
+    // by their exact shape: a folder merely starting with "backup" is not
+    // the program's.
+    static const QRegularExpression retired(QStringLiteral(
+        "^backup \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2} — (old lock code|ескі бұғаттау коды|старый код "
+        "блокировки|старий код блокування)$"));
+    if (aName == QString::fromLatin1(kBackupFolder) || retired.match(aName).hasMatch())
         return true;
-    // A temporary that an all-or-nothing write left behind when it was cut off.
-    if (aName.startsWith(QLatin1Char('.')) && aName.endsWith(QLatin1String(".tmp"))) {
-        for (const QString& file : files)
-            if (aName.startsWith(QLatin1Char('.') + file + QLatin1Char('.')))
-                return true;
-    }
-    return false;
+    // A temporary that an all-or-nothing write or a re-key left behind when
+    // it was cut off: only the names the program itself makes.
+    static const QRegularExpression temporary(
+        QStringLiteral("^(\\.(quorvista\\.[dqpb]|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part|quorvista\\.svg|%1)"
+                       "\\.[0-9a-f]{1,16}\\.tmp"
+                       "|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part(-journal)?|quorvista\\.d\\.next)$")
+            .arg(QRegularExpression::escape(getFileInfo(2))));
+    return temporary.match(aName).hasMatch();
 }
 
 std::optional<TInstalledEntry> TInstallation::installedEntry() const
@@ -231,7 +258,10 @@ bool TInstallation::packaged() const
 
 QString TInstallation::lockFile() const
 {
-    return QDir::tempPath() + QStringLiteral("/quorvista-install-") + uidText() + QStringLiteral(".lock");
+    // In the account's private runtime folder: a lock in a shared folder
+    // could be taken by any account to hold this one's installs up.
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/install.lock");
 }
 
 QByteArray TInstallation::entryText() const
@@ -298,12 +328,22 @@ TInstallResult TInstallation::installSelf() const
 
     // A second copy started at the same moment waits here, then finds the
     // version it would install already registered.
-    QLockFile lock(lockFile());
+    const QString lockPath = lockFile();
+    if (lockPath.isEmpty())
+        return {TInstallOutcome::Failed, QStringLiteral("no private runtime folder for the install lock")};
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(0);
     if (!lock.tryLock(kInstallLockWait))
         return {TInstallOutcome::Failed,
                 QStringLiteral("another installation of Quorvista is still running")};
 
+    // A menu entry of the same name that is not the program's (it lacks the
+    // version key) is someone else's: it is neither replaced nor, later,
+    // removed.
+    if ((QFileInfo::exists(FPaths.entryFile()) || QFileInfo(FPaths.entryFile()).isSymLink()) && !installed())
+        return {TInstallOutcome::Failed,
+                withReason(QStringLiteral("a menu entry that is not Quorvista's is in the way:"),
+                           FPaths.entryFile())};
     if (!QDir().mkpath(FPaths.DataFolder))
         return {TInstallOutcome::Failed,
                 withReason(QStringLiteral("cannot create the folder"), FPaths.DataFolder)};
@@ -364,6 +404,12 @@ bool TInstallation::createShortcuts() const
     // menu entry serves alone.
     if (shortcut.isEmpty() || !QFileInfo(FPaths.Desktop).isDir())
         return false;
+    // A launcher of the same name that the program did not put there stays.
+    if (QFileInfo::exists(shortcut) || QFileInfo(shortcut).isSymLink()) {
+        const std::optional<TDesktopEntry> entry = readEntry(shortcut);
+        if (!entry || !entry->value(kDesktopEntryGroup, kLauncherKey))
+            return false;
+    }
     if (!writeFileSafely(shortcut, shortcutText()))
         return false;
     // Desktops start launchers only when they are marked as runnable.
@@ -412,32 +458,56 @@ TRemovalResult TInstallation::removeProgramFolder() const
 TRemovalResult TInstallation::removeSelf(bool aKeepInstalled, bool aFull) const
 {
     TRemovalResult result;
+    // An installation and a removal never run at once (the same lock as
+    // installSelf's).
+    const QString lockPath = lockFile();
+    TRuntimeLock lock(lockPath);
+    if (lockPath.isEmpty() || !lock.Lock.tryLock(kInstallLockWait)) {
+        result.Failures.append(
+            QStringLiteral("another installation or removal of Quorvista is still running"));
+        return result;
+    }
     if (FCloseDatabase)
         FCloseDatabase();
     QString reason;
+    // Through a data folder or key folder that is a link the files of
+    // whatever it leads to would go: such a folder is kept, and said.
+    const bool ownDataFolder = isOwnFolder(FPaths.DataFolder);
+    if (!ownDataFolder && (QFileInfo::exists(FPaths.DataFolder) || QFileInfo(FPaths.DataFolder).isSymLink()))
+        result.Kept.append(QDir::toNativeSeparators(FPaths.DataFolder));
     const QString backup = FPaths.DataFolder + QLatin1Char('/') + QString::fromLatin1(kBackupFolder);
-    if (!removeEntry(backup, &reason))
+    if (ownDataFolder && !removeEntry(backup, &reason))
         result.Failures.append(withReason(QStringLiteral("cannot remove"), backup, reason));
 
     const TKeyStore keys(FPaths.KeyFolder, currentAccount());
-    if (QFileInfo::exists(keys.keyFile()) && !keys.deleteKey())
-        result.Failures.append(withReason(QStringLiteral("cannot remove the key"), keys.keyFile()));
-    QDir().rmdir(FPaths.KeyFolder); // the store's own folder, only when empty
+    if (!isOwnFolder(FPaths.KeyFolder)) {
+        if (QFileInfo::exists(FPaths.KeyFolder) || QFileInfo(FPaths.KeyFolder).isSymLink())
+            result.Kept.append(QDir::toNativeSeparators(FPaths.KeyFolder));
+    } else {
+        if (QFileInfo::exists(keys.keyFile()) && !keys.deleteKey())
+            result.Failures.append(withReason(QStringLiteral("cannot remove the key"), keys.keyFile()));
+        QDir().rmdir(FPaths.KeyFolder); // the store's own folder, only when empty
+    }
 
     if (!aFull)
         return result;
     const QString settings = FPaths.DataFolder + QLatin1Char('/') + QString::fromLatin1(kSettingsFile);
-    if (!removeEntry(settings, &reason))
+    if (ownDataFolder && !removeEntry(settings, &reason))
         result.Failures.append(withReason(QStringLiteral("cannot remove"), settings, reason));
     const bool wasInstalled = installed();
     if (aKeepInstalled && wasInstalled) {
         result.KeptInstalled = true;
         return result;
     }
-    const TRemovalResult folder = removeProgramFolder();
-    result.Failures += folder.Failures;
-    result.Kept += folder.Kept;
-    if (wasInstalled) {
+    if (ownDataFolder) {
+        const TRemovalResult folder = removeProgramFolder();
+        result.Failures += folder.Failures;
+        result.Kept += folder.Kept;
+    }
+    // The entry goes when it is the program's own: it records a version and
+    // starts the installed copy.
+    const std::optional<TInstalledEntry> entry = installedEntry();
+    if (wasInstalled && entry && entry->Executable == FPaths.target()) {
         if (!removeEntry(FPaths.entryFile(), &reason))
             result.Failures.append(withReason(QStringLiteral("cannot remove"), FPaths.entryFile(), reason));
         removeShortcuts();
@@ -473,12 +543,30 @@ TRemovalResult removeDemoProfile(TAppContext& aContext)
     return runRemoval(aContext, true, true);
 }
 
-TMachineKey ensureMachineKey()
+TMachineKey ensureMachineKey(QString* aDetail)
 {
     const TKeyStore keys = TKeyStore::forCurrentAccount();
     if (!keys.serviceRunning())
         return TMachineKey::StoreDisabled;
-    return keys.prepareKey(false) ? TMachineKey::Ready : TMachineKey::RestartNeeded;
+    TMachineKey found = TMachineKey::Ready;
+    switch (keys.keyFileState()) {
+    case TKeyStore::KeyFileState::Unreadable:
+        if (aDetail)
+            *aDetail = keys.keyFile();
+        return TMachineKey::Unreadable;
+    case TKeyStore::KeyFileState::Damaged: {
+        const QString aside = keys.keepDamagedKeyAside();
+        if (aside.isEmpty())
+            return TMachineKey::RestartNeeded;
+        if (aDetail)
+            *aDetail = aside;
+        found = TMachineKey::Replaced;
+        break;
+    }
+    case TKeyStore::KeyFileState::Absent:
+    case TKeyStore::KeyFileState::Loads: break;
+    }
+    return keys.prepareKey(false) ? found : TMachineKey::RestartNeeded;
 }
 
 } // namespace qv

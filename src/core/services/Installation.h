@@ -145,10 +145,14 @@ enum class TMachineKey {
     Ready,         // the key exists (made when it was missing, never replaced)
     StoreDisabled, // the store cannot be used at all: the program must close
     RestartNeeded, // the store is there but its key could not be loaded or made
+    Replaced,      // the key file was damaged: kept aside, a new key made
+    Unreadable,    // the key file cannot be read: a restart would not help
 };
 
 // Makes sure the machine-bound key of the current account exists, so that a
-// lock code can be encrypted later.
-TMachineKey ensureMachineKey();
+// lock code can be encrypted later. A damaged key file is kept aside before
+// a new key replaces it, an unreadable one is left alone; aDetail gets the
+// file kept aside or the unreadable file.
+TMachineKey ensureMachineKey(QString* aDetail = nullptr);
 
 } // namespace qv

@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QUrl>
 
 namespace qv {
@@ -479,19 +478,15 @@ void TfAdministrator::checkClick()
     input.OperatorSecret = host().context().shell().OperatorSecret;
     input.SessionTag = FSessionTag;
     TAppContext* shared = &host().context();
-    QPointer<TfAdministrator> self(this);
+    // The worker says which stage runs; the overlay's label shows it on the
+    // UI thread while this frame lives. The worker only carries the frame's
+    // address: it is used on the UI thread, after the hand-off's guard.
+    const TUiHandOff handOff(this);
     FTask = TBackgroundTask::run(
         this,
-        [shared, input, self](const TStopFlag&) {
-            return checkAdministratorSetup(shared->module(), input, [self](const QString& aLabel) {
-                // The overlay's label says which stage runs.
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, aLabel]() {
-                        if (self)
-                            self->host().overlay().setLabel(aLabel, false, true);
-                    },
-                    Qt::QueuedConnection);
+        [shared, input, handOff, frame = this](const TStopFlag&) {
+            return checkAdministratorSetup(shared->module(), input, [handOff, frame](const QString& aLabel) {
+                handOff.post([frame, aLabel] { frame->host().overlay().setLabel(aLabel, false, true); });
             });
         },
         [this](TSetupCheckResult aResult) {

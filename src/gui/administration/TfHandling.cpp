@@ -130,6 +130,8 @@ TfHandling::TField TfHandling::makeField(const QString& aName, const QString& aP
 void TfHandling::runFrame()
 {
     setGeometry(parentWidget()->rect());
+    // Whatever banner goes, the tool box takes the keys again.
+    host().overlay().setRefocus(this);
     // The language block: four language switches and the help switch.
     FLanguageBlock->setObjectName(QStringLiteral("hViewLocalization"));
     setBackground(FLanguageBlock, toQColor(palette::kAccent));
@@ -204,7 +206,7 @@ void TfHandling::runFrame()
             [this]() { openLink(QString::fromLatin1(build::kServerSources)); });
     connect(FTemplateOpen, &QAbstractButton::clicked, this, [this]() { openLink(FTemplateInfo->text()); });
     // The whole local profile goes and the program starts again.
-    connect(FRemove, &QAbstractButton::clicked, this, [this]() { host().reloadSelf(true, true); });
+    connect(FRemove, &QAbstractButton::clicked, this, [this]() { host().removeProfile(true); });
 
     setTabOrder(FAddress, FSid);
     setTabOrder(FSid, FSidGenerate);

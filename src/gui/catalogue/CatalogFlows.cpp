@@ -5,24 +5,7 @@
 #include "services/AppContext.h"
 #include "services/Installation.h"
 
-#include <optional>
-#include <utility>
-
 namespace qv::catalogflows {
-
-namespace {
-
-// Counts of all records and of the operator's own; nullopt on failure.
-std::optional<std::pair<qint64, qint64>> recordCounts(TmDatamodule& aModule)
-{
-    const TDbResult<TRecordSet> counts = aModule.connection().query(
-        QStringLiteral("SELECT COUNT(*) AS n, COALESCE(SUM(ty = 2), 0) AS own FROM u"));
-    if (!counts || counts.Value.rowCount() != 1)
-        return std::nullopt;
-    return std::make_pair(counts.Value.value(0, u"n").toInteger(), counts.Value.value(0, u"own").toInteger());
-}
-
-} // namespace
 
 bool codeMatches(const TSettingsFile& aFile, const QString& aCode)
 {
@@ -37,8 +20,8 @@ TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode)
     return load;
 }
 
-TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode, bool aOperator,
-                       bool aDesktopDark)
+TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode,
+                       bool aOperator, bool aDesktopDark)
 {
     // Installing is a convenience: a program that cannot be copied still
     // runs, so its result does not stop the start.
@@ -49,7 +32,8 @@ TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, cons
         aValues.ThemeSettings = aDesktopDark ? QStringLiteral("111") : QStringLiteral("101");
     // The stored lock code is sealed with the machine-bound key, which a
     // first run has not needed before.
-    const bool keyReady = ensureMachineKey() == TMachineKey::Ready;
+    const TMachineKey key = ensureMachineKey();
+    const bool keyReady = key == TMachineKey::Ready || key == TMachineKey::Replaced;
     aValues.StoredLockCode = keyReady ? aFile.keys().encrypt(aCode) : QString();
     TFirstStart start;
     start.Saved = !aCode.isEmpty() && !aValues.StoredLockCode.isEmpty() && aFile.write(aValues);
@@ -65,18 +49,6 @@ TExchangeAccount exchangeAccount(const TAppContext& aContext, const QString& aSi
     account.Password = aContext.settings().Password;
     account.OperatorSecret = aContext.shell().OperatorSecret;
     return account;
-}
-
-bool operatorMayPublish(TmDatamodule& aModule)
-{
-    const auto counts = recordCounts(aModule);
-    return counts && (counts->first == 0 || counts->second > 0);
-}
-
-bool ownRecordMissing(TmDatamodule& aModule)
-{
-    const auto counts = recordCounts(aModule);
-    return counts && counts->first > 0 && counts->second == 0;
 }
 
 bool isCredentialsMessage(const QString& aText)

@@ -2,6 +2,7 @@
 
 #include "exchange/Synchronisation.h"
 #include "files/SettingsFile.h"
+#include "services/DirectoryPublication.h"
 
 #include <QString>
 
@@ -41,11 +42,10 @@ TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, cons
 // Who this program synchronises as, from the settings and the shell state.
 TExchangeAccount exchangeAccount(const TAppContext& aContext, const QString& aSid);
 
-// The operator may publish when the directory is empty or holds the
-// operator's own record; false also when the database cannot say.
-bool operatorMayPublish(TmDatamodule& aModule);
-// The directory has records but none of them is the operator's own.
-bool ownRecordMissing(TmDatamodule& aModule);
+// The publication's own rules (the directory must hold the operator's
+// record), shared with quorvista-cli publish.
+using qv::operatorMayPublish;
+using qv::ownRecordMissing;
 
 // The credentials message of a record card (it names the program and
 // carries the three traffic-light marks): cleared from the clipboard when

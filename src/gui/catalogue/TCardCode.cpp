@@ -4,6 +4,7 @@
 #include "text/LocalizedText.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -37,7 +38,20 @@ TCardCode::TCardCode(const QByteArray& aVCard, QWidget* aParent)
     FCopy->setGeometry(0, side + (side > 0 ? kButtonGap : 0), width, kButtonHeight);
     connect(FCopy, &QPushButton::clicked, this, &TCardCode::copyRequested);
     setAccessibleName(localizeText(cardtexts::kCardCode));
-    resize(width, FCopy->geometry().bottom() + 1);
+    // The keys that copy without the mouse, under the button.
+    auto* keys = new QLabel(localizeText(cardtexts::kCopyKeys), this);
+    keys->setObjectName(QStringLiteral("cCardCodeKeys"));
+    keys->setWordWrap(true);
+    QFont small = keys->font();
+    small.setPointSize(8);
+    keys->setFont(small);
+    QPalette grey = keys->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x88, 0x88, 0x88));
+    keys->setPalette(grey);
+    keys->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int keysTop = FCopy->geometry().bottom() + 1 + kButtonGap / 2;
+    keys->setGeometry(0, keysTop, width, keys->heightForWidth(width));
+    resize(width, keys->geometry().bottom() + 1);
 }
 
 int TCardCode::symbolSide() const

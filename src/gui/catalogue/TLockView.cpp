@@ -7,6 +7,7 @@
 #include "qr/QRD2D.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/ReaderRoles.h"
 #include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
 #include "text/LocalizedText.h"
@@ -84,6 +85,7 @@ TLockView::TLockView(QWidget* aParent)
     FEdit->installEventFilter(this);
     FSwitch->setGeometry(kCodeWidth - kSwitchWidth, 0, kSwitchWidth, kEntryHeight);
     FSwitch->setFocusPolicy(Qt::TabFocus);
+    setSwitchForReaders(FSwitch, false);
     FSwitch->installEventFilter(this);
     FEdit->UpdateTheme();
     setMasked(FEdit, true);
@@ -248,6 +250,8 @@ void TLockView::setMaskedLook(bool aMasked)
 {
     FMasked = aMasked;
     FSwitch->setSVGText(catalogicons::eyeIcon(palette::kWhite, aMasked));
+    // On: the code shows.
+    setSwitchForReaders(FSwitch, !aMasked);
 }
 
 void TLockView::mouseDoubleClickEvent(QMouseEvent* aEvent)

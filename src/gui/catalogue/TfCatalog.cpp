@@ -18,6 +18,7 @@
 #include "exchange/ExchangeTexts.h"
 #include "exchange/Publisher.h"
 #include "files/DataFolder.h"
+#include "files/ProfileRescue.h"
 #include "files/ThemeFlags.h"
 #include "import/DroppedFiles.h"
 #include "import/ImportMessages.h"
@@ -341,6 +342,18 @@ void TfCatalog::coverMainView(bool aCovered)
     for (QWidget* part :
          std::initializer_list<QWidget*>{FHeader, FMenu, FList, FLevelPanel, FFilterCase, FFilterWord})
         part->setEnabled(!aCovered);
+    // Nor does a screen reader offer it to a locked desk: out of sight under
+    // the lock view, it is hidden until the view opens again.
+    static const char* const kShown = "qvShownUnderCover";
+    for (QWidget* part : std::initializer_list<QWidget*>{FHeader, FMenu, FList}) {
+        if (aCovered) {
+            part->setProperty(kShown, part->isVisibleTo(this));
+            part->hide();
+        } else if (part->property(kShown).toBool()) {
+            part->setProperty(kShown, false);
+            part->show();
+        }
+    }
 }
 
 void TfCatalog::focusInEvent(QFocusEvent* aEvent)
@@ -1004,7 +1017,11 @@ void TfCatalog::codeChanged(const QString& aCode)
     if (!keys.serviceRunning() || !keys.openProvider()) {
         const bool disabled = !keys.serviceRunning();
         host().showBanner(banner(disabled ? TBannerKind::Error : TBannerKind::Attention,
-                                 disabled ? keyStoreDisabledMessage() : keyStoreRestartMessage()));
+                                 disabled ? keyStoreDisabledMessage()
+                                 : keys.keyFileState() == TKeyStore::KeyFileState::Unreadable
+                                     // A restart would find the same file: it is named instead.
+                                     ? keyFileUnreadableMessage(keys.keyFile())
+                                     : keyStoreRestartMessage()));
         const QSignalBlocker quiet(FView->codeEdit());
         FView->codeEdit()->clear();
         // No code can open the catalogue now: the lock goes and the program
@@ -1016,13 +1033,34 @@ void TfCatalog::codeChanged(const QString& aCode)
     }
     // A wrong code stays in the field without a word. Right after onboarding
     // there is no settings file yet: the onboarding frame knows the code.
-    if (IFirstRunFrame* onboarding = firstRunFrame()) {
+    IFirstRunFrame* onboarding = firstRunFrame();
+    if (!onboarding && !FLoaded) {
+        // A settings file that no code can open is said at once.
+        const TProfileVerdict verdict = rescueBrokenSettings(TSettingsFile::forCurrentAccount(), dataFolder(),
+                                                             QDateTime::currentDateTime());
+        if (verdict.Broken) {
+            restartWith(TBannerKind::Error, verdict.Message);
+            return;
+        }
+    }
+    if (onboarding) {
         if (onboarding->lockCodeMatches(aCode))
             unlock(aCode);
         return;
     }
     if (catalogflows::codeMatches(TSettingsFile::forCurrentAccount(), aCode))
         unlock(aCode);
+}
+
+void TfCatalog::restartWith(TBannerKind aKind, const QString& aMessage)
+{
+    // The profile is broken: the code field takes nothing more, and the
+    // message's end starts the program again.
+    const QSignalBlocker quiet(FView->codeEdit());
+    FView->codeEdit()->clear();
+    FView->setAccepting(false);
+    FUnlocking = false;
+    host().showBanner(banner(aKind, aMessage, TRestartCode::Restart, true));
 }
 
 void TfCatalog::unlock(const QString& aCode)
@@ -1037,7 +1075,7 @@ void TfCatalog::unlock(const QString& aCode)
         return;
     }
     if (!QFile::exists(localFile(kDatabaseFile))) {
-        host().reloadSelf(false, true);
+        restartWith(TBannerKind::Attention, rescueMissingDatabase(dataFolder()).Message);
         return;
     }
     setQuery();
@@ -1162,7 +1200,13 @@ void TfCatalog::startFlow()
         this,
         [shared, account, marker](const TStopFlag&) {
             TLocalDirectory local = shared->localDirectory();
-            return catalogueStart(local, account, marker);
+            TStartResult result = catalogueStart(local, account, marker);
+            // The database opens here, off the UI thread: a file that is
+            // slow to read (or a replacement to finish) holds no window up.
+            if (result.Outcome != TStartOutcome::DelayedExit && result.Outcome != TStartOutcome::Outdated
+                && local.databaseExists())
+                local.open();
+            return result;
         },
         [this](TStartResult aResult) {
             TAppContext& now = host().context();
@@ -1205,13 +1249,14 @@ void TfCatalog::setNext()
     FUnlocking = false;
     TAppContext& context = host().context();
     if (!QFile::exists(context.localDirectory().databasePath())) {
-        host().reloadSelf(true, true);
+        hideOverlay();
+        restartWith(TBannerKind::Attention, rescueMissingDatabase(context.dataFolder()).Message);
         return;
     }
     const TDbOpenResult opened = context.localDirectory().open();
     if (!context.module().isOpen()) {
         hideOverlay();
-        host().showBanner(banner(TBannerKind::Error, opened.Status.Message));
+        host().showBanner(banner(TBannerKind::Error, openFailureMessage(opened)));
         FView->setAccepting(true);
         return;
     }
@@ -1292,7 +1337,8 @@ void TfCatalog::setAttention()
                 button->setPictureShift(aValue.toInt());
         };
     };
-    animateValue(FUpdate, false, slide.InFrom, 0, slide.InDuration, kMarkerIn, TEase::InInverted, shift(dotIn));
+    animateValue(FUpdate, false, slide.InFrom, 0, slide.InDuration, kMarkerIn, TEase::InInverted,
+                 shift(dotIn));
     // What leaves is hidden once out of sight. The taskbar's overlay mark
     // that goes with it has no counterpart on this desktop.
     animateValue(FUpdate, false, 0, slide.OutTo, slide.OutDuration, kMarkerOut, TEase::InInverted,

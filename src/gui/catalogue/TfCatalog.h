@@ -150,6 +150,7 @@ private:
     void screenLock(bool aIntro);
     void codeChanged(const QString& aCode);
     void unlock(const QString& aCode);
+    void restartWith(TBannerKind aKind, const QString& aMessage);
     void firstLoad(const QString& aCode);
     // The user or operator frame that handed over to the catalogue, while it
     // exists (the first start after onboarding).

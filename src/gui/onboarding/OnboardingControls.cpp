@@ -83,6 +83,27 @@ bool TToggleSwitch::eventFilter(QObject* aWatched, QEvent* aEvent)
     return QAbstractButton::eventFilter(aWatched, aEvent);
 }
 
+void TToggleSwitch::focusInEvent(QFocusEvent* aEvent)
+{
+    QAbstractButton::focusInEvent(aEvent);
+    fieldFollows();
+}
+
+void TToggleSwitch::focusOutEvent(QFocusEvent* aEvent)
+{
+    QAbstractButton::focusOutEvent(aEvent);
+    fieldFollows();
+}
+
+void TToggleSwitch::fieldFollows()
+{
+    // The field keeps its caption raised while its switch has the focus, so
+    // the switch stays in sight.
+    if (auto* edit = qobject_cast<TUEdit*>(FField))
+        edit->UpdateTheme();
+    update();
+}
+
 void TToggleSwitch::enterEvent(QEnterEvent* aEvent)
 {
     FHot = true;
@@ -104,9 +125,15 @@ void TToggleSwitch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(4.5, height() / 2.0 - 9.5, width() - 9.0, 19.0);
-    painter.setPen(hasFocus() ? QPen(Qt::white, 1.0) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(toQColor(FHot ? kSwitchHot : kSwitchFill));
     painter.drawRoundedRect(track, 9.5, 9.5);
+    if (hasFocus()) {
+        // The focus ring: a white line around the track, clear of it.
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track.adjusted(-3, -3, 3, 3), 12.5, 12.5);
+    }
     const bool fieldFocused = FField && FField->hasFocus();
     const QColor thumb =
         isChecked() ? QColor(Qt::white) : toQColor(fieldFocused ? kThumbFocused : kThumbUnfocused);

@@ -41,9 +41,12 @@ protected:
     void paintEvent(QPaintEvent* aEvent) override;
     void enterEvent(QEnterEvent* aEvent) override;
     void leaveEvent(QEvent* aEvent) override;
+    void focusInEvent(QFocusEvent* aEvent) override;
+    void focusOutEvent(QFocusEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
+    void fieldFollows();
     QWidget* FField = nullptr;
     bool FHot = false;
 };

@@ -3,11 +3,13 @@
 #include "onboarding/LicenseTexts.h"
 #include "onboarding/OnboardingControls.h"
 #include "onboarding/OnboardingTexts.h"
+#include "onboarding/TSadFace.h"
 #include "onboarding/WizardRules.h"
 #include "platform/ShellState.h"
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/ReaderRoles.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewLabel.h"
 #include "shell/TfShutter.h"
@@ -35,6 +37,8 @@ constexpr int kEndSlack = 32;
 constexpr int kButtonWidth = 181;
 constexpr int kButtonGap = 16;
 constexpr int kButtonBottom = 24;
+// The footer under the text: the buttons with their margins.
+constexpr int kFooterHeight = 32 + 2 * kButtonBottom;
 constexpr int kSlideIn = 600;
 constexpr int kSlideOut = 300;
 constexpr int kOverlayAccept = 600;
@@ -53,6 +57,7 @@ TfLicense::TfLicense(IFrameHost& aHost, QWidget* aParent)
     lViewList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lViewList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lViewList->setFocusPolicy(Qt::StrongFocus);
+    setDocumentForReaders(lViewList);
     lViewList->installEventFilter(this);
     lViewList->viewport()->installEventFilter(this);
     FItem = new QWidget;
@@ -120,12 +125,17 @@ void TfLicense::localize()
     lViewDecline->setAccessibleName(lViewDecline->text());
     if (!FText.isEmpty()) {
         lViewText->setText(localizeText(FText));
-        // The text's own heading names it for a screen reader, which can
-        // read the whole text from its description.
-        const QString plain = removeMarkup(lViewText->text());
-        lViewList->setAccessibleName(plain.section(QLatin1Char('\n'), 0, 0).trimmed());
-        lViewList->setAccessibleDescription(plain);
+        nameText();
     }
+}
+
+void TfLicense::nameText()
+{
+    // The text's own heading names it for a screen reader, which can read
+    // the whole text from its description.
+    const QString plain = removeMarkup(lViewText->text());
+    lViewList->setAccessibleName(plain.section(QLatin1Char('\n'), 0, 0).trimmed());
+    lViewList->setAccessibleDescription(plain);
 }
 
 void TfLicense::relocalize()
@@ -165,11 +175,14 @@ void TfLicense::setVisibility(bool aVisible)
     const int labelWidth = frameWidth - kMarginLeft - kMarginRight;
     const QString shown = localizeText(FText);
     lViewText->setText(shown);
+    nameText();
     const int textHeight = lViewText->getHeight(shown, labelWidth);
     const int itemHeight = textHeight + kMarginTop + host().topPadding() + kTail;
-    int frameHeight = itemHeight - kMarginTop - host().topPadding() - kTail;
-    if (itemHeight > host().viewHeight() - 20)
-        frameHeight = host().viewHeight() - host().topPadding() - 20;
+    // A text that fits shows whole above the buttons, so it is read at once;
+    // a longer one takes the height of the view and scrolls.
+    const int tallest = host().viewHeight() - host().topPadding() - 20;
+    const int whole = kMarginTop + textHeight + kFooterHeight;
+    const int frameHeight = std::min(whole, tallest);
 
     resize(frameWidth, frameHeight);
     lViewList->setGeometry(0, 0, frameWidth, frameHeight);
@@ -178,6 +191,8 @@ void TfLicense::setVisibility(bool aVisible)
     lViewList->verticalScrollBar()->setValue(0);
     lViewAccept->setEnabled(false);
     lViewDecline->setEnabled(false);
+    FEndSeen = false;
+    FShown = true;
     placeAndEnable();
 
     move((window->width() - frameWidth) / 2, window->height());
@@ -193,7 +208,6 @@ void TfLicense::setVisibility(bool aVisible)
                           self->host().context().shell().OnboardingBusy = false;
                   });
     lViewList->setFocus();
-    FShown = true;
 }
 
 int TfLicense::scrollPosition() const
@@ -210,17 +224,21 @@ int TfLicense::scrollEnd() const
 void TfLicense::placeAndEnable()
 {
     const int top = height() - 32 - kButtonBottom;
-    FFooter->setGeometry(0, top - kButtonBottom, width(), height() - top + kButtonBottom);
+    FFooter->setGeometry(0, height() - kFooterHeight, width(), kFooterHeight);
     FFooter->raise();
     lViewAccept->move(width() / 2 - kButtonGap - kButtonWidth, top);
     lViewDecline->move(width() / 2 + kButtonGap, top);
     lViewAccept->raise();
     lViewDecline->raise();
-    if (FLeaving)
+    if (FLeaving || !FShown)
         return;
-    const bool atEnd = scrollPosition() > scrollEnd();
-    lViewAccept->setEnabled(atEnd);
-    lViewDecline->setEnabled(atEnd);
+    // Once seen, the end stays seen: scrolling back up to re-read a line
+    // does not put the buttons to sleep again.
+    FEndSeen = FEndSeen || scrollPosition() > scrollEnd()
+               || textEndInSight(scrollPosition(), lViewList->height(), FFooter->height(),
+                                 lViewText->geometry().bottom() + 1);
+    lViewAccept->setEnabled(FEndSeen);
+    lViewDecline->setEnabled(FEndSeen);
 }
 
 void TfLicense::scrollBy(int aPixels)
@@ -313,8 +331,11 @@ void TfLicense::lViewDeclineClick()
         return;
     }
     // Decline or complete: the program ends once the panel has left, and the
-    // emblem's dots are gone before it.
+    // emblem's dots are gone before it; a sad face stays in their place.
     host().setImageAlpha(0, 0);
+    auto* face = new TSadFace(window());
+    face->show();
+    face->raise();
     leave([self]() {
         if (!self)
             return;

@@ -56,6 +56,8 @@ protected:
     void resizeEvent(QResizeEvent* aEvent) override;
 
 private:
+    // The text panel's name and description for screen readers.
+    void nameText();
     void placeAndEnable();
     void scrollBy(int aPixels);
     void leave(std::function<void()> aDone);
@@ -71,6 +73,7 @@ private:
     TChosenRole FRole;
     QString FText;
     bool FShown = false;
+    bool FEndSeen = false; // the end of the text has been in sight
     bool FLeaving = false;
 };
 

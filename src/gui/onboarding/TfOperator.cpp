@@ -589,6 +589,7 @@ void TfOperator::reload2()
         self->oViewLayout2Hire->setReadOnly(false);
         self->oViewLayout2Birth->setReadOnly(false);
     });
+    host().overlay().setRefocus(oViewLayout2FirstEntryEdit);
     TBannerOptions banner;
     banner.Kind = TBannerKind::Warning;
     banner.Text = onboardingtexts::withHideNote(onboardingtexts::kFirstAccount);
@@ -781,6 +782,7 @@ void TfOperator::oViewLayout4NextClick()
     if (lock->isReadOnly() || !oViewLayout4Next->isEnabled())
         return;
     lock->setReadOnly(true);
+    host().overlay().setRefocus(nullptr);
     QPointer<TfOperator> self(this);
     slideTo(oViewLayout4Next, kStep4Height + kNext4Top, 300);
     slideTo(oViewLayout4Lock, kStep4Height, 450, [self]() {

@@ -338,6 +338,9 @@ void TfUser::reload2()
         if (self)
             self->uViewLayout2LockEntryEdit->setReadOnly(false);
     });
+    // The banner goes with the overlay the sign-in left; the code is typed
+    // into this field next.
+    host().overlay().setRefocus(lock);
     TBannerOptions banner;
     banner.Kind = TBannerKind::Warning;
     banner.Text = onboardingtexts::withHideNote(onboardingtexts::kCreateSecureCode);
@@ -359,6 +362,7 @@ void TfUser::uViewLayout2NextClick()
     if (lock->isReadOnly() || !uViewLayout2Next->isEnabled())
         return;
     lock->setReadOnly(true);
+    host().overlay().setRefocus(nullptr);
     QPointer<TfUser> self(this);
     animateBounds(uViewLayout2Next, true, 0, kStep2Height + kNext2Top, kStep2Width, 32, 300, 0, TEase::In);
     animateBounds(uViewLayout2Lock, true, 0, kStep2Height, kStep2Width, 52, 450, 0, TEase::In, [self]() {

@@ -269,7 +269,7 @@ void TfRegulator::buildProfile()
     FNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(FRemoveCancel, &QAbstractButton::clicked, this, &TfRegulator::leaveProfileView);
     // The settings file goes and the program ends; the next start is a first run.
-    connect(FRemoveConfirm, &QAbstractButton::clicked, this, [this]() { host().reloadSelf(true, false); });
+    connect(FRemoveConfirm, &QAbstractButton::clicked, this, [this]() { host().removeProfile(false); });
 
     // The lock-code view: two entries with their mask switches.
     auto entry = [section, this](const QString& aName, TUEdit*& aEdit, TSlideSwitch*& aMask) {
@@ -788,10 +788,13 @@ void TfRegulator::settingsTheme()
 
 void TfRegulator::saveSettings()
 {
-    // Nothing waits for it; one save at a time, in the order asked.
+    // Nothing waits for it; one save at a time, in the order asked. The save
+    // writes a copy: the UI thread goes on changing the live values.
     TAppContext* shared = &host().context();
     TBackgroundTask::run(
-        this, [shared](const TStopFlag&) { return shared->saveSettings(); }, [](bool) {}, &FSaves);
+        this,
+        [shared, values = shared->settings()](const TStopFlag&) { return shared->saveSettings(values); },
+        [](bool) {}, &FSaves);
 }
 
 QString TfRegulator::themeText() const

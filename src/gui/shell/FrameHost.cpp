@@ -1,5 +1,7 @@
 #include "shell/FrameHost.h"
 
+#include "files/DataFolder.h"
+#include "files/ProfileRescue.h"
 #include "platform/CancelableTask.h"
 #include "platform/Colors.h"
 #include "security/KeyStore.h"
@@ -21,8 +23,7 @@ constexpr int kCaptionDelay = 300;
 
 TFrameHost::TFrameHost(QWidget* aWindow, TWindowChrome& aChrome, IFrameHost& aHost)
     : QObject(aWindow), FWindow(aWindow), FChrome(aChrome), FHost(aHost)
-{
-}
+{}
 
 TFrame* TFrameHost::open(TFrameKind aKind)
 {
@@ -73,6 +74,16 @@ void TFrameHost::decide(const QStringList& aArguments, bool aShiftHeld)
         handling->runFrame();
         return;
     }
+    // A data folder that cannot be read is not an empty one: it is said, and
+    // nothing in it is touched.
+    FFolderProblem = dataFolderProblem(dataFolder());
+    if (!FFolderProblem.isEmpty()) {
+        FStart = TStartFrame::Wizard;
+        open(TFrameKind::Wizard);
+        return;
+    }
+    // What a killed run left half-written goes before anything reads the folder.
+    removeStrayTemporaries(dataFolder());
     FStart = decideStartFromFiles(false);
     if (FStart == TStartFrame::Catalogue) {
         startCatalog();
@@ -164,13 +175,18 @@ void TFrameHost::windowShown()
         });
         return;
     }
-    FMachineKey = ensureMachineKey();
+    FMachineKey = ensureMachineKey(&FMachineKeyDetail);
     FChrome.setViewColor(toQColor(palette::kDarkBlue));
     FChrome.setImageLogo();
 }
 
 void TFrameHost::loadCaption()
 {
+    if (onboarding() && !FFolderProblem.isEmpty()) {
+        FHost.showBanner(banner(TBannerKind::Error, FFolderProblem, TRestartCode::Close, true));
+        Q_EMIT captionLoaded();
+        return;
+    }
     if (onboarding()) {
         open(TFrameKind::License);
         if (TFrame* wizard = frame(TFrameKind::Wizard))
@@ -216,6 +232,16 @@ void TFrameHost::tellMachineKey()
         options.Kind = TBannerKind::Attention;
         options.Restart = TRestartCode::Restart;
         options.Text = keyStoreRestartMessage();
+        break;
+    case TMachineKey::Replaced:
+        options.Kind = TBannerKind::Attention;
+        options.Text = keyFileDamagedMessage(FMachineKeyDetail);
+        break;
+    case TMachineKey::Unreadable:
+        // A restart would find the same file: the program closes instead.
+        options.Kind = TBannerKind::Error;
+        options.Restart = TRestartCode::Close;
+        options.Text = keyFileUnreadableMessage(FMachineKeyDetail);
         break;
     }
     FHost.showBanner(options);

@@ -39,8 +39,7 @@ public:
     // Every frame alive, in slot order.
     QList<TFrame*> frames() const;
     // The frames that implement Role.
-    template <typename Role>
-    QList<Role*> withRole() const
+    template <typename Role> QList<Role*> withRole() const
     {
         QList<Role*> found;
         for (TFrame* each : frames())
@@ -59,10 +58,10 @@ public:
     TFrame* startFrame() const;
 
     // What the window's rules ask of the frames.
-    bool onboarding() const;        // the first-run wizard lives
-    bool catalogueShown() const;    // the catalogue lives
-    bool catalogueOpened() const;   // and was unlocked once
-    bool maximizable() const;       // only the catalogue can be maximized
+    bool onboarding() const;      // the first-run wizard lives
+    bool catalogueShown() const;  // the catalogue lives
+    bool catalogueOpened() const; // and was unlocked once
+    bool maximizable() const;     // only the catalogue can be maximized
     ILockScreen* lockScreen() const;
     // A close of the first run frees the role frame, then the wizard.
     void freeOnboarding();
@@ -91,6 +90,9 @@ private:
     TStartFrame FStart = TStartFrame::Wizard;
     TBackgroundTask FStartTask;
     TMachineKey FMachineKey = TMachineKey::Ready;
+    QString FMachineKeyDetail;
+    QString FFolderProblem; // why the data folder cannot hold a profile // the damaged key's new name, or the
+                            // unreadable key file
 };
 
 } // namespace qv

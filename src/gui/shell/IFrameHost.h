@@ -55,6 +55,9 @@ public:
     virtual TFrame* findFrame(TFrameKind aKind) const = 0;
     virtual void closeFrame(TFrameKind aKind) = 0;
     virtual void reloadSelf(bool aClean, bool aReload) = 0;
+    // The user asked to remove the local profile: a clean shutdown that also
+    // removes the backups and the machine key.
+    virtual void removeProfile(bool aReload) = 0;
     // The emblem's flight and the name banner's intro of the first start.
     virtual void playIntro() = 0;
     // The name banner along the left edge slides out (aAway) or back in; a

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QKeyEvent>
@@ -22,10 +23,8 @@ bool isInputEvent(QEvent::Type aType)
     case QEvent::HoverMove:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-        return true;
-    default:
-        return false;
+    case QEvent::TouchUpdate: return true;
+    default: return false;
     }
 }
 
@@ -69,6 +68,18 @@ void TInputPolicy::onPrepareForSleep(bool aStart)
     Q_EMIT prepareForSleep(aStart);
 }
 
+bool TInputPolicy::pressFocusedButton(QWidget* aFocused, QKeyEvent* aKey)
+{
+    // Return and Enter press a focused button as Space does, on every frame.
+    const bool enter = aKey->key() == Qt::Key_Return || aKey->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = aKey->modifiers() & ~Qt::KeypadModifier;
+    auto* button = qobject_cast<QAbstractButton*>(aFocused);
+    if (!enter || modifiers != Qt::NoModifier || !button || !button->isEnabled() || aKey->isAutoRepeat())
+        return false;
+    button->click();
+    return true;
+}
+
 bool TInputPolicy::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (isInputEvent(aEvent->type()))
@@ -77,8 +88,12 @@ bool TInputPolicy::eventFilter(QObject* aWatched, QEvent* aEvent)
         auto* widget = static_cast<QWidget*>(aWatched);
         // Only the first receiver of a key: the focused control, or the window.
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow;
-        if (widget == first && widget->window() == FWindow && FKeyChain)
-            return FKeyChain(static_cast<QKeyEvent*>(aEvent));
+        auto* key = static_cast<QKeyEvent*>(aEvent);
+        if (widget == first && widget->window() == FWindow) {
+            if (FKeyChain && FKeyChain(key))
+                return true;
+            return pressFocusedButton(widget, key);
+        }
     }
     return QObject::eventFilter(aWatched, aEvent);
 }

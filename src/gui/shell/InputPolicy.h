@@ -41,6 +41,7 @@ private Q_SLOTS:
     void onPrepareForSleep(bool aStart);
 
 private:
+    static bool pressFocusedButton(QWidget* aFocused, QKeyEvent* aKey);
     QWidget* FWindow;
     Clock& FClock;
     std::function<bool(QKeyEvent*)> FKeyChain;

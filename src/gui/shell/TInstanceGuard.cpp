@@ -1,16 +1,20 @@
 #include "shell/TInstanceGuard.h"
 
+#include "files/DataFolder.h"
+#include "files/ProfileLock.h"
+#include "platform/RuntimeFolder.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include <cstdio>
 
 #include <unistd.h>
 
 namespace qv {
 
-TInstanceGuard::TInstanceGuard(const QString& aName) : FName(aName)
-{
-}
+TInstanceGuard::TInstanceGuard(const QString& aName) : FName(aName) {}
 
 TInstanceGuard::~TInstanceGuard()
 {
@@ -19,23 +23,41 @@ TInstanceGuard::~TInstanceGuard()
 
 QString TInstanceGuard::defaultName()
 {
-    return QStringLiteral("quorvista-%1").arg(::getuid());
+    return QStringLiteral("instance");
 }
 
 QString TInstanceGuard::serverName() const
 {
-    return FName;
+    // A socket path in the account's private runtime folder: no other
+    // account can take the name first or send it commands.
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + FName + QStringLiteral(".socket");
+}
+
+bool TInstanceGuard::usable() const
+{
+    return !runtimeFolder().isEmpty();
 }
 
 bool TInstanceGuard::acquire()
 {
     if (FHeld)
         return true;
-    FLock = std::make_unique<QLockFile>(QDir::tempPath() + QLatin1Char('/') + FName + QStringLiteral(".lock"));
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return false;
+    FLock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + FName + QStringLiteral(".lock"));
     FLock->setStaleLockTime(0); // only a dead owner makes the lock stale
     if (!FLock->tryLock(0)) {
         FLock.reset();
         return false;
+    }
+    // A command of quorvista-cli that works on the profile ends on its own;
+    // the program opens the profile after it, and so sees what it wrote.
+    FProfile = std::make_unique<TProfileLock>(dataFolder());
+    if (!FProfile->acquire(0)) {
+        std::fprintf(stderr, "Quorvista: waiting for quorvista-cli to finish with the profile\n");
+        FProfile->acquire(-1);
     }
     // The lock is ours, so a socket left by a crashed instance can go.
     QLocalServer::removeServer(serverName());
@@ -58,6 +80,7 @@ void TInstanceGuard::release()
         delete FServer;
         FServer = nullptr;
     }
+    FProfile.reset();
     if (FLock) {
         FLock->unlock();
         FLock.reset();
@@ -83,6 +106,8 @@ void TInstanceGuard::readCommand()
 
 bool TInstanceGuard::send(const QByteArray& aCommand, int aTimeout) const
 {
+    if (serverName().isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(aTimeout))
@@ -95,6 +120,8 @@ bool TInstanceGuard::send(const QByteArray& aCommand, int aTimeout) const
 
 bool TInstanceGuard::otherRunning() const
 {
+    if (serverName().isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(serverName());
     return socket.waitForConnected(200);

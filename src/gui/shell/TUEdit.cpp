@@ -58,11 +58,6 @@ QList<QWidget*> childWidgets(const QWidget* aParent)
     return aParent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-QColor labelColor(const QLabel* aLabel)
-{
-    return aLabel->palette().color(QPalette::WindowText);
-}
-
 void animateFontSize(QLabel* aLabel, int aSize)
 {
     QPointer<QLabel> label(aLabel);
@@ -89,6 +84,12 @@ TUEdit::TUEdit(QWidget* aParent) : QLineEdit(aParent)
     setFont(small);
     setStyle(maskStyle());
     UpdateTheme();
+    // Text put in from outside (the demo account, a stored value) lifts the
+    // caption off it as typing does.
+    connect(this, &QLineEdit::textChanged, this, [this]() {
+        if (!hasFocus())
+            UpdateTheme();
+    });
 }
 
 void TUEdit::setFocusParking(QWidget* aTarget)
@@ -130,30 +131,35 @@ QLabel* TUEdit::headerCaption() const
     return findHeader().Caption;
 }
 
-void TUEdit::raiseHeader(const THeader& aHeader)
+void TUEdit::placeHeader(const THeader& aHeader, bool aRaised, bool aLit)
 {
-    if (labelColor(aHeader.Caption) == toQColor(palette::kSilver)) {
+    // The caption lies over the field only while the field is empty and
+    // nobody works in its row: it is never drawn over typed text.
+    static const char* const kRaised = "qvHeaderRaised";
+    if (aHeader.Panel->property(kRaised).toBool() != aRaised) {
+        aHeader.Panel->setProperty(kRaised, aRaised);
         finishAnimations(aHeader.Caption);
         finishAnimations(aHeader.Panel);
-        animateFontSize(aHeader.Caption, kCaptionSmallSize);
+        animateFontSize(aHeader.Caption, aRaised ? kCaptionSmallSize : font().pointSize());
         const QRect bounds = aHeader.Panel->geometry();
-        animateBounds(aHeader.Panel, false, bounds.left(), 0, bounds.width(),
-                      aHeader.Group->height() - aHeader.Entry->height(), kHeaderDuration);
+        if (aRaised)
+            animateBounds(aHeader.Panel, false, bounds.left(), 0, bounds.width(),
+                          aHeader.Group->height() - aHeader.Entry->height(), kHeaderDuration);
+        else
+            animateBounds(aHeader.Panel, false, bounds.left(), aHeader.Entry->y(), bounds.width(),
+                          aHeader.Entry->height(), kHeaderDuration);
     }
-    setLabelColor(aHeader.Caption, Qt::white);
+    setLabelColor(aHeader.Caption, aLit ? QColor(Qt::white) : toQColor(palette::kSilver));
 }
 
-void TUEdit::lowerHeader(const THeader& aHeader)
+bool TUEdit::rowFocused() const
 {
-    if (text().isEmpty() && labelColor(aHeader.Caption) == QColor(Qt::white)) {
-        finishAnimations(aHeader.Caption);
-        finishAnimations(aHeader.Panel);
-        animateFontSize(aHeader.Caption, font().pointSize());
-        const QRect bounds = aHeader.Panel->geometry();
-        animateBounds(aHeader.Panel, false, bounds.left(), aHeader.Entry->y(), bounds.width(),
-                      aHeader.Entry->height(), kHeaderDuration);
-    }
-    setLabelColor(aHeader.Caption, toQColor(palette::kSilver));
+    // The field's own row (its mask or demo switch) keeps the caption up:
+    // a switch reached by Tab stays in sight.
+    if (hasFocus())
+        return true;
+    QWidget* focused = QApplication::focusWidget();
+    return focused && parentWidget() && parentWidget()->isAncestorOf(focused);
 }
 
 void TUEdit::UpdateTheme()
@@ -171,13 +177,12 @@ void TUEdit::UpdateTheme()
         return;
     }
     const THeader header = findHeader();
-    if (hasFocus() || FControlState == TUControlState::csPress) {
-        if (header.Caption)
-            raiseHeader(header);
+    const bool working = rowFocused() || FControlState == TUControlState::csPress;
+    if (header.Caption)
+        placeHeader(header, working || !text().isEmpty(), working);
+    if (working) {
         BackColor = palette::kDarkBlue;
     } else {
-        if (header.Caption)
-            lowerHeader(header);
         if (RestColor == TRestColor::MidBlue)
             BackColor = palette::kMidBlue;
         else

@@ -41,12 +41,12 @@ public:
     void setControlState(TUControlState aState);
 
     // Settings (all off or normal by default).
-    bool FloatingHeader = true;       // look for a caption in the standard layout
+    bool FloatingHeader = true; // look for a caption in the standard layout
     TRestColor RestColor = TRestColor::ByContent;
-    bool CodeField = false;           // accent blue in every enabled state
-    bool EscapeProtected = false;     // Escape does not empty the field
-    bool KeepColorsDisabled = false;  // a disabled field keeps mid blue and its text colour
-    bool ParkFocus = true;            // give the focus to the caption bar when the program loses it
+    bool CodeField = false;          // accent blue in every enabled state
+    bool EscapeProtected = false;    // Escape does not empty the field
+    bool KeepColorsDisabled = false; // a disabled field keeps mid blue and its text colour
+    bool ParkFocus = true;           // give the focus to the caption bar when the program loses it
     TPasteKind PasteKind = TPasteKind::Normal;
     // Cleans clipboard text for a PIN field; the identity when unset.
     std::function<QString(const QString&)> PinCleaner;
@@ -83,8 +83,8 @@ private:
         QLabel* Caption = nullptr;
     };
     THeader findHeader() const;
-    void raiseHeader(const THeader& aHeader);
-    void lowerHeader(const THeader& aHeader);
+    void placeHeader(const THeader& aHeader, bool aRaised, bool aLit);
+    bool rowFocused() const;
     void applyColors();
 
     TUControlState FControlState = TUControlState::csNone;

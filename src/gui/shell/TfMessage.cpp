@@ -11,6 +11,7 @@
 #include "text/LocalizedText.h"
 #include "text/Markup.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -25,6 +26,8 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kSlide = 300;
 constexpr int kAsideGap = 16;
+// How often a dismissal asked for during the overlay's fade looks again.
+constexpr int kFadeCheck = 40;
 
 QString& suggestedSheetName()
 {
@@ -155,6 +158,8 @@ void TfMessage::slideIn(int aType, int aRestart, const QString& aText, bool aLim
 {
     QPointer<TfMessage> self(this);
     FHiding = false;
+    FKeyDown = false;
+    ++FShowings;
     FType = aType;
     FShown = aText;
     FLimited = aLimited;
@@ -193,6 +198,10 @@ void TfMessage::afterHidden()
         FHost.reloadSelf(false, true);
         return;
     }
+    // The focus does not fall to whatever comes next in the window (its
+    // close button): it goes where the overlay gives it back.
+    if (hasFocus() || isAncestorOf(QApplication::focusWidget()))
+        FHost.overlay().giveFocusBack();
     hide();
     // Dismissed over the settings frame: made anew on next use.
     if (FHost.briefBanners())
@@ -201,10 +210,25 @@ void TfMessage::afterHidden()
 
 void TfMessage::dismiss()
 {
-    if (FHost.sidePanelShown())
+    if (FHost.sidePanelShown()) {
         slideOut();
-    else
-        FHost.overlay().setVisibility(TOverlayLevel::Hidden, 300, false, false);
+        return;
+    }
+    TfShutter& overlay = FHost.overlay();
+    if (overlay.inTransition()) {
+        // The overlay is still fading in and would not start to go now; a
+        // key pressed the moment the banner appears is still the user's
+        // answer. The banner goes once the fade ends, unless another
+        // banner has taken its place by then.
+        QPointer<TfMessage> self(this);
+        const int showing = FShowings;
+        doLater(kFadeCheck, [self, showing]() {
+            if (self && self->FShowings == showing && self->isVisible() && !self->FHiding)
+                self->dismiss();
+        });
+        return;
+    }
+    overlay.setVisibility(TOverlayLevel::Hidden, 300, false, false);
 }
 
 QString TfMessage::clipboardText() const
@@ -236,10 +260,56 @@ void TfMessage::mousePressEvent(QMouseEvent* aEvent)
         mViewClick();
 }
 
+QList<QWidget*> TfMessage::tabStops() const
+{
+    QList<QWidget*> stops{const_cast<TfMessage*>(this)};
+    for (QWidget* each : findChildren<QWidget*>())
+        if (each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus))
+            stops.append(each);
+    return stops;
+}
+
+bool TfMessage::focusNextPrevChild(bool aNext)
+{
+    // Tab stays on the banner: round its own controls (a card's copy
+    // button), never past it to the window's buttons or under the overlay.
+    const QList<QWidget*> stops = tabStops();
+    int at = int(stops.indexOf(QApplication::focusWidget()));
+    at = (at < 0 ? 0 : at + (aNext ? 1 : -1) + int(stops.size())) % int(stops.size());
+    stops.at(at)->setFocus(aNext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool TfMessage::event(QEvent* aEvent)
+{
+    // Tab over a banner without controls of its own is a key like any other:
+    // it dismisses the banner and does not carry the focus past it.
+    if ((aEvent->type() == QEvent::KeyPress || aEvent->type() == QEvent::KeyRelease)
+        && tabStops().size() < 2) {
+        auto* key = static_cast<QKeyEvent*>(aEvent);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            if (aEvent->type() == QEvent::KeyPress)
+                keyPressEvent(key);
+            else
+                keyReleaseEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(aEvent);
+}
+
+void TfMessage::keyPressEvent(QKeyEvent* aEvent)
+{
+    if (!aEvent->isAutoRepeat())
+        FKeyDown = true;
+    aEvent->accept();
+}
+
 void TfMessage::keyReleaseEvent(QKeyEvent* aEvent)
 {
-    if (aEvent->isAutoRepeat())
+    if (aEvent->isAutoRepeat() || !FKeyDown)
         return;
+    FKeyDown = false;
     if (aEvent->key() == Qt::Key_C && (aEvent->modifiers() & Qt::ControlModifier)) {
         if ((aEvent->modifiers() & Qt::ShiftModifier) && FOptions.CopyAlternate && !FHost.onboarding()) {
             FOptions.CopyAlternate();

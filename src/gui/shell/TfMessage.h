@@ -82,11 +82,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* aEvent) override;
     void mousePressEvent(QMouseEvent* aEvent) override;
+    void keyPressEvent(QKeyEvent* aEvent) override;
     void keyReleaseEvent(QKeyEvent* aEvent) override;
+    bool event(QEvent* aEvent) override;
+    bool focusNextPrevChild(bool aNext) override;
 
 private:
     void slideIn(int aType, int aRestart, const QString& aText, bool aLimited);
     int bannerHeight() const;
+    // The banner and the controls on it that Tab goes round.
+    QList<QWidget*> tabStops() const;
     void afterHidden();
 
     IBannerHost& FHost;
@@ -96,6 +101,10 @@ private:
     int FRestart = 0;
     bool FLimited = false;
     bool FHiding = false; // sliding out
+    // A key went down over the banner: its release dismisses it. The release
+    // of a key pressed elsewhere (the Return that made the banner) does not.
+    bool FKeyDown = false;
+    int FShowings = 0; // one more with every banner slid in
     QString FShown;
     QPointer<QWidget> FAside;
     QColor FBack = Qt::white;

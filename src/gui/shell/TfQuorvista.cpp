@@ -14,6 +14,7 @@
 #include "shell/Animations.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
+#include "shell/ReaderRoles.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
 #include "shell/TEmblem.h"
@@ -55,6 +56,7 @@ TfQuorvista::TfQuorvista(const QStringList& aArguments, bool aShiftHeld, TAppCon
       FEvents(new TShellEvents(this))
 {
     setObjectName(QStringLiteral("fQuorvista"));
+    installReaderRoles();
     QFont windowFont(QStringLiteral("Segoe UI"));
     windowFont.setPixelSize(15);
     setFont(windowFont);
@@ -310,6 +312,12 @@ void TfQuorvista::reloadSelf(bool aClean, bool aReload)
     close();
 }
 
+void TfQuorvista::removeProfile(bool aReload)
+{
+    reloadSelf(true, aReload);
+    FContext.shell().ShutdownMode = TShutdownMode::RemoveProfile;
+}
+
 void TfQuorvista::freezeFrame(bool aState)
 {
     if (FShutter->activityRunning())
@@ -459,9 +467,15 @@ bool TfQuorvista::escapeKey()
     state.EditHasText = edit && !edit->text().isEmpty();
     state.EscapeEntryOpen = !FEscapes.empty();
     state.OverlayVisible = FShutter->isVisible();
+    // A banner that left the focus to a side panel leaves it Escape too.
+    state.BannerShown = FMessage && FMessage->isVisible() && !FMessage->hiding() && !sidePanelShown();
 
     switch (escapeVerdict(state)) {
     case TEscapeVerdict::PassOn: return false;
+    case TEscapeVerdict::DismissBanner:
+        if (!FShutter->activityRunning())
+            FMessage->dismiss();
+        return true;
     case TEscapeVerdict::CloseTopEntry:
         if (!FEscapes.handle() && FShutter->isVisible())
             FShutter->doFake();
@@ -531,13 +545,13 @@ void TfQuorvista::formDestroy()
     clearCredentialsClipboard();
     releaseDoLater();
     Q_EMIT FEvents->closing();
-    const QString report = tempFile(QString::fromLatin1(kReportFile));
-    if (QFile::exists(report))
+    const QString report = reportFile();
+    if (!report.isEmpty() && QFile::exists(report))
         QFile::remove(report);
     const TShellState& state = FContext.shell();
     if (isDemoUser(state, FContext.settings().WebsiteAddress))
         removeDemoProfile(FContext);
-    else if (state.ShutdownMode == TShutdownMode::Clean)
+    else if (state.ShutdownMode == TShutdownMode::RemoveProfile)
         runRemoval(FContext, false, false);
     QDir().rmdir(dataFolder()); // only when empty
     if (state.RestartRequested) {

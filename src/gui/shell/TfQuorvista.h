@@ -65,6 +65,7 @@ public:
     TFrame* findFrame(TFrameKind aKind) const override { return frame(aKind); }
     void closeFrame(TFrameKind aKind) override;
     void reloadSelf(bool aClean, bool aReload) override;
+    void removeProfile(bool aReload) override;
     void playIntro() override;
     void replaceName(bool aAway) override;
     void updateLogo(bool aIntro, bool aLocked) override;

@@ -26,7 +26,9 @@ constexpr int kAlphaShade = 200;
 TfShutter::TfShutter(QWidget* aWindow, IFrameHost& aHost) : QWidget(aWindow), FHost(aHost)
 {
     setObjectName(QStringLiteral("fShutter"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus when it shows (keys then reach the window's rules
+    // and not the controls under it), but Tab never stops on it.
+    setFocusPolicy(Qt::ClickFocus);
     QFont overlayFont(QStringLiteral("Segoe UI"));
     overlayFont.setPointSize(9);
     setFont(overlayFont);
@@ -175,21 +177,59 @@ void TfShutter::giveTabStopsBack()
         if (saved.Control)
             saved.Control->setFocusPolicy(saved.Policy);
     FTabStops.clear();
-    if (!FFocus || !FFocus->isVisible() || !FFocus->isEnabled())
-        return;
-    FFocus->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(FFocus.data())) {
-        if (FSelectionStart < 0) {
-            edit->setCursorPosition(FCaret);
-        } else if (FCaret > FSelectionStart) {
-            edit->setSelection(FSelectionStart, FSelectionLength);
-        } else {
-            // The caret stood at the start: select backwards.
-            edit->setCursorPosition(FSelectionStart + FSelectionLength);
-            edit->cursorBackward(true, FSelectionLength);
-        }
-    }
+    giveFocusBack();
+}
+
+namespace {
+
+bool canTakeFocus(const QWidget* aControl)
+{
+    return aControl && aControl->isVisible() && aControl->isEnabled()
+           && aControl->focusPolicy() != Qt::NoFocus;
+}
+
+// The first control of aView that Tab reaches, in the focus chain's order.
+QWidget* firstTabStop(QWidget* aView)
+{
+    for (QWidget* each = aView->nextInFocusChain(); each && each != aView; each = each->nextInFocusChain())
+        if (aView->isAncestorOf(each) && canTakeFocus(each) && (each->focusPolicy() & Qt::TabFocus))
+            return each;
+    return nullptr;
+}
+
+} // namespace
+
+void TfShutter::giveFocusBack()
+{
+    QPointer<QWidget> before = FFocus;
     FFocus = nullptr;
+    if (canTakeFocus(FRefocus)) {
+        FRefocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (before && before->isVisible() && before->isEnabled()) {
+        before->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(before.data())) {
+            if (FSelectionStart < 0) {
+                edit->setCursorPosition(FCaret);
+            } else if (FCaret > FSelectionStart) {
+                edit->setSelection(FSelectionStart, FSelectionLength);
+            } else {
+                // The caret stood at the start: select backwards.
+                edit->setCursorPosition(FSelectionStart + FSelectionLength);
+                edit->cursorBackward(true, FSelectionLength);
+            }
+        }
+        return;
+    }
+    // What had the focus is gone or hidden: the focus stays in the view,
+    // where the user works, not on the window's buttons or on nothing.
+    QWidget* now = QApplication::focusWidget();
+    QWidget* view = FHost.view();
+    if (now && view->isAncestorOf(now) && now->isVisible())
+        return;
+    if (QWidget* first = firstTabStop(view))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 void TfShutter::setLabel(const QString& aText, bool aCenter, bool aVisible)

@@ -45,6 +45,15 @@ public:
     void relocalize();
     // While set, hiding leaves the focus where it is (the idle lock moves it).
     void setKeepFocus(bool aKeep) { FKeepFocus = aKeep; }
+    // The control that takes the focus when the overlay closes, whatever had
+    // it before (a step's field that came in under the overlay); nullptr
+    // forgets it.
+    void setRefocus(QWidget* aControl) { FRefocus = aControl; }
+    QWidget* refocus() const { return FRefocus; }
+    // Gives the focus to the control named for it, else to the one that had
+    // it before the overlay, else to the first control Tab reaches in the
+    // view: never to the window's close button or to nothing.
+    void giveFocusBack();
     // setBusy changed the cursor.
     void cursorChanged();
     TNewLabel* label() const { return sLabel; }
@@ -91,6 +100,7 @@ private:
     QString FHint; // the label text when it was given as a localized string
     QList<TSavedStop> FTabStops;
     QPointer<QWidget> FFocus;
+    QPointer<QWidget> FRefocus;
     int FCaret = 0, FSelectionStart = -1, FSelectionLength = 0;
     QPoint FWindowAtPress, FMouseAtPress;
     bool FPressed = false;

@@ -556,19 +556,23 @@ bool TLoopbackServer::makeCertificates()
 bool TLoopbackServer::writeConfigurations()
 {
     // The masters run as root and write the logs, configurations and
-    // outputs: those folders stay root's, so the server's account can plant
-    // no link there for root to write through.
-    if (!realFolder(path(QStringLiteral("logs"))))
-        return fail(QStringLiteral("cannot create %1").arg(path(QStringLiteral("logs"))));
-    if (FAsRoot && ::lchown(QFile::encodeName(path(QStringLiteral("logs"))).constData(), 0, 0) != 0)
-        return fail(QStringLiteral("cannot take back %1").arg(path(QStringLiteral("logs"))));
-    QFile::setPermissions(path(QStringLiteral("logs")), kOpen);
-    // Links left from when the folder was the server's account's go.
-    for (const QFileInfo& each :
-         QDir(path(QStringLiteral("logs"))).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden))
-        if (each.isSymLink())
-            QFile::remove(each.filePath());
-    QStringList folders{QStringLiteral("logs/php"), QStringLiteral("temp"), QStringLiteral("www")};
+    // outputs, and nginx's master makes its temporary folders in temp and
+    // hands them to the server's account, following a link it finds there:
+    // those folders stay root's, so the server's account can plant no link
+    // there for root to write through or hand over.
+    for (const QString& own : {QStringLiteral("logs"), QStringLiteral("temp")}) {
+        if (!realFolder(path(own)))
+            return fail(QStringLiteral("cannot create %1").arg(path(own)));
+        if (FAsRoot && ::lchown(QFile::encodeName(path(own)).constData(), 0, 0) != 0)
+            return fail(QStringLiteral("cannot take back %1").arg(path(own)));
+        QFile::setPermissions(path(own), kOpen);
+        // Links left from when the folder was the server's account's go.
+        for (const QFileInfo& each :
+             QDir(path(own)).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden))
+            if (each.isSymLink())
+                QFile::remove(each.filePath());
+    }
+    QStringList folders{QStringLiteral("logs/php"), QStringLiteral("www")};
     for (const QString& host : FOptions.Hosts)
         folders << QStringLiteral("www/") + host;
     // nginx's workers and the scripts run as the server's account.
@@ -624,8 +628,8 @@ bool TLoopbackServer::writeConfigurations()
         // php-fpm): a morning's synchronisations of two hundred clients at
         // once, and idle connections held open on purpose, must not run
         // out of them.
-        + "/logs/nginx-error.log;\n" + "worker_rlimit_nofile 8192;\n" + "events { worker_connections 2048; }\n"
-        + "http {\n"
+        + "/logs/nginx-error.log;\n" + "worker_rlimit_nofile 8192;\n"
+        + "events { worker_connections 2048; }\n" + "http {\n"
         + "  include /etc/nginx/mime.types;\n  default_type application/octet-stream;\n" + "  access_log "
         + root + "/logs/access.log;\n" + "  client_body_temp_path " + root + "/temp/body;\n"
         + "  fastcgi_temp_path " + root + "/temp/fastcgi;\n" + "  proxy_temp_path " + root + "/temp/proxy;\n"

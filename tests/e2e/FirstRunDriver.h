@@ -5,9 +5,11 @@
 #include "../gui/EventWait.h"
 #include "../gui/ScreenReaderNames.h"
 
+#include "files/SettingsFile.h"
 #include "onboarding/TfLicense.h"
 #include "onboarding/TfUser.h"
 #include "onboarding/TfWizard.h"
+#include "onboarding/WizardRules.h"
 #include "shell/Animations.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
@@ -131,6 +133,19 @@ public:
         address()->clear();
         typeInto(address(), aText);
         control<QAbstractButton>("wViewLayoutNext")->click();
+    }
+    // The sign-in of the demonstration site, as the notice hands over to it
+    // once the address page is done; nullptr when it does not come.
+    TfUser* openDemoSignIn()
+    {
+        settingsValues().WebsiteAddress = QStringLiteral("https://") + demoHost(currentLanguage());
+        wizard()->hide();
+        auto* signIn = qobject_cast<TfUser*>(FMain->openFrame(TFrameKind::User));
+        if (!signIn)
+            return nullptr;
+        signIn->raise();
+        signIn->runFrame();
+        return signIn;
     }
     // The shown banner's text once a request has ended, or empty.
     QString bannerText(int aWait = kRequestWait)

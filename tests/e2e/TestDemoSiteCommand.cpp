@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -104,6 +105,25 @@ QSet<pid_t> servicesOf(const QString& aFolder)
 {
     return {pidIn(QDir(aFolder).filePath(QStringLiteral("nginx.pid"))),
             pidIn(QDir(aFolder).filePath(QStringLiteral("fpm.pid")))};
+}
+
+// nginx and php-fpm masters started for aFolder, by their executable and
+// their command line (a worker's names no folder).
+QSet<pid_t> mastersNaming(const QString& aFolder)
+{
+    QSet<pid_t> masters;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget();
+        const QString name = QFileInfo(exe).fileName();
+        if (!name.startsWith(QLatin1String("nginx")) && !name.startsWith(QLatin1String("php-fpm")))
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (command.open(QIODevice::ReadOnly)
+            && QString::fromLocal8Bit(command.readAll().replace('\0', ' '))
+                   .contains(aFolder + QLatin1Char('/')))
+            masters.insert(pid_t(entry.toLong()));
+    }
+    return masters;
 }
 
 bool gone(const QSet<pid_t>& aSessions)
@@ -416,4 +436,67 @@ TEST_F(DemoSiteCommand, OperatedHereTheSitesKnowThisAccountAndHandOutItsKeyFiles
                   TKeyFileStatus::Ok);
     }
     EXPECT_EQ(demoSite(QStringList{QStringLiteral("stop")} + at).Exit, 0);
+}
+
+TEST_F(DemoSiteCommand, TwoStartsAtOnceMakeOneSiteThatAStopThroughAnotherPathEndsAndALinkedWwwStaysUntouched)
+{
+    QTemporaryDir dir(QStringLiteral("/tmp/quorvista-demo-XXXXXX"));
+    // Open to walk through: the server's account must reach the document roots.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::ExeOther);
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("site"));
+    const QString elsewhere = QDir(dir.path()).filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QFile keep(QDir(elsewhere).filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("mine");
+    keep.close();
+    // A folder an earlier start made, whose www somebody replaced by a link.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile marker(QDir(folder).filePath(QStringLiteral(".quorvista-demo-site")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(folder).filePath(QStringLiteral("www"))));
+    const TStopAtEnd stopAtEnd(folder);
+
+    // Two starts at once: one makes the site, the other waits for it and
+    // finds it running; no second set of services is left behind.
+    const QStringList start{QStringLiteral("demo-site"), QStringLiteral("start"),
+                            QStringLiteral("--folder"),  folder,
+                            QStringLiteral("--port"),    QString::number(TLoopbackServer::freePort())};
+    QProcess first, second;
+    first.start(QString::fromLocal8Bit(qgetenv("QV_CLI")), start);
+    second.start(QString::fromLocal8Bit(qgetenv("QV_CLI")), start);
+    ASSERT_TRUE(first.waitForFinished(300000));
+    ASSERT_TRUE(second.waitForFinished(300000));
+    const QString said = QString::fromUtf8(first.readAllStandardError() + second.readAllStandardError());
+    EXPECT_EQ(first.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(said.count(QLatin1String("runs already")), 1) << said.toStdString();
+    const TWebClientOptions options = optionsFrom(QString::fromUtf8(first.readAllStandardOutput()));
+    EXPECT_EQ(optionsFrom(QString::fromUtf8(second.readAllStandardOutput())).ConnectTo, options.ConnectTo);
+    const QSet<pid_t> services = servicesOf(folder);
+    EXPECT_EQ(services.size(), 2);
+    EXPECT_EQ(mastersNaming(folder), services);
+
+    // What the link led to is as it was; the site has a www of its own.
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("keep.txt")});
+    EXPECT_FALSE(QFileInfo(QDir(folder).filePath(QStringLiteral("www"))).isSymLink());
+    setWebClientOptions(options);
+    EXPECT_TRUE(signIn(QStringLiteral("en"), QString::fromUtf8(build::kDemoPin),
+                       QString::fromUtf8(build::kDemoPassword))
+                    .Outcome.Applied);
+
+    // Stopped through a link to the folder and "..": every service ends.
+    const QString alias = QDir(dir.path()).filePath(QStringLiteral("alias"));
+    ASSERT_TRUE(QFile::link(folder, alias));
+    const TRun stopped =
+        demoSite({QStringLiteral("stop"), QStringLiteral("--folder"), alias + QStringLiteral("/../alias/")});
+    EXPECT_EQ(stopped.Exit, 0) << stopped.Err.toStdString();
+    EXPECT_TRUE(stopped.Err.contains(QLatin1String("stopped"))) << stopped.Err.toStdString();
+    EXPECT_FALSE(stopped.Err.contains(QLatin1String("not running"))) << stopped.Err.toStdString();
+    EXPECT_TRUE(gone(services));
+    EXPECT_TRUE(mastersNaming(folder).isEmpty());
 }

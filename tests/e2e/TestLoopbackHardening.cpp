@@ -77,6 +77,12 @@ TEST(LoopbackHardening, PlantedLinksAreNotWrittenThroughAndIdleConnectionsLockNo
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::link(victims, folder + QStringLiteral("/logs")));
     ASSERT_TRUE(QFile::link(victims + QStringLiteral("/nginx.conf"), folder + QStringLiteral("/nginx.conf")));
+    // And one where nginx's master makes a temporary folder and hands it to
+    // the server's account.
+    ASSERT_TRUE(writeAll(victims + QStringLiteral("/owned"), "keep"));
+    const uint owner = QFileInfo(victims + QStringLiteral("/owned")).ownerId();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/temp")));
+    ASSERT_TRUE(QFile::link(victims + QStringLiteral("/owned"), folder + QStringLiteral("/temp/body")));
 
     TLoopbackServerOptions options;
     options.Folder = folder;
@@ -86,6 +92,11 @@ TEST(LoopbackHardening, PlantedLinksAreNotWrittenThroughAndIdleConnectionsLockNo
     for (const char* name : {"nginx-error.log", "fpm.log", "nginx.out", "php-fpm8.2.out", "nginx.conf"})
         EXPECT_EQ(readAll(victims + QLatin1Char('/') + QLatin1String(name)), "keep") << name;
     EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/logs")).isSymLink());
+    EXPECT_EQ(QFileInfo(victims + QStringLiteral("/owned")).ownerId(), owner);
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/temp/body")).isSymLink());
+    // Where root starts the services, what their masters write in stays root's.
+    for (const char* own : {"", "/logs", "/temp"})
+        EXPECT_EQ(QFileInfo(folder + QLatin1String(own)).ownerId(), ::geteuid()) << own;
 
     // 80 connections that say nothing, then a request of someone else's.
     std::vector<int> idle;

@@ -101,8 +101,52 @@ TEST_F(InstallCommands, TwoInstallsStartedAtOnceTakeTurns)
               QStringList{target()});
     // Nothing else in the data folder: no half-written copy, no lock left.
     EXPECT_EQ(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("quorvista"), QStringLiteral("quorvista.svg")}));
+              (QStringList{QStringLiteral("quorvista"), QStringLiteral("quorvista.install"),
+                           QStringLiteral("quorvista.svg")}));
     EXPECT_TRUE(QDir(FRoot.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(InstallCommands, InstallsAndRemovalsStartedAtOnceEndWholeEveryTime)
+{
+    const QString shortcut = home() + QStringLiteral("/Desktop/quorvista.desktop");
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        // Which of the two starts first changes from round to round.
+        std::unique_ptr<QProcess> install, uninstall;
+        if (round % 2 == 0) {
+            install = start(program(), {QStringLiteral("/s")});
+            uninstall = start(program(), {QStringLiteral("/uninstall")});
+        } else {
+            uninstall = start(program(), {QStringLiteral("/uninstall")});
+            install = start(program(), {QStringLiteral("/s")});
+        }
+        QString installSays, uninstallSays;
+        EXPECT_EQ(finish(*install, &installSays), 0) << installSays.toStdString();
+        EXPECT_EQ(finish(*uninstall, &uninstallSays), 0) << uninstallSays.toStdString();
+
+        // Either the whole installation is there, or nothing of it is.
+        const bool installed = QFileInfo::exists(target());
+        if (installed) {
+            EXPECT_EQ(readAll(target()), readAll(program()));
+            EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/quorvista.svg")));
+            // The record of what was written, which a later removal needs.
+            EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/quorvista.install")));
+            const TDesktopEntry entry = TDesktopEntry::fromText(readAll(entryFile()));
+            EXPECT_EQ(splitExec(entry.value(kDesktopEntryGroup, QStringLiteral("Exec")).value_or(QString())),
+                      QStringList{target()});
+            EXPECT_TRUE(QFileInfo::exists(shortcut));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(dataFolder()))
+                << QDir(dataFolder())
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .join(u' ')
+                       .toStdString();
+            EXPECT_FALSE(QFileInfo::exists(entryFile()));
+            EXPECT_FALSE(QFileInfo::exists(shortcut));
+        }
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(InstallCommands, UninstallClosesTheRunningCopyAndThenRemovesIt)

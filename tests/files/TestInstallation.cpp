@@ -200,6 +200,7 @@ class ExitRemoval : public InstallationTest, public ::testing::WithParamInterfac
 const QStringList kInstalledFiles = {
     QStringLiteral("Quorvista/quorvista"),
     QStringLiteral("Quorvista/quorvista.svg"),
+    QStringLiteral("Quorvista/quorvista.install"),
     QStringLiteral("applications/quorvista.desktop"),
 };
 
@@ -418,6 +419,99 @@ TEST_F(InstallationTest, ADataFolderThatIsALinkLosesNothingThroughIt)
     for (const char* name : {kDatabaseFile, kSettingsFile})
         EXPECT_EQ(readAll(outside + QLatin1Char('/') + QLatin1String(name)), "theirs") << name;
     EXPECT_EQ(readAll(outside + QStringLiteral("/backup/2026-01-01 10-00-00 — 1 — 2/quorvista.d")), "theirs");
+}
+
+// A file of the installation that was changed after it was written: removal
+// leaves it as it is (naming it when it lies in the data folder) and takes
+// the rest of the installation.
+struct TAlteredCase {
+    const char* Name;
+    bool InDataFolder;
+    std::function<QString(const TInstallPaths&)> Alter; // returns the altered file
+};
+
+class AlteredInstall : public InstallationTest, public ::testing::WithParamInterface<TAlteredCase> {};
+
+TEST_P(AlteredInstall, RemovalLeavesAFileWhoseContentIsNotWhatItWrote)
+{
+    const TAlteredCase& c = GetParam();
+    const TInstallPaths paths = TInstallPaths::current();
+    ASSERT_EQ(installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf().Outcome,
+              TInstallOutcome::Installed);
+    const QString altered = c.Alter(paths);
+    const QByteArray content = readAll(altered);
+    ASSERT_FALSE(content.isEmpty());
+
+    const TRemovalResult result =
+        installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
+    EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(readAll(altered), content);
+    EXPECT_EQ(result.Kept.contains(altered), c.InDataFolder) << result.message().toStdString();
+    for (const QString& other : {paths.target(), paths.iconFile(), paths.entryFile(), paths.shortcutFile()})
+        if (other != altered) {
+            EXPECT_FALSE(QFileInfo::exists(other)) << other.toStdString();
+        }
+    // Nothing else stays in the data folder, the record of what was written
+    // included.
+    EXPECT_EQ(QDir(paths.DataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              c.InDataFolder ? QStringList{QFileInfo(altered).fileName()} : QStringList{});
+}
+
+// Rewrites a file in place with one line changed.
+QString edited(const QString& aPath, const QByteArray& aLine, const QByteArray& aInstead)
+{
+    QByteArray text = readAll(aPath);
+    text.replace(aLine, aInstead);
+    return writeAll(aPath, text) ? aPath : QString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installation, AlteredInstall,
+    ::testing::Values(TAlteredCase{"LauncherEditedByItsUser", false,
+                                   [](const TInstallPaths& aPaths) {
+                                       return edited(aPaths.shortcutFile(), "Name=Quorvista",
+                                                     "Name=Staff list");
+                                   }},
+                      TAlteredCase{"MenuEntryEditedByAMenuEditor", false,
+                                   [](const TInstallPaths& aPaths) {
+                                       return edited(aPaths.entryFile(), "Name=Quorvista", "Name=Staff list");
+                                   }},
+                      TAlteredCase{"ProgramReplacedByAnotherBuild", true,
+                                   [](const TInstallPaths& aPaths) {
+                                       return writeAll(aPaths.target(), "a build of my own") ? aPaths.target()
+                                                                                             : QString();
+                                   }},
+                      TAlteredCase{"IconReplaced", true,
+                                   [](const TInstallPaths& aPaths) {
+                                       return writeAll(aPaths.iconFile(), "<svg/>") ? aPaths.iconFile()
+                                                                                    : QString();
+                                   }}),
+    [](const ::testing::TestParamInfo<TAlteredCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(InstallationTest, AnEntryTheInstallationDidNotWriteIsNeitherReplacedNorRemoved)
+{
+    // A menu entry that looks like the program's in every way (its version
+    // key, its command), copied in from elsewhere: not written here, so
+    // not the installation's.
+    const TInstallPaths paths = TInstallPaths::current();
+    const QByteArray lookalike = "[Desktop Entry]\nType=Application\nName=Quorvista\nExec="
+                                 + quoteExecArgument(paths.target())->toUtf8()
+                                 + "\nX-Quorvista-Version=0.9.0.0\n";
+    ASSERT_TRUE(writeAll(paths.entryFile(), lookalike));
+    const TInstallResult result =
+        installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf();
+    EXPECT_EQ(result.Outcome, TInstallOutcome::Failed);
+    EXPECT_TRUE(result.Message.contains(QLatin1String("is in the way"))) << result.Message.toStdString();
+    EXPECT_EQ(readAll(paths.entryFile()), lookalike);
+    EXPECT_FALSE(QFileInfo::exists(paths.target()));
+
+    // Nor does a removal take it, or a program file of the same name.
+    ASSERT_TRUE(writeAll(paths.target(), "a build of my own"));
+    const TRemovalResult removed =
+        installation(paths.target(), QStringLiteral("1.0.0.0")).removeSelf(false, true);
+    EXPECT_EQ(readAll(paths.entryFile()), lookalike);
+    EXPECT_EQ(readAll(paths.target()), "a build of my own");
+    EXPECT_TRUE(removed.Kept.contains(paths.target())) << removed.message().toStdString();
 }
 
 // Places the installation cannot write: each gives a clear message, leaves

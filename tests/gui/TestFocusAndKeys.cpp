@@ -161,13 +161,8 @@ TEST_F(FocusAndKeys, TheLockCodeBannerTakesItsKeyAndHandsTheFocusToTheField)
         showLanguage(run);
         ASSERT_TRUE(run.readAndAccept(TfLicense::TMode::Agreement));
         ASSERT_TRUE(run.addressReady());
-        // The sign-in of the demonstration site, as the notice hands over to it.
-        settingsValues().WebsiteAddress = QStringLiteral("https://") + demoHost(currentLanguage());
-        run.wizard()->hide();
-        auto* user = qobject_cast<TfUser*>(run.main().openFrame(TFrameKind::User));
+        TfUser* user = run.openDemoSignIn();
         ASSERT_NE(user, nullptr);
-        user->raise();
-        user->runFrame();
         auto* next = run.control<QAbstractButton>("uViewLayout1Next");
         ASSERT_TRUE(waitUntil([&] { return next->isEnabled() && !isAnimating(next); }, 3000));
         test::spin(300);

@@ -6,6 +6,8 @@ On every screen, Tab is pressed round the whole window; every control it
 reaches must say a name and a role that tells what it does (not a filler or
 a panel). The lock view must keep what lies under it out of the tree, the
 mask switches are toggle buttons, and the emblem is one picture, not nine.
+The opened catalogue's record list says it is a list, its field icons say
+they are switches, and with the field column shut Tab reaches none of them.
 The same check run on a window with a control planted without a name must
 fail, so that it is known to catch one.
 
@@ -29,6 +31,13 @@ SWITCH_ROLES = ("toggle button", "check box")
 # Roles that say nothing of what a control does.
 MUTE_ROLES = {"filler", "panel", "unknown", "invalid", "redundant object", "window", "frame", "layered pane",
               "viewport", "section"}
+# How a list of records may say it is one.
+LIST_ROLES = ("list", "list box", "table", "tree table", "tree")
+# The catalogue's controls that the lock view covers (English names).
+CATALOGUE_CONTROLS = ("Search", "Update", "Configure", "Sort", "Records shown", "Employees", "Settings")
+# The field column's icons.
+FIELD_ICONS = ("Employee", "Position", "Work phone", "Fax", "Mobile phone", "Email", "Division", "Location",
+               "Hire date", "Birth date", "Current status", "Date modified")
 
 
 def identity(node):
@@ -151,6 +160,9 @@ def check_lock_view(session, program, cli, work, problems):
         emblems = [n for n in locked if "emblem" in n.name.lower()]
         if len(emblems) > 1:
             problems.append("lock view: the emblem is %d objects" % len(emblems))
+        covered = sorted({Tree.describe(n) for n in locked if n.name in CATALOGUE_CONTROLS})
+        if covered:
+            problems.append("lock view: the catalogue under it is in the tree as showing: %s" % covered)
         locked_names = {n.name for n in locked if n.name}
         # Open the catalogue: what it shows must not have been in the tree
         # while the lock view covered it.
@@ -168,8 +180,39 @@ def check_lock_view(session, program, cli, work, problems):
         leaked = sorted(opened & locked_names)
         if leaked:
             problems.append("lock view: the catalogue's controls were in the tree under it: %s" % leaked)
+        check_catalogue(session, tree, problems)
     finally:
         stop(app)
+
+
+def check_catalogue(session, tree, problems):
+    """The opened catalogue, its field column open and then shut."""
+    # Today's birthdays may be announced first: a key takes their notice away.
+    if any(n.getRoleName() in ("alert", "notification") or "birthday" in n.name.lower() for n in tree.showing()):
+        session.key("space", delay=1.5)
+    lists = [n for n in tree.showing() if n.name == "Employees"]
+    if not lists:
+        problems.append("catalogue: the record list is not in the tree")
+    elif lists[0].getRoleName() not in LIST_ROLES:
+        problems.append("catalogue: the record list is a %s" % lists[0].getRoleName())
+    column_open = any(n.name == "Employee" for n in tree.showing())
+    if not column_open:
+        session.key("ctrl+m", delay=1.5)
+    reached = tab_walk(session, tree)
+    problems += ["catalogue: " + f for f in faults_of(reached)]
+    icons = [r for r in reached if r[1] in FIELD_ICONS]
+    if len(icons) != len(FIELD_ICONS):
+        problems.append("catalogue: Tab reaches %d of the %d field icons: %s"
+                        % (len(icons), len(FIELD_ICONS), [r[1] for r in icons]))
+    for role, name, _ in icons:
+        if role not in SWITCH_ROLES:
+            problems.append("catalogue: the field icon '%s' is a %s" % (name, role))
+    session.key("ctrl+m", delay=1.5)  # the column shuts
+    reached = tab_walk(session, tree)
+    problems += ["catalogue, column shut: " + f for f in faults_of(reached)]
+    hidden = [r[1] for r in reached if r[1] in FIELD_ICONS or r[1] == "Settings"]
+    if hidden:
+        problems.append("catalogue, column shut: Tab reaches the hidden %s" % hidden)
 
 
 def check_planted(session, planted, problems):

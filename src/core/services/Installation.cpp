@@ -13,9 +13,11 @@
 #include "platform/VersionInfo.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
+#include "services/InstallManifest.h"
 #include "services/ProductIcon.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,18 @@ bool isOwnFolder(const QString& aPath)
            && status.st_uid == ::getuid();
 }
 
+// What TInstallManifest records for a file that will hold aContent.
+QByteArray hashOfContent(const QByteArray& aContent)
+{
+    return QCryptographicHash::hash(aContent, QCryptographicHash::Sha256).toHex();
+}
+
+// Something (a file, a link, a folder) has the name.
+bool present(const QString& aPath)
+{
+    return QFileInfo::exists(aPath) || QFileInfo(aPath).isSymLink();
+}
+
 QString executablePath()
 {
     if (QCoreApplication::instance())
@@ -210,6 +224,7 @@ bool TInstallation::isProgramFile(const QString& aName)
         QString::fromLatin1(kPositionsFile),
         getFileInfo(2),
         kIconName,
+        TInstallManifest::fileName(),
     };
     if (files.contains(aName))
         return true;
@@ -225,7 +240,8 @@ bool TInstallation::isProgramFile(const QString& aName)
     // A temporary that an all-or-nothing write or a re-key left behind when
     // it was cut off: only the names the program itself makes.
     static const QRegularExpression temporary(
-        QStringLiteral("^(\\.(quorvista\\.[dqpb]|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part|quorvista\\.svg|%1)"
+        QStringLiteral("^(\\.(quorvista\\.[dqpb]|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part|quorvista\\.svg|"
+                       "quorvista\\.install|%1)"
                        "\\.[0-9a-f]{1,16}\\.tmp"
                        "|quorvista\\.d\\.[A-Za-z0-9]{6}\\.part(-journal)?|quorvista\\.d\\.next)$")
             .arg(QRegularExpression::escape(getFileInfo(2))));
@@ -262,6 +278,14 @@ QString TInstallation::lockFile() const
     // could be taken by any account to hold this one's installs up.
     const QString folder = runtimeFolder();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/install.lock");
+}
+
+TInstallManifest TInstallation::manifest() const
+{
+    TInstallManifest manifest(FPaths.DataFolder + QLatin1Char('/') + TInstallManifest::fileName());
+    if (isOwnFolder(FPaths.DataFolder))
+        manifest.load();
+    return manifest;
 }
 
 QByteArray TInstallation::entryText() const
@@ -337,10 +361,11 @@ TInstallResult TInstallation::installSelf() const
         return {TInstallOutcome::Failed,
                 QStringLiteral("another installation of Quorvista is still running")};
 
-    // A menu entry of the same name that is not the program's (it lacks the
-    // version key) is someone else's: it is neither replaced nor, later,
-    // removed.
-    if ((QFileInfo::exists(FPaths.entryFile()) || QFileInfo(FPaths.entryFile()).isSymLink()) && !installed())
+    // A menu entry of the same name that the installation did not write (its
+    // manifest does not list it) is someone else's: it is neither replaced
+    // nor, later, removed.
+    TInstallManifest written = manifest();
+    if (present(FPaths.entryFile()) && !written.lists(FPaths.entryFile()))
         return {TInstallOutcome::Failed,
                 withReason(QStringLiteral("a menu entry that is not Quorvista's is in the way:"),
                            FPaths.entryFile())};
@@ -357,9 +382,24 @@ TInstallResult TInstallation::installSelf() const
             return {TInstallOutcome::UpToDate,
                     QStringLiteral("Quorvista %1 is installed already").arg(entry->Version)};
 
-    const bool first = !QFileInfo::exists(target) && !QFileInfo(target).isSymLink();
+    const bool first = !present(target);
     TInstallOutcome outcome = TInstallOutcome::Registered;
     if (first || FPaths.Executable != target) {
+        if (!first && !written.lists(target))
+            return {TInstallOutcome::Failed,
+                    withReason(QStringLiteral("cannot copy the program to"), target,
+                               QStringLiteral("a file that Quorvista did not write is in the way"))};
+        // Recorded before it is written: a copy cut off leaves a file whose
+        // content differs, which removal then leaves alone.
+        const QByteArray program = TInstallManifest::contentHash(FPaths.Executable);
+        if (program.isEmpty())
+            return {TInstallOutcome::Failed,
+                    withReason(QStringLiteral("cannot read the program"), FPaths.Executable)};
+        written.expect(target, program);
+        if (!written.save())
+            return {TInstallOutcome::Failed,
+                    withReason(QStringLiteral("cannot copy the program to"), target,
+                               QStringLiteral("cannot write ") + QDir::toNativeSeparators(written.file()))};
         // The copy replaces the installed file in one step (a running copy
         // keeps its own, now unnamed, file); a link or other non-file planted
         // at the target is refused, not written through.
@@ -373,19 +413,29 @@ TInstallResult TInstallation::installSelf() const
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                       | QFileDevice::ReadGroup | QFileDevice::ExeGroup
                                       | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    // The icon is the program's own picture; a failure leaves the entries
-    // without one, which the menu can live with.
-    writeFileSafely(FPaths.iconFile(), productIconSvg().toUtf8());
+    // The icon is the program's own picture; a failure, or a file of the
+    // name that is not the program's, leaves the entries without one, which
+    // the menu can live with.
+    if (!present(FPaths.iconFile()) || written.lists(FPaths.iconFile())) {
+        const QByteArray icon = productIconSvg().toUtf8();
+        written.expect(FPaths.iconFile(), hashOfContent(icon));
+        if (written.save())
+            writeFileSafely(FPaths.iconFile(), icon);
+    }
 
     if (!QDir().mkpath(FPaths.Applications))
         return {TInstallOutcome::Failed,
                 withReason(QStringLiteral("cannot create the folder"), FPaths.Applications)};
-    const TWriteResult written = writeFileSafely(FPaths.entryFile(), entryText());
-    if (!written)
+    const QByteArray entry = entryText();
+    written.expect(FPaths.entryFile(), hashOfContent(entry));
+    if (!written.save())
+        return {TInstallOutcome::Failed, withReason(QStringLiteral("cannot write"), written.file())};
+    const TWriteResult saved = writeFileSafely(FPaths.entryFile(), entry);
+    if (!saved)
         return {TInstallOutcome::Failed,
-                withReason(QStringLiteral("cannot write the menu entry"), FPaths.entryFile(), written.Error)};
+                withReason(QStringLiteral("cannot write the menu entry"), FPaths.entryFile(), saved.Error)};
     if (outcome == TInstallOutcome::Installed)
-        createShortcuts();
+        createShortcuts(written);
 
     switch (outcome) {
     case TInstallOutcome::Installed:
@@ -399,18 +449,23 @@ TInstallResult TInstallation::installSelf() const
 
 bool TInstallation::createShortcuts() const
 {
+    TInstallManifest written = manifest();
+    return createShortcuts(written);
+}
+
+bool TInstallation::createShortcuts(TInstallManifest& aManifest) const
+{
     const QString shortcut = FPaths.shortcutFile();
     // A missing desktop folder is not made: the launcher is skipped and the
     // menu entry serves alone.
     if (shortcut.isEmpty() || !QFileInfo(FPaths.Desktop).isDir())
         return false;
     // A launcher of the same name that the program did not put there stays.
-    if (QFileInfo::exists(shortcut) || QFileInfo(shortcut).isSymLink()) {
-        const std::optional<TDesktopEntry> entry = readEntry(shortcut);
-        if (!entry || !entry->value(kDesktopEntryGroup, kLauncherKey))
-            return false;
-    }
-    if (!writeFileSafely(shortcut, shortcutText()))
+    if (present(shortcut) && !aManifest.lists(shortcut))
+        return false;
+    const QByteArray text = shortcutText();
+    aManifest.expect(shortcut, hashOfContent(text));
+    if (!aManifest.save() || !writeFileSafely(shortcut, text))
         return false;
     // Desktops start launchers only when they are marked as runnable.
     QFile::setPermissions(shortcut, QFile::permissions(shortcut) | QFileDevice::ExeOwner);
@@ -419,13 +474,19 @@ bool TInstallation::createShortcuts() const
 
 void TInstallation::removeShortcuts() const
 {
+    TInstallManifest written = manifest();
+    removeShortcuts(written);
+    written.keepOnlyMatching();
+    written.save();
+}
+
+void TInstallation::removeShortcuts(TInstallManifest& aManifest) const
+{
     const QString shortcut = FPaths.shortcutFile();
-    if (shortcut.isEmpty())
-        return;
-    // A launcher of the same name that the program did not put there stays.
-    const std::optional<TDesktopEntry> entry = readEntry(shortcut);
-    if (entry && entry->value(kDesktopEntryGroup, kLauncherKey))
-        QFile::remove(shortcut);
+    // A launcher of the same name that the program did not put there, or
+    // one edited since, stays.
+    if (!shortcut.isEmpty() && aManifest.matches(shortcut) && QFile::remove(shortcut))
+        aManifest.forget(shortcut);
 }
 
 TRemovalResult TInstallation::removeProgramFolder() const
@@ -438,19 +499,32 @@ TRemovalResult TInstallation::removeProgramFolder() const
         result.Kept.append(QDir::toNativeSeparators(FPaths.DataFolder));
         return result;
     }
+    // The copy of the program and its icon go while their content is what
+    // the installation wrote; the manifest goes once nothing it lists is left.
+    TInstallManifest written = manifest();
     const QDir dir(FPaths.DataFolder);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& each : entries) {
-        if (!isProgramFile(each.fileName())) {
-            result.Kept.append(QDir::toNativeSeparators(each.filePath()));
+        const QString path = each.filePath();
+        const bool installed = path == FPaths.target() || path == FPaths.iconFile();
+        if (!isProgramFile(each.fileName()) || (installed && !written.matches(path))) {
+            result.Kept.append(QDir::toNativeSeparators(path));
             continue;
         }
+        if (path == written.file())
+            continue;
         QString reason;
         if (!removeEntry(each.filePath(), &reason))
             result.Failures.append(withReason(QStringLiteral("cannot remove"), each.filePath(), reason));
     }
-    if (result.Kept.isEmpty() && result.Failures.isEmpty() && !QDir().rmdir(FPaths.DataFolder))
+    // What is still listed could not be removed; the manifest goes with the
+    // last of it.
+    written.keepOnlyMatching();
+    if (!written.save())
+        result.Failures.append(withReason(QStringLiteral("cannot write"), written.file()));
+    if (result.Kept.isEmpty() && result.Failures.isEmpty() && written.isEmpty()
+        && !QDir().rmdir(FPaths.DataFolder))
         result.Failures.append(withReason(QStringLiteral("cannot remove the folder"), FPaths.DataFolder));
     return result;
 }
@@ -499,20 +573,28 @@ TRemovalResult TInstallation::removeSelf(bool aKeepInstalled, bool aFull) const
         result.KeptInstalled = true;
         return result;
     }
+    // The entry and the launcher go when they are what the installation
+    // wrote, before the data folder, which holds the manifest that says so.
+    TInstallManifest written = manifest();
+    if (written.matches(FPaths.entryFile())) {
+        if (removeEntry(FPaths.entryFile(), &reason))
+            written.forget(FPaths.entryFile());
+        else
+            result.Failures.append(withReason(QStringLiteral("cannot remove"), FPaths.entryFile(), reason));
+        // The menu folder goes only when the program's entry was all it held.
+        QDir().rmdir(FPaths.Applications);
+    }
+    removeShortcuts(written);
+    // An entry or launcher changed since it was written is no longer the
+    // installation's; one that could not be removed stays listed for the
+    // next removal.
+    written.keepOnlyMatching();
+    if (ownDataFolder && !written.save())
+        result.Failures.append(withReason(QStringLiteral("cannot write"), written.file()));
     if (ownDataFolder) {
         const TRemovalResult folder = removeProgramFolder();
         result.Failures += folder.Failures;
         result.Kept += folder.Kept;
-    }
-    // The entry goes when it is the program's own: it records a version and
-    // starts the installed copy.
-    const std::optional<TInstalledEntry> entry = installedEntry();
-    if (wasInstalled && entry && entry->Executable == FPaths.target()) {
-        if (!removeEntry(FPaths.entryFile(), &reason))
-            result.Failures.append(withReason(QStringLiteral("cannot remove"), FPaths.entryFile(), reason));
-        removeShortcuts();
-        // The menu folder goes only when the program's entry was all it held.
-        QDir().rmdir(FPaths.Applications);
     }
     return result;
 }

@@ -9,6 +9,7 @@
 namespace qv {
 
 class TAppContext;
+class TInstallManifest;
 
 // Where an installation for the current account lives. Nothing of it lies
 // outside the account's own folders.
@@ -69,10 +70,12 @@ struct TInstalledEntry {
 // The program installs itself for the account, without a separate installer
 // and without administrator rights: it copies its executable into the data
 // folder, writes a menu entry that records the installed version (and offers
-// the removal as an action), and puts a launcher on the desktop. Removal deletes
-// exactly the program's own files: the entries it wrote, the files it keeps in
-// the data folder, and the key of the key store. Every other file found there
-// stays where it is and is named in the result.
+// the removal as an action), and puts a launcher on the desktop; each of these
+// files is recorded with a hash of its content in the data folder's manifest.
+// Removal deletes exactly the program's own files: what the installation
+// wrote while its content is still what was recorded, the files the program
+// keeps in the data folder, and the key of the key store. Every other file
+// found there stays where it is and is named in the result.
 class TInstallation {
 public:
     explicit TInstallation(TInstallPaths aPaths);
@@ -97,8 +100,10 @@ public:
     // turns. Nothing is copied over an equal or newer installed version.
     TInstallResult installSelf() const;
     // The desktop launcher, when the desktop folder exists; false when it
-    // does not or cannot be written (the menu entry serves then).
+    // does not or cannot be written, or a launcher the installation did not
+    // write has the name (the menu entry serves then).
     bool createShortcuts() const;
+    // Removes the launcher while it is the one the installation wrote.
     void removeShortcuts() const;
 
     // Removal at three strengths:
@@ -115,6 +120,11 @@ public:
 
 private:
     QString lockFile() const;
+    // The manifest of what the installation wrote; it lists nothing when the
+    // data folder is not a real folder of this account's.
+    TInstallManifest manifest() const;
+    bool createShortcuts(TInstallManifest& aManifest) const;
+    void removeShortcuts(TInstallManifest& aManifest) const;
     QByteArray entryText() const;
     QByteArray shortcutText() const;
 

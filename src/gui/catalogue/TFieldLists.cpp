@@ -6,10 +6,14 @@
 #include "catalogue/RecordQuery.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/ReaderRoles.h"
+#include "shell/TabStops.h"
 #include "text/LocalizedText.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 
 #include <algorithm>
@@ -44,6 +48,7 @@ constexpr int kDragOthersOpacity = 128;
 constexpr int kDimmedOpacity = 80;
 constexpr int kLabelDimWeight = 80;
 constexpr int kLevelGap = 12;
+constexpr int kFocusRing = 2;
 
 QString fieldHint(int aItem)
 {
@@ -66,6 +71,39 @@ TFieldIcon::TFieldIcon(int aItem, QWidget* aParent) : TNewSVG(aParent), FItem(aI
     resize(kIcon, kIcon);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(fieldHint(aItem));
+    // It shows or hides its field: a switch to a screen reader.
+    setSwitchForReaders(this, FShown);
+}
+
+void TFieldIcon::paintEvent(QPaintEvent* aEvent)
+{
+    TNewSVG::paintEvent(aEvent);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(toQColor(palette::kAccent), kFocusRing));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kFocusRing / 2.0 + 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
+}
+
+void TFieldIcon::focusInEvent(QFocusEvent* aEvent)
+{
+    TNewSVG::focusInEvent(aEvent);
+    update();
+}
+
+void TFieldIcon::focusOutEvent(QFocusEvent* aEvent)
+{
+    TNewSVG::focusOutEvent(aEvent);
+    update();
+}
+
+void TFieldIcon::setShown(bool aShown)
+{
+    FShown = aShown;
+    setSwitchForReaders(this, aShown);
 }
 
 void TFieldIcon::setLook(TColor aColor, int aOpacity, bool aUp, bool aDown)
@@ -151,7 +189,26 @@ bool TOrderedItems::updateLine(bool aManually)
 
 TInputList::TInputList(QWidget* aParent, TFieldListHooks aHooks)
     : TOrderedItems(aParent, Axis::Vertical, 0, 0), FHooks(std::move(aHooks))
-{}
+{
+    // The column's width says whether it is open.
+    aParent->installEventFilter(this);
+}
+
+void TInputList::columnResized()
+{
+    // A column slid shut under the focus would leave Space toggling a field
+    // nobody sees: the focus goes back the way Tab came, to the list.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !FParent->isAncestorOf(focused) || FParent->width() >= kIcon)
+        return;
+    QWidget* back = nextTabStop(focused, false);
+    while (back && back != focused && FParent->isAncestorOf(back))
+        back = nextTabStop(back, false);
+    if (back && back != focused)
+        back->setFocus(Qt::OtherFocusReason);
+    else
+        focused->clearFocus();
+}
 
 bool TInputList::inGrabSquare(const QPoint& aPoint)
 {
@@ -385,6 +442,8 @@ void TInputList::step(TFieldIcon* aIcon, int aDirection)
 
 bool TInputList::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    if (aWatched == FParent && aEvent->type() == QEvent::Resize)
+        columnResized();
     auto* each = qobject_cast<TFieldIcon*>(aWatched);
     if (!each || !FItems.contains(each))
         return TOrderedItems::eventFilter(aWatched, aEvent);

@@ -22,11 +22,17 @@ public:
     TFieldIcon(int aItem, QWidget* aParent);
     int item() const { return FItem; }
     bool shown() const { return FShown; }
-    void setShown(bool aShown) { FShown = aShown; }
+    void setShown(bool aShown);
     // Draws the glyph in aColor at aOpacity, with the drag chevrons asked for.
     void setLook(TColor aColor, int aOpacity, bool aUp = false, bool aDown = false);
     TColor lookColor() const { return FColor; }
     int lookOpacity() const { return FOpacity; }
+
+protected:
+    // The focused icon wears a ring: Tab's place in the column shows.
+    void paintEvent(QPaintEvent* aEvent) override;
+    void focusInEvent(QFocusEvent* aEvent) override;
+    void focusOutEvent(QFocusEvent* aEvent) override;
 
 private:
     int FItem;
@@ -158,6 +164,7 @@ private:
     void normalLook(TFieldIcon* aIcon);
     void showChevrons(TFieldIcon* aIcon);
     void applyState(const TFieldPositions& aState);
+    void columnResized();
 
     TFieldListHooks FHooks;
     TLevelList* FLevels = nullptr;

@@ -5,6 +5,8 @@
 #include "shell/TNewLabel.h"
 #include "text/LocalizedText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
@@ -27,10 +29,40 @@ QColor withAlpha(TColor aColor, int aAlpha)
     return color;
 }
 
+// What a screen reader is told of the list: it is a list, and its
+// description is the selected record, read out as the selection moves
+// (the list draws its rows itself, so the toolkit alone knows no rows and
+// calls the list a filler).
+class TRecordListFace : public QAccessibleWidget {
+public:
+    explicit TRecordListFace(TRecordList* aList) : QAccessibleWidget(aList, QAccessible::List) {}
+    QString text(QAccessible::Text aKind) const override
+    {
+        if (aKind == QAccessible::Description)
+            return static_cast<const TRecordList*>(widget())->selectedText();
+        return QAccessibleWidget::text(aKind);
+    }
+};
+
+QAccessibleInterface* recordListFace(const QString& aClass, QObject* aObject)
+{
+    if (aClass == QLatin1String("qv::TRecordList"))
+        if (auto* list = qobject_cast<TRecordList*>(aObject))
+            return new TRecordListFace(list);
+    return nullptr;
+}
+
 } // namespace
 
 TRecordList::TRecordList(QWidget* aParent) : QAbstractScrollArea(aParent), FLabel(new TNewLabel(this))
 {
+    // Installed before the name is set below: setting it makes the toolkit
+    // make, and keep, a face of its own.
+    static const bool faceInstalled = [] {
+        QAccessible::installFactory(recordListFace);
+        return true;
+    }();
+    Q_UNUSED(faceInstalled);
     setObjectName(QStringLiteral("cList"));
     FLabel->setObjectName(QStringLiteral("cListLabel"));
     FLabel->hide();
@@ -42,6 +74,15 @@ TRecordList::TRecordList(QWidget* aParent) : QAbstractScrollArea(aParent), FLabe
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(localizeText(catalogtexts::kRecordList));
     remeasure(-1);
+}
+
+QString TRecordList::selectedText() const
+{
+    if (FSelected < 0 || !FComposer)
+        return {};
+    QString text = stripColorTags(FComposer(FSelected, false).Text);
+    text.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
 }
 
 void TRecordList::setCount(int aCount)
@@ -164,8 +205,11 @@ void TRecordList::setSelected(int aRow, bool aReveal)
             setScrollPosition(top + FMetrics.Height - viewport()->height());
     }
     viewport()->update();
-    if (changed)
+    if (changed) {
+        QAccessibleEvent said(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&said);
         Q_EMIT selectionChanged(FSelected);
+    }
 }
 
 void TRecordList::setColors(const TListColors& aColors)

@@ -41,6 +41,8 @@ public:
     const listmetrics::TItemMetrics& metrics() const { return FMetrics; }
 
     int selected() const { return FSelected; }
+    // The selected record as plain text, its lines joined; empty with none.
+    QString selectedText() const;
     // Selects a row (-1 clears) and, with aReveal, scrolls it into view.
     void setSelected(int aRow, bool aReveal = true);
     int scrollPosition() const;

@@ -87,6 +87,13 @@ void setSwitchForReaders(QWidget* aIcon, bool aChecked)
     const bool known = aIcon->property(kSwitch).toBool();
     aIcon->setProperty(kSwitch, true);
     aIcon->setProperty(kChecked, aChecked);
+    if (!known) {
+        // A face the toolkit made before the mark (setting a name makes one)
+        // is a plain widget's and would be kept: it is made anew.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(aIcon);
+        if (face && face->role() != QAccessible::CheckBox)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    }
     if (known && was != aChecked) {
         QAccessible::State changed;
         changed.checked = true;

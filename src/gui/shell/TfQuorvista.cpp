@@ -21,6 +21,7 @@
 #include "shell/TFrame.h"
 #include "shell/TInstanceGuard.h"
 #include "shell/TUEdit.h"
+#include "shell/TabStops.h"
 #include "shell/TfShutter.h"
 #include "shell/Theme.h"
 #include "shell/WindowChrome.h"
@@ -622,6 +623,18 @@ void TfQuorvista::changeEvent(QEvent* aEvent)
     }
     Q_EMIT FEvents->windowStateChanged();
     updateConstraints();
+}
+
+bool TfQuorvista::focusNextPrevChild(bool aNext)
+{
+    // Tab lands only where the user can look: a control slid shut under a
+    // closed panel, or drawn at no size, is passed over.
+    QWidget* from = QApplication::focusWidget();
+    QWidget* to = nextTabStop(from && isAncestorOf(from) ? from : this, aNext);
+    if (!to)
+        return false;
+    to->setFocus(aNext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace qv

@@ -112,6 +112,7 @@ protected:
     void resizeEvent(QResizeEvent* aEvent) override;
     void moveEvent(QMoveEvent* aEvent) override;
     void changeEvent(QEvent* aEvent) override;
+    bool focusNextPrevChild(bool aNext) override;
     void paintEvent(QPaintEvent* aEvent) override;
 
 private:

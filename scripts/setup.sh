@@ -8,14 +8,14 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libsqlcipher-dev libicu-dev libssl-dev libcurl4-openssl-dev
-  libminizip-dev zlib1g-dev
+  libminizip-dev zlib1g-dev libxss-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcrypt-dev
   libxlsxwriter-dev python3 python3-openpyxl python3-vobject zbar-tools unzip
   php-cli php8.2-fpm nginx-light openssl dbus-daemon
   clang libclang-rt-14-dev
-  # looking at the program without a desktop
-  xvfb xauth
+  # looking at the program without a desktop, on X11 and on Wayland
+  xvfb xauth weston qt6-wayland
   # the keyboard walk in a real X server and the screen-reader tree
   openbox xdotool x11-utils at-spi2-core python3-pyatspi
   # packaging and its checks

@@ -3,14 +3,17 @@
 // - one full viewport of the record list painted at 1920 × 1080 from a
 //   directory of 100 000 sample people, at scroll positions all over the
 //   list, beside the same visible texts drawn as plain text;
-// - unlock → list shown with 10 000 people (animations excluded): the first
-//   unlock of a run (it reads the settings, whose account check is a
-//   cost-12 bcrypt comparison, and asks the unreachable server) and a later
-//   one, beside that bcrypt comparison alone;
+// - unlock → list painted with 10 000 and 100 000 people (animations
+//   excluded): the first unlock of a run (it reads the settings, whose
+//   account check is a cost-12 bcrypt comparison, opens the directory and
+//   reads the first list, and asks the unreachable server) as a ratio to
+//   that bcrypt comparison alone, and later unlocks;
 // - resident memory with 100 000 people loaded and shown, beside the
 //   process before the directory was loaded.
 #include "Frames.h"
 #include "catalogue/CatalogueList.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/SampleDirectory.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
@@ -24,13 +27,16 @@
 #include "shell/TfQuorvista.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -63,16 +70,25 @@ double residentMegabytes()
     return -1;
 }
 
+// Waits in the event loop, looking every millisecond: a loop that spun
+// instead would take a core from the work it waits for.
 bool waitFor(const std::function<bool()>& aDone, int aTimeout = 60000)
 {
+    if (aDone())
+        return true;
     QElapsedTimer clock;
     clock.start();
-    while (!aDone()) {
-        if (clock.elapsed() > aTimeout)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer look;
+    bool done = false;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        done = aDone();
+        if (done || clock.elapsed() > aTimeout)
+            loop.quit();
+    });
+    look.start(1);
+    loop.exec();
+    return done;
 }
 
 qv::TCatalogueView userView()
@@ -196,22 +212,16 @@ void paintViewport()
                 residentMegabytes(), before, opened);
 }
 
-void unlockToList()
+// One run of the program's first unlock, in a process of its own (so that
+// nothing of an earlier unlock is warm): the profile under XDG_DATA_HOME with
+// aPeople people, whose demonstration server refuses at once (the start goes
+// offline). Prints "first <ms> later <ms> bcrypt <ms>": the first unlock, the
+// median of later ones and one cost-12 bcrypt comparison (median of three),
+// the secret check no unlock can skip, measured right after in this process.
+int firstUnlockRun(const QString& aWebsite, int aPeople)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qv::TSampleProfileRequest request;
-    request.DataHome = home.path();
-    request.Options.People = 10000;
-    request.LockCode = kCode;
-    const qv::TSampleProfileResult profile = qv::writeSampleProfile(request);
-    if (!profile.Ok) {
-        std::fprintf(stderr, "sample profile: %s\n", qPrintable(profile.Message));
-        std::exit(1);
-    }
-    // The demonstration server refuses at once: the start goes offline.
     qv::TWebClientOptions refused;
-    refused.ConnectTo = {QUrl(profile.Website).host() + QStringLiteral(":443:127.0.0.1:9")};
+    refused.ConnectTo = {QUrl(aWebsite).host() + QStringLiteral(":443:127.0.0.1:9")};
     qv::setWebClientOptions(refused);
 
     qv::registerFrames();
@@ -220,42 +230,138 @@ void unlockToList()
     qv::TfCatalog* catalog = nullptr;
     if (!waitFor(
             [&] { return (catalog = qobject_cast<qv::TfCatalog*>(window.frame(qv::TFrameKind::Catalog))); })
-        || !waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); })) {
+        || !waitFor([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); })) {
         std::fprintf(stderr, "the lock view did not come\n");
-        std::exit(1);
+        return 1;
     }
     auto unlockOnce = [&]() {
-        qv::TUEdit* edit = catalog->lockView()->codeEdit();
+        qv::TUEdit* edit = catalog->lock().view()->codeEdit();
         edit->insert(kCode.left(kCode.size() - 1));
         QElapsedTimer clock;
         clock.start();
         edit->insert(kCode.right(1));
-        if (!waitFor([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); })) {
+        if (!waitFor([&] { return !catalog->lockScreenShown() && catalog->records().list()->isVisible(); })) {
             std::fprintf(stderr, "the list did not come\n");
             std::exit(1);
         }
         // The list is shown once its first viewport has been painted.
-        catalog->list()->viewport()->repaint();
+        catalog->records().list()->viewport()->repaint();
         return clock.nsecsElapsed() / 1e6;
     };
     const double first = unlockOnce();
     std::vector<double> later;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < (aPeople > 20000 ? 3 : 7); ++i) {
         catalog->lockNow();
-        waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); });
+        waitFor([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); });
         later.push_back(unlockOnce());
     }
     const QString hash = qv::TBCrypt::GenerateHash(qv::currentSid(), 12);
-    QElapsedTimer clock;
-    clock.start();
-    const bool same = qv::TBCrypt::CompareHash(qv::currentSid(), hash);
-    const double bcrypt = clock.nsecsElapsed() / 1e6;
-    std::printf("unlock -> list shown, 10000 records (animations excluded):\n");
-    std::printf("  first unlock of a run  %.1f ms (settings read + offline start + list)\n", first);
-    std::printf("  later unlock           median %.1f ms (goal <= 100 ms)\n", median(later));
-    std::printf("  anchor: one bcrypt cost-12 comparison %.1f ms%s\n", bcrypt, same ? "" : " (mismatch!)");
+    std::vector<double> bcrypt;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!qv::TBCrypt::CompareHash(qv::currentSid(), hash)) {
+            std::fprintf(stderr, "the bcrypt comparison failed\n");
+            return 1;
+        }
+        bcrypt.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::printf("first %.1f later %.1f bcrypt %.1f\n", first, median(later), median(bcrypt));
     qv::setWebClientOptions(std::nullopt);
     window.close();
+    return 0;
+}
+
+// Copies the folder aFrom into aTo, which must not exist yet.
+bool copyFolder(const QString& aFrom, const QString& aTo)
+{
+    if (!QDir().mkpath(aTo))
+        return false;
+    const QDir from(aFrom);
+    for (const QFileInfo& entry :
+         from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = QDir(aTo).filePath(entry.fileName());
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target)
+                                || !QFile::setPermissions(target, entry.permissions()))
+            return false;
+    }
+    return true;
+}
+
+// Unlock -> list shown at 10 000 and 100 000 people, each first unlock in a
+// fresh process, the sizes alternating over a few rounds.
+void unlockToList()
+{
+    struct TSize {
+        int People;
+        QTemporaryDir Home;
+        QString Website;
+        std::vector<double> First, Later, Ratio;
+    };
+    std::vector<std::unique_ptr<TSize>> sizes;
+    for (const int people : {10000, 100000}) {
+        auto size = std::make_unique<TSize>();
+        size->People = people;
+        qv::TSampleProfileRequest request;
+        request.DataHome = size->Home.filePath(QStringLiteral("home"));
+        request.Options.People = people;
+        request.LockCode = kCode;
+        const qv::TSampleProfileResult profile = qv::writeSampleProfile(request);
+        if (!profile.Ok) {
+            std::fprintf(stderr, "sample profile: %s\n", qPrintable(profile.Message));
+            std::exit(1);
+        }
+        if (!copyFolder(request.DataHome, size->Home.filePath(QStringLiteral("kept")))) {
+            std::fprintf(stderr, "could not keep the sample profile\n");
+            std::exit(1);
+        }
+        size->Website = profile.Website;
+        sizes.push_back(std::move(size));
+    }
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const auto& size : sizes) {
+            // The program takes its profile over (it installs itself there, and
+            // its close may remove it): every run gets it back as written, in
+            // its own place (the settings file is bound to its path).
+            const QString home = size->Home.filePath(QStringLiteral("home"));
+            const QString kept = size->Home.filePath(QStringLiteral("kept"));
+            if (!QDir(home).removeRecursively() || !copyFolder(kept, home)) {
+                std::fprintf(stderr, "could not restore the sample profile\n");
+                std::exit(1);
+            }
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--first-unlock"), size->Website, QString::number(size->People)});
+            double first = 0, later = 0, bcrypt = 0;
+            if (!child.waitForFinished(600000) || child.exitCode() != 0
+                || std::sscanf(child.readAllStandardOutput().constData(), "first %lf later %lf bcrypt %lf",
+                               &first, &later, &bcrypt)
+                       != 3
+                || bcrypt <= 0) {
+                std::fprintf(stderr, "the unlock run at %d people failed\n", size->People);
+                std::exit(1);
+            }
+            size->First.push_back(first);
+            size->Later.push_back(later);
+            size->Ratio.push_back(first / bcrypt);
+            std::printf("  round %d, %6d records: first unlock %.1f ms, later %.1f ms, bcrypt %.1f ms\n",
+                        round + 1, size->People, first, later, bcrypt);
+        }
+    }
+    std::printf("unlock -> list painted (animations excluded), each first unlock in a fresh process, "
+                "median of %d rounds:\n",
+                kRounds);
+    for (const auto& size : sizes)
+        std::printf("  %6d records: first unlock %.1f ms = %.2f x one cost-12 bcrypt (goal <= %.1f);"
+                    " later unlock %.1f ms (goal <= 100 ms)\n",
+                    size->People, median(size->First), median(size->Ratio), size->People > 20000 ? 1.6 : 1.3,
+                    median(size->Later));
 }
 
 } // namespace
@@ -265,6 +371,12 @@ int main(int argc, char* argv[])
     if (argc == 4 && std::strcmp(argv[1], "--write-directory") == 0) {
         QCoreApplication core(argc, argv);
         return writeDirectory(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--first-unlock") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        qv::initWebClient();
+        return firstUnlockRun(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -6,6 +6,9 @@
 // gap between two ticks is printed (the goal is at most 50 ms).
 // Usage: bench_drop_import [PEOPLE]   (1 000 by default)
 #include "Frames.h"
+#include "catalogue/ImportController.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -121,10 +124,10 @@ int main(int argc, char* argv[])
     qv::TfCatalog* catalog = nullptr;
     if (!waitFor(
             [&] { return (catalog = qobject_cast<qv::TfCatalog*>(window.frame(qv::TFrameKind::Catalog))); })
-        || !waitFor([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }))
+        || !waitFor([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); }))
         fail("the lock view did not come");
-    catalog->lockView()->codeEdit()->insert(kCode);
-    if (!waitFor([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); }))
+    catalog->lock().view()->codeEdit()->insert(kCode);
+    if (!waitFor([&] { return !catalog->lockScreenShown() && catalog->records().list()->isVisible(); }))
         fail("the list did not come");
     waitFor([&] { return !window.overlay().inTransition(); });
     if (window.overlay().isVisible())
@@ -148,23 +151,23 @@ int main(int argc, char* argv[])
     clock.start();
     pulse.start();
     ticker.start();
-    if (!catalog->dropFiles({sheet}))
+    if (!catalog->imports().dropFiles({sheet}))
         fail("the drop was refused");
     // The main thread runs its own event loop meanwhile, as the program's
     // does: a polling wait here would spend the cores the hashes need.
     QEventLoop importing;
     QObject::connect(&ticker, &QTimer::timeout, &importing, [&]() {
-        if (catalog->lastImport() != nullptr)
+        if (catalog->imports().lastImport() != nullptr)
             importing.quit();
     });
     // As long as the other waits allow, then the run fails rather than hangs.
     QTimer::singleShot(3'600'000, &importing, &QEventLoop::quit);
     importing.exec();
-    if (catalog->lastImport() == nullptr)
+    if (catalog->imports().lastImport() == nullptr)
         fail("the catalogue's import did not end");
     const double gui = clock.nsecsElapsed() / 1e9;
     ticker.stop();
-    if (!catalog->lastImport()->Imported || catalog->lastImport()->Added != people)
+    if (!catalog->imports().lastImport()->Imported || catalog->imports().lastImport()->Added != people)
         fail("the catalogue's import did not add every person");
 
     const double core = coreImport(sheet, sheets.path());

@@ -1,4 +1,5 @@
 #include "BuildSettings.h"
+#include "FirstPaintProbe.h"
 #include "Frames.h"
 #include "InstallCommands.h"
 #include "exchange/WebClient.h"
@@ -107,6 +108,7 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    const qv::TFirstPaintProbe firstPaint;
     qv::initWebClient();
     qv::registerFrames();
     int result = 0;

@@ -3,6 +3,7 @@
 // Drives the program's window through its first run as a person would:
 // keys typed one by one, buttons clicked, panels waited for.
 #include "../gui/EventWait.h"
+#include "../gui/InputHelpers.h"
 #include "../gui/ScreenReaderNames.h"
 
 #include "files/SettingsFile.h"
@@ -37,23 +38,6 @@ inline constexpr int kRequestWait = 15000;
 inline QString english(const QString& aText)
 {
     return isLocalized(aText) ? localizeText(aText, QStringLiteral("en")) : aText;
-}
-
-// Types aText into aWidget key by key.
-inline void typeInto(QWidget* aWidget, const QString& aText)
-{
-    for (const QChar each : aText) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(each));
-        QCoreApplication::sendEvent(aWidget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(each));
-        QCoreApplication::sendEvent(aWidget, &release);
-    }
-}
-
-inline void pressKey(QWidget* aWidget, Qt::Key aKey)
-{
-    QKeyEvent press(QEvent::KeyPress, aKey, Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &press);
 }
 
 // Developer aid: with QV_SHOT_DIR set, the window is saved as NAME.png there.

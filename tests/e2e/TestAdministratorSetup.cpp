@@ -5,6 +5,7 @@
 // that publishes an empty directory and downloads it back, refused first for
 // every fault a site can have.
 #include "../gui/EventWait.h"
+#include "../gui/InputHelpers.h"
 #include "../gui/ScreenReaderNames.h"
 #include "EmblemFaintness.h"
 #include "Frames.h"
@@ -46,6 +47,8 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::pressKey;
+using qv::test::typeInto;
 using qv::test::waitUntil;
 
 namespace {
@@ -75,20 +78,6 @@ bool writeText(const QString& aPath, const QString& aText)
     file.write(aText.toUtf8());
     file.close();
     return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-}
-
-void typeInto(QWidget* aWidget, const QString& aText)
-{
-    for (const QChar each : aText) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(each));
-        QCoreApplication::sendEvent(aWidget, &press);
-    }
-}
-
-void pressKey(QWidget* aWidget, Qt::Key aKey)
-{
-    QKeyEvent press(QEvent::KeyPress, aKey, Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &press);
 }
 
 // Developer aid: with QV_SHOT_DIR set, the window is saved as NAME.png there.

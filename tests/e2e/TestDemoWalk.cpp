@@ -8,6 +8,9 @@
 #include "TempDataFolder.h"
 
 #include "BuildSettings.h"
+#include "catalogue/CatalogHeader.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/SampleDirectory.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
@@ -228,10 +231,13 @@ TEST_P(DemoWalk, TheLockCodeTypedAgainOpensTheListOfTheLanguage)
         return;
     TfCatalog* catalog = qobject_cast<TfCatalog*>(run.main().frame(TFrameKind::Catalog));
     ASSERT_NE(catalog, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 10000));
-    typeInto(catalog->lockView()->codeEdit(), kLockCode);
+    ASSERT_TRUE(waitUntil([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); }, 10000));
+    typeInto(catalog->lock().view()->codeEdit(), kLockCode);
     ASSERT_TRUE(waitUntil(
-        [&] { return !catalog->lockScreenShown() && catalog->list()->isVisible() && catalog->loaded(); },
+        [&] {
+            return !catalog->lockScreenShown() && catalog->records().list()->isVisible()
+                   && catalog->lock().loaded();
+        },
         kRequestWait));
     saveShot(run.main(), QStringLiteral("demo-%1-7-catalogue").arg(language));
 
@@ -239,8 +245,8 @@ TEST_P(DemoWalk, TheLockCodeTypedAgainOpensTheListOfTheLanguage)
     ASSERT_TRUE(people.ok());
     EXPECT_EQ(names(people.Value), sampleNames(language));
     const int shown = kPeople - blockedCount(people.Value);
-    EXPECT_EQ(catalog->list()->count(), shown);
-    EXPECT_EQ(catalog->counter()->text(), QString::number(shown));
+    EXPECT_EQ(catalog->records().list()->count(), shown);
+    EXPECT_EQ(catalog->header().counter()->text(), QString::number(shown));
 
     // A demonstration session leaves no profile: the next start is a first run.
     run.end();

@@ -7,6 +7,7 @@
 #include "PeerWriters.h"
 #include "StaffRows.h"
 
+#include "catalogue/ImportController.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
 #include "files/DataFolder.h"
@@ -125,9 +126,9 @@ TEST_F(DropAndCommandImport, BothCopiesEndWithTheSameDirectory)
     closeOverlay(); // today's birthdays
     const QStringList before = comparableRows(dataModule());
     const QStringList sheets = writeSheets();
-    ASSERT_TRUE(catalog->dropFiles(sheets));
-    ASSERT_TRUE(waitUntil([&] { return catalog->lastImport() != nullptr; }, 120000));
-    const TDirectoryImportEnd dropped = *catalog->lastImport();
+    ASSERT_TRUE(catalog->imports().dropFiles(sheets));
+    ASSERT_TRUE(waitUntil([&] { return catalog->imports().lastImport() != nullptr; }, 120000));
+    const TDirectoryImportEnd dropped = *catalog->imports().lastImport();
     ASSERT_TRUE(dropped.Imported);
     EXPECT_EQ(dropped.Added, 2);
     EXPECT_EQ(dropped.Updated, 4);

@@ -11,6 +11,8 @@
 #include "LoopbackPorts.h"
 #include "TempDataFolder.h"
 
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -907,9 +909,10 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     // downloaded directory, writes the settings and opens the list.
     auto* catalog = qobject_cast<TfCatalog*>(run.main().frame(TFrameKind::Catalog));
     ASSERT_NE(catalog, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 10000));
-    typeInto(catalog->lockView()->codeEdit(), QStringLiteral("harbour-9-kite"));
-    ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown() && catalog->list()->isVisible(); }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); }, 10000));
+    typeInto(catalog->lock().view()->codeEdit(), QStringLiteral("harbour-9-kite"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !catalog->lockScreenShown() && catalog->records().list()->isVisible(); }, 30000))
         << english(run.bannerText(1)).toStdString();
     saveShot(run.main(), QStringLiteral("operator-catalogue"));
     EXPECT_FALSE(settingsValues().Password.isEmpty());

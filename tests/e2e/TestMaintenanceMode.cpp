@@ -2,6 +2,7 @@
 // argument or Shift, its banner, the language for this account, secure
 // strings, and a new operator key issued for the test server's website.
 #include "../gui/EventWait.h"
+#include "../gui/InputHelpers.h"
 #include "../gui/ScreenReaderNames.h"
 #include "Frames.h"
 #include "TempDataFolder.h"
@@ -35,6 +36,7 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::click;
 using qv::test::waitUntil;
 
 namespace {
@@ -42,18 +44,6 @@ namespace {
 const QString kHost = QString::fromLatin1(test::TTestServer::kHost);
 const QString kIdentifier = QString::fromLatin1(test::kTestIdentifier);
 constexpr int kRequestWait = 15000;
-
-void click(QWidget* aWidget)
-{
-    const QPointF local(aWidget->rect().center());
-    const QPointF global(aWidget->mapToGlobal(local));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &release);
-}
 
 void typeKey(QWidget* aWidget, const QString& aText, Qt::Key aKey = Qt::Key_unknown)
 {

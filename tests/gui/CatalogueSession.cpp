@@ -3,6 +3,8 @@
 #include "EventWait.h"
 
 #include "Frames.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -31,6 +33,9 @@ namespace {
 
 // The first unlock reads the settings (bcrypt) and asks the server.
 constexpr int kUnlockWait = 60000;
+// The window's start (the database opened off the UI thread, the lock view's
+// slide) on a machine busy with other work: the waits end as soon as it is done.
+constexpr int kStartWait = 60000;
 
 QString english(const QString& aText)
 {
@@ -124,17 +129,17 @@ TfQuorvista& TCatalogueSession::showWindow(TAppContext& aContext, const QSize& a
 
 TfCatalog* TCatalogueSession::lockView()
 {
-    if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }))
+    if (!waitUntil([&] { return FMain->frame(TFrameKind::Catalog) != nullptr; }, kStartWait))
         return nullptr;
     auto* catalog = qobject_cast<TfCatalog*>(FMain->frame(TFrameKind::Catalog));
-    if (!catalog || !waitUntil([&] { return !catalog->lockView()->codeEdit()->isReadOnly(); }, 5000))
+    if (!catalog || !waitUntil([&] { return !catalog->lock().view()->codeEdit()->isReadOnly(); }, kStartWait))
         return nullptr;
     return catalog;
 }
 
 bool TCatalogueSession::unlocked(TfCatalog* aCatalog)
 {
-    return waitUntil([&] { return !aCatalog->lockScreenShown() && aCatalog->list()->isVisible(); },
+    return waitUntil([&] { return !aCatalog->lockScreenShown() && aCatalog->records().list()->isVisible(); },
                      kUnlockWait);
 }
 
@@ -144,7 +149,7 @@ TfCatalog* TCatalogueSession::openUnlocked(TAppContext& aContext, const QSize& a
     TfCatalog* catalog = lockView();
     if (!catalog)
         return nullptr;
-    catalog->lockView()->codeEdit()->insert(kLockCode);
+    catalog->lock().view()->codeEdit()->insert(kLockCode);
     return unlocked(catalog) ? catalog : nullptr;
 }
 

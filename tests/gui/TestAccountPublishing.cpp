@@ -10,6 +10,9 @@
 
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogHeader.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -100,8 +103,9 @@ TEST_F(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
     TfQuorvista* main = &showWindow(TAppContext::process(), QSize(958, 700));
     TfCatalog* catalog = lockView();
     ASSERT_NE(catalog, nullptr);
-    catalog->lockView()->codeEdit()->insert(kLockCode);
-    ASSERT_TRUE(waitUntil([&] { return catalog->loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
+    catalog->lock().view()->codeEdit()->insert(kLockCode);
+    ASSERT_TRUE(
+        waitUntil([&] { return catalog->lock().loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
         << server.logs().toStdString();
     ASSERT_FALSE(shellState().OperatorSecret.isEmpty()) << "the server named the operator";
     const auto settle = [&]() {
@@ -127,7 +131,7 @@ TEST_F(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
         return -1;
     };
     const auto openAlice = [&]() -> TfEmployee* {
-        TRecordList* list = catalog->list();
+        TRecordList* list = catalog->records().list();
         QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
                           QPoint(40, list->rowOffset(aliceRow()) + 5));
         auto* card = qobject_cast<TfEmployee*>(main->frame(TFrameKind::Employee));
@@ -136,21 +140,21 @@ TEST_F(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
         return card;
     };
     // Nothing to publish yet: the press does nothing.
-    EXPECT_FALSE(catalog->updateButton()->property("qvChanges").toBool());
+    EXPECT_FALSE(catalog->header().updateButton()->property("qvChanges").toBool());
 
     // Blocked and published through the button: Alice's download is refused.
     TfEmployee* card = openAlice();
     ASSERT_NE(card, nullptr);
     card->expandRow(TfEmployee::TRow::Status);
     QTest::mouseClick(card->statusSwitch(), Qt::LeftButton);
-    EXPECT_TRUE(catalog->updateButton()->property("qvChanges").toBool());
+    EXPECT_TRUE(catalog->header().updateButton()->property("qvChanges").toBool());
     card->setVisibility(false);
     ASSERT_TRUE(settle());
     catalog->getUpdate();
     ASSERT_TRUE(waitUntil([&] { return !catalog->busy() && !shellState().UpdateInProgress; }, kFlowTimeout))
         << server.logs().toStdString();
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(catalog->updateButton()->property("qvChanges").toBool());
+    EXPECT_FALSE(catalog->header().updateButton()->property("qvChanges").toBool());
     const TDownloadOutcome blocked = downloadAs(QStringLiteral("2"), kAlice.Password);
     EXPECT_FALSE(blocked.Applied);
     // Her line of the published hash list is empty: the server answers as
@@ -180,7 +184,7 @@ TEST_F(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
     EXPECT_EQ(main->banner()->kind(), TBannerKind::Error);
     ASSERT_TRUE(dataModule().isOpen());
     EXPECT_EQ(directoryRows(), before);
-    EXPECT_TRUE(catalog->updateButton()->property("qvChanges").toBool());
+    EXPECT_TRUE(catalog->header().updateButton()->property("qvChanges").toBool());
     ASSERT_TRUE(settle());
 
     // Back again: the next press publishes.
@@ -188,7 +192,7 @@ TEST_F(AccountPublishing, BlockedThenNewPasswordPublishedThroughTheButton)
     catalog->getUpdate();
     ASSERT_TRUE(waitUntil([&] { return !catalog->busy() && !shellState().UpdateInProgress; }, kFlowTimeout));
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(catalog->updateButton()->property("qvChanges").toBool());
+    EXPECT_FALSE(catalog->header().updateButton()->property("qvChanges").toBool());
     EXPECT_FALSE(downloadAs(QStringLiteral("2"), kAlice.Password).Applied);
     EXPECT_TRUE(downloadAs(QStringLiteral("2"), QStringLiteral("Alice-New#2024x")).Applied);
     closeWindow();

@@ -8,6 +8,8 @@
 #include "TestServer.h"
 
 #include "Frames.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -88,11 +90,12 @@ TEST_F(CatalogExchange, StartsOnlineThenUpdatesOnlyWhenTheOperatorPublished)
 
     // The first unlock asks the server (a user of this directory, up to
     // date) and opens the list: the operator and Alice.
-    catalog->lockView()->codeEdit()->insert(kLockCode);
-    ASSERT_TRUE(waitUntil([&] { return catalog->loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
+    catalog->lock().view()->codeEdit()->insert(kLockCode);
+    ASSERT_TRUE(
+        waitUntil([&] { return catalog->lock().loaded() && !catalog->lockScreenShown(); }, kFlowTimeout))
         << server.logs().toStdString();
     EXPECT_EQ(settingsValues().AccountCode, QStringLiteral("2"));
-    EXPECT_EQ(catalog->list()->count(), 2);
+    EXPECT_EQ(catalog->records().list()->count(), 2);
     ASSERT_TRUE(waitUntil([&] { return !main->overlay().isVisible(); }));
 
     // Nothing new on the server: said as information, the list stays.
@@ -101,7 +104,7 @@ TEST_F(CatalogExchange, StartsOnlineThenUpdatesOnlyWhenTheOperatorPublished)
     EXPECT_EQ(english(main->banner()->givenText()), QStringLiteral("No update required"));
     EXPECT_EQ(main->banner()->kind(), TBannerKind::Plain);
     EXPECT_FALSE(shellState().UpdateInProgress);
-    EXPECT_EQ(catalog->list()->count(), 2);
+    EXPECT_EQ(catalog->records().list()->count(), 2);
     // A click on the dimmed view once it has settled closes the message.
     ASSERT_TRUE(
         waitUntil([&] { return !main->overlay().inTransition() && !main->overlay().activityRunning(); }));
@@ -116,7 +119,7 @@ TEST_F(CatalogExchange, StartsOnlineThenUpdatesOnlyWhenTheOperatorPublished)
         3);
     ASSERT_EQ(synchronise(operatorMachine.local(), publisher).Outcome, TSyncOutcome::Published);
     catalog->getUpdate();
-    ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() == 3; }, kFlowTimeout))
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().list()->count() == 3; }, kFlowTimeout))
         << server.logs().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !main->overlay().isVisible(); }));
     EXPECT_FALSE(shellState().UpdateInProgress);

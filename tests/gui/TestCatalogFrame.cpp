@@ -1,13 +1,18 @@
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogHeader.h"
 #include "catalogue/CatalogRules.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
 #include "files/DataFolder.h"
+#include "files/SettingsFile.h"
 #include "platform/Clock.h"
+#include "platform/ShellState.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
 #include "shell/Animations.h"
@@ -20,6 +25,7 @@
 
 #include "CatalogueSession.h"
 #include "EventWait.h"
+#include "InputHelpers.h"
 #include "ScreenReaderNames.h"
 
 #include <QApplication>
@@ -28,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +43,7 @@
 
 using namespace qv;
 using qv::test::accessibleName;
+using qv::test::insertInto;
 using qv::test::spin;
 using qv::test::waitUntil;
 
@@ -56,12 +64,6 @@ QString positionsLine()
 {
     QFile file(localFile(kPositionsFile));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void typeInto(TUEdit* aEdit, const QString& aText)
-{
-    for (const QChar each : aText)
-        aEdit->insert(QString(each));
 }
 
 void mouse(QWidget* aTarget, QEvent::Type aType, const QPoint& aLocal, const QPoint& aTravel = {})
@@ -121,7 +123,7 @@ protected:
 
     bool unlock(TfCatalog* aCatalog)
     {
-        typeInto(aCatalog->lockView()->codeEdit(), kCode);
+        insertInto(aCatalog->lock().view()->codeEdit(), kCode);
         return unlocked(aCatalog);
     }
 };
@@ -132,10 +134,10 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     ASSERT_NE(catalog, nullptr);
     EXPECT_TRUE(catalog->lockScreenShown());
     EXPECT_TRUE(FMain->sizeFrozen()); // the lock view holds the window's size
-    TUEdit* code = catalog->lockView()->codeEdit();
+    TUEdit* code = catalog->lock().view()->codeEdit();
 
     // A wrong code is simply left in the field: no message, still locked.
-    typeInto(code, QStringLiteral("2581"));
+    insertInto(code, QStringLiteral("2581"));
     spin(300);
     EXPECT_TRUE(catalog->lockScreenShown());
     EXPECT_EQ(code->text(), QStringLiteral("2581"));
@@ -144,17 +146,17 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
 
     // The right code opens at its last character, without Enter.
     code->clear();
-    typeInto(code, kCode.left(3));
+    insertInto(code, kCode.left(3));
     spin(100);
     EXPECT_FALSE(code->isReadOnly());
-    typeInto(code, kCode.right(1));
+    insertInto(code, kCode.right(1));
     EXPECT_TRUE(code->isReadOnly()); // taken at once
     ASSERT_TRUE(unlocked(catalog));
     const int shown = userRecords();
     EXPECT_GT(shown, 0);
     EXPECT_LE(shown, kPeople);
-    EXPECT_EQ(catalog->list()->count(), shown);
-    EXPECT_EQ(catalog->counter()->text(), QString::number(shown));
+    EXPECT_EQ(catalog->records().list()->count(), shown);
+    EXPECT_EQ(catalog->header().counter()->text(), QString::number(shown));
     // The sample has birthdays today: their notice comes first, and a click
     // on the dimmed view closes it.
     ASSERT_TRUE(waitUntil([&] { return FMain->banner() && FMain->banner()->isVisible(); }));
@@ -162,36 +164,36 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
     ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().inTransition(); }));
     FMain->overlay().doFake();
     EXPECT_TRUE(waitUntil([&] { return !FMain->sizeFrozen(); })); // once the overlay has gone
-    EXPECT_TRUE(catalog->loaded());
+    EXPECT_TRUE(catalog->lock().loaded());
 
     // The search waits for the typing to pause, then filters.
     const QString last = dataModule().records().text(0, u"ln");
-    catalog->searchEdit()->setText(last);
-    EXPECT_EQ(catalog->list()->count(), shown); // not yet: the typing may go on
-    ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() < shown; }, 2000));
-    EXPECT_GE(catalog->list()->count(), 1);
-    EXPECT_TRUE(catalog->counter()->font().bold());
-    catalog->searchEdit()->setText(QStringLiteral("zz§") + QStringLiteral("qq"));
-    EXPECT_EQ(catalog->searchEdit()->text(), QStringLiteral("zzqq")); // "§" never stays
+    catalog->header().searchEdit()->setText(last);
+    EXPECT_EQ(catalog->records().list()->count(), shown); // not yet: the typing may go on
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().list()->count() < shown; }, 2000));
+    EXPECT_GE(catalog->records().list()->count(), 1);
+    EXPECT_TRUE(catalog->header().counter()->font().bold());
+    catalog->header().searchEdit()->setText(QStringLiteral("zz§") + QStringLiteral("qq"));
+    EXPECT_EQ(catalog->header().searchEdit()->text(), QStringLiteral("zzqq")); // "§" never stays
     // Escape empties the search box before it closes the open field column.
-    ASSERT_TRUE(catalog->columnOpen());
-    catalog->searchEdit()->setFocus();
+    ASSERT_TRUE(catalog->records().columnOpen());
+    catalog->header().searchEdit()->setFocus();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(FMain->formKeyDown(&escape));
-    EXPECT_TRUE(catalog->searchEdit()->text().isEmpty());
-    EXPECT_TRUE(catalog->columnOpen());
-    ASSERT_TRUE(waitUntil([&] { return catalog->list()->count() == shown; }, 2000));
+    EXPECT_TRUE(catalog->header().searchEdit()->text().isEmpty());
+    EXPECT_TRUE(catalog->records().columnOpen());
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().list()->count() == shown; }, 2000));
     EXPECT_TRUE(FMain->formKeyDown(&escape));
-    EXPECT_FALSE(catalog->columnOpen());
+    EXPECT_FALSE(catalog->records().columnOpen());
 
     // Locking again, then the code again: the list comes back without a flow.
     catalog->lockNow();
     EXPECT_TRUE(catalog->lockScreenShown());
     ASSERT_TRUE(waitUntil([&] { return !code->isReadOnly(); }, 5000));
     EXPECT_TRUE(code->text().isEmpty());
-    typeInto(code, kCode);
+    insertInto(code, kCode);
     ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 2000));
-    EXPECT_EQ(catalog->list()->count(), shown);
+    EXPECT_EQ(catalog->records().list()->count(), shown);
 }
 
 TEST_F(CatalogFrame, IdleLocksAfter45SecondsButNotWhileAFlowRuns)
@@ -232,14 +234,15 @@ TEST_F(CatalogFrame, HeaderLaysItselfOutAtEveryWidth)
     for (const int width : {958, 1024, 1366, 1920}) {
         catalog->resize(width, 639);
         const catalogrules::THeaderLayout header = catalogrules::headerLayout(width);
-        EXPECT_EQ(catalog->searchBox()->geometry(), QRect(header.SearchLeft, 0, header.SearchWidth, 32))
+        EXPECT_EQ(catalog->header().searchBox()->geometry(),
+                  QRect(header.SearchLeft, 0, header.SearchWidth, 32))
             << "width " << width;
-        EXPECT_EQ(catalog->updateButton()->x(), header.UpdateLeft) << "width " << width;
-        EXPECT_EQ(catalog->lockButton()->x(), header.LockLeft) << "width " << width;
-        EXPECT_EQ(catalog->list()->width() + catalog->list()->x(), width);
+        EXPECT_EQ(catalog->header().updateButton()->x(), header.UpdateLeft) << "width " << width;
+        EXPECT_EQ(catalog->header().lockButton()->x(), header.LockLeft) << "width " << width;
+        EXPECT_EQ(catalog->records().list()->width() + catalog->records().list()->x(), width);
     }
     catalog->resize(958, 639);
-    EXPECT_EQ(catalog->searchBox()->geometry(), QRect(288, 0, 382, 32));
+    EXPECT_EQ(catalog->header().searchBox()->geometry(), QRect(288, 0, 382, 32));
 }
 
 // The header bar is the window's caption: dragging it moves the window and
@@ -256,7 +259,7 @@ TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
     ASSERT_TRUE(waitUntil([&] { return FMain->minimumSize() != FMain->maximumSize(); }));
     QWidget* header = catalog->findChild<QWidget*>(QStringLiteral("cHeader"));
     ASSERT_NE(header, nullptr);
-    const QPoint grip(catalog->searchBox()->x() - 20, 10);
+    const QPoint grip(catalog->header().searchBox()->x() - 20, 10);
     ASSERT_EQ(header->childAt(grip), nullptr);
 
     const QPoint before = FMain->pos();
@@ -271,7 +274,7 @@ TEST_F(CatalogFrame, TheHeaderMovesAndMaximisesTheWindow)
     mouse(header, QEvent::MouseButtonDblClick, grip);
     EXPECT_TRUE(waitUntil([&] { return !FMain->isMaximized(); }));
 
-    mouse(catalog->searchEdit(), QEvent::MouseButtonDblClick, QPoint(20, 10));
+    mouse(catalog->header().searchEdit(), QEvent::MouseButtonDblClick, QPoint(20, 10));
     spin(100);
     EXPECT_FALSE(FMain->isMaximized());
 }
@@ -284,7 +287,7 @@ TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFi
     EXPECT_EQ(positionsLine(),
               QStringLiteral("101110211031104010511060107110801090110011101120") + QStringLiteral("0012"));
     ASSERT_TRUE(unlock(catalog));
-    TInputList* icons = catalog->inputList();
+    TInputList* icons = catalog->records().inputList();
     ASSERT_NE(icons, nullptr);
     const QString firstBefore = dataModule().records().text(0, u"pc");
 
@@ -298,8 +301,9 @@ TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFi
     EXPECT_TRUE(positionsLine().startsWith(QStringLiteral("10211011")));
     EXPECT_EQ(positionsLine().size(), 52);
     // The list now sorts by position first, the name after it.
-    EXPECT_TRUE(catalog->catalogue().lastQuery().contains(QStringLiteral("ORDER BY LSORT(pn), LSORT(fn)")))
-        << qPrintable(catalog->catalogue().lastQuery());
+    EXPECT_TRUE(
+        catalog->records().catalogue().lastQuery().contains(QStringLiteral("ORDER BY LSORT(pn), LSORT(fn)")))
+        << qPrintable(catalog->records().catalogue().lastQuery());
 
     // A press outside the grab square neither drags nor toggles.
     TFieldIcon* fax = icons->iconOf(104);
@@ -308,14 +312,14 @@ TEST_F(CatalogFrame, DraggingIconsAndNamesReordersTheListAndWritesThePositionsFi
     EXPECT_EQ(fax->y(), faxTop);
     EXPECT_FALSE(fax->shown());
     // A click on it shows the field: one more line per record.
-    const int height = catalog->list()->itemHeight();
+    const int height = catalog->records().list()->itemHeight();
     drag(fax, QPoint(24, 24), QPoint(0, 0));
     EXPECT_TRUE(fax->shown());
     EXPECT_TRUE(positionsLine().contains(QStringLiteral("1041")));
-    EXPECT_GT(catalog->list()->itemHeight(), height);
+    EXPECT_GT(catalog->records().list()->itemHeight(), height);
 
     // "Last name" dragged to the left end: the file ends in 201.
-    TLevelList* names = catalog->levelList();
+    TLevelList* names = catalog->records().levelList();
     QWidget* lastName = names->getItem(2);
     ASSERT_EQ(static_cast<TNameLabel*>(lastName)->part(), 2);
     drag(lastName, QPoint(5, 10), QPoint(-500, 0));
@@ -335,7 +339,16 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     TfCatalog* catalog = start();
     ASSERT_NE(catalog, nullptr);
     QApplication::setActiveWindow(FMain.get());
-    ASSERT_TRUE(waitUntil([&] { return catalog->lockView()->codeEdit()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return catalog->lock().view()->codeEdit()->hasFocus(); }));
+    // The store links slide up into their corner after the code panel.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const char* name : {"cViewLink1", "cViewLink2"}) {
+            const QWidget* link = catalog->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!link || !link->isVisible() || isAnimating(link))
+                return false;
+        }
+        return true;
+    }));
 
     // Locked: the lock view's own controls and the lock button above it,
     // never what lies under the view.
@@ -344,8 +357,8 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     for (QWidget* each : locked) {
         lockedNames.append(each->objectName());
         EXPECT_FALSE(accessibleName(each).isEmpty()) << qPrintable(each->objectName());
-        EXPECT_TRUE(!catalog->isAncestorOf(each) || catalog->lockView()->isAncestorOf(each)
-                    || each == catalog->lockButton())
+        EXPECT_TRUE(!catalog->isAncestorOf(each) || catalog->lock().view()->isAncestorOf(each)
+                    || each == catalog->header().lockButton())
             << qPrintable(each->objectName());
     }
     for (const char* name :
@@ -356,7 +369,8 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     ASSERT_TRUE(unlock(catalog));
     // Today's birthdays come first: their notice goes with a click.
     dismissNotice(2000);
-    ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && catalog->columnOpen(); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !FMain->overlay().isVisible() && catalog->records().columnOpen(); }, 5000));
     spin(400); // the column's slide
     catalog->findChild<QWidget*>(QStringLiteral("cHeaderAlphabet"))->setFocus();
 
@@ -370,7 +384,7 @@ TEST_F(CatalogFrame, TabReachesEveryControlInReadingOrderAndEachHasAName)
     EXPECT_EQ(openNames.removeDuplicates(), 0) << qPrintable(openNames.join(u' '));
     for (QWidget* each : catalog->findChildren<QWidget*>()) {
         if (each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus)
-            && !catalog->lockView()->isAncestorOf(each)) {
+            && !catalog->lock().view()->isAncestorOf(each)) {
             EXPECT_TRUE(open.contains(each)) << qPrintable(each->objectName()) << " is out of Tab's reach";
         }
     }
@@ -422,7 +436,7 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     finishAnimations(close);
     EXPECT_TRUE(close->isHidden());
     EXPECT_EQ(close->x(), FMain->width());
-    TUEdit* code = catalog->lockView()->codeEdit();
+    TUEdit* code = catalog->lock().view()->codeEdit();
     ASSERT_TRUE(waitUntil([&] { return !code->isReadOnly(); }, 5000));
 
     // The key file has become a folder: the provider cannot open it.
@@ -430,21 +444,21 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     const QString kept = key + QStringLiteral(".kept");
     ASSERT_TRUE(QFile::rename(key, kept));
     ASSERT_TRUE(QDir().mkpath(key));
-    typeInto(code, kCode.left(1));
+    insertInto(code, kCode.left(1));
     ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
     // A restart would find the same folder: the file is named instead.
     EXPECT_EQ(FMain->banner()->givenText(), keyFileUnreadableMessage(key));
     EXPECT_TRUE(code->text().isEmpty());
     EXPECT_TRUE(isAnimating(close));
     finishAnimations(close);
-    finishAnimations(catalog->lockButton());
+    finishAnimations(catalog->header().lockButton());
     EXPECT_FALSE(close->isHidden());
     EXPECT_EQ(close->geometry(), corner);
-    EXPECT_EQ(catalog->lockButton()->y(), -catalog->lockButton()->height());
+    EXPECT_EQ(catalog->header().lockButton()->y(), -catalog->header().lockButton()->height());
     EXPECT_TRUE(catalog->lockScreenShown());
     // Another language lays the header out again: the lock button stays away.
     Q_EMIT FMain->events().languageChanged();
-    EXPECT_EQ(catalog->lockButton()->y(), -catalog->lockButton()->height());
+    EXPECT_EQ(catalog->header().lockButton()->y(), -catalog->header().lockButton()->height());
 
     // The key store is mended: the code opens the catalogue and the lock
     // button comes back into the header.
@@ -452,8 +466,79 @@ TEST_F(CatalogFrame, LockingSlidesTheCloseButtonAwayAndABrokenKeyStoreBringsItBa
     ASSERT_TRUE(QFile::rename(kept, key));
     ASSERT_TRUE(FMain->banner());
     FMain->banner()->hide();
-    typeInto(code, kCode);
+    insertInto(code, kCode);
     ASSERT_TRUE(waitUntil([&] { return !catalog->lockScreenShown(); }, 10000));
-    finishAnimations(catalog->lockButton());
-    EXPECT_EQ(catalog->lockButton()->y(), 0);
+    finishAnimations(catalog->header().lockButton());
+    EXPECT_EQ(catalog->header().lockButton()->y(), 0);
+}
+
+namespace {
+
+// Notes whether a widget was ever shown while it watched.
+class TShowWatch : public QObject {
+public:
+    explicit TShowWatch(QWidget* aWidget) { aWidget->installEventFilter(this); }
+    bool Shown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::Show)
+            Shown = true;
+        return false;
+    }
+};
+
+} // namespace
+
+// The settings' account check runs beside the directory's opening and the
+// first list: a file whose values read with the code but whose account line
+// was written under another account shows nothing, and what was opened
+// meanwhile is closed again.
+TEST_F(CatalogFrame, AFailedAccountCheckShowsNothingAndLeavesTheDirectoryClosed)
+{
+    // The same values and code written under another account, spliced with
+    // this account's own check value: the code and the tail pass, the
+    // account line does not.
+    const TSettingsFile own = TSettingsFile::forCurrentAccount();
+    TSettingsValues values;
+    ASSERT_EQ(own.read(true, kCode, values), TSettingsFile::ReadResult::Loaded);
+    QFile file(own.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ownText = file.readAll().trimmed();
+    file.close();
+    const TSettingsFile other(own.path(), QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-4242"),
+                              own.keys());
+    ASSERT_TRUE(other.write(values));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray otherText = file.readAll().trimmed();
+    file.close();
+    constexpr int kStoredCode = 256;
+    constexpr int kCheckValue = 128;
+    const QByteArray spliced = ownText.left(kStoredCode)
+                               + otherText.mid(kStoredCode, otherText.size() - kStoredCode - kCheckValue)
+                               + ownText.right(kCheckValue);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(spliced), spliced.size());
+    file.close();
+    ASSERT_EQ(own.readUnchecked(kCode).Result, TSettingsFile::ReadResult::Loaded);
+    ASSERT_EQ(own.read(true, kCode, values), TSettingsFile::ReadResult::CleanRestart);
+
+    // The closing window would start the program again: not the test's
+    // own process, whatever the test finds.
+    const auto noRestart = qScopeGuard([] { shellState().RestartRequested = false; });
+    TfCatalog* catalog = start();
+    ASSERT_NE(catalog, nullptr);
+    const TShowWatch list(catalog->records().list());
+    insertInto(catalog->lock().view()->codeEdit(), kCode);
+    // The broken profile starts again clean: the settings file goes.
+    ASSERT_TRUE(waitUntil([&] { return shellState().ShutdownMode == TShutdownMode::Clean; }, 60000));
+    EXPECT_TRUE(shellState().RestartRequested);
+    EXPECT_FALSE(list.Shown);
+    EXPECT_EQ(catalog->records().list()->count(), 0);
+    EXPECT_FALSE(dataModule().isOpen());
+    EXPECT_EQ(dataModule().records().rowCount(), 0);
+    EXPECT_EQ(dataModule().snapshot().rowCount(), 0);
+    EXPECT_TRUE(settingsValues().DatabasePassword.isEmpty());
+    EXPECT_FALSE(QFile::exists(own.path()));
 }

@@ -6,7 +6,9 @@
 // The update button's marker shows whether anything is left to publish.
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogHeader.h"
 #include "catalogue/CatalogIcons.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
@@ -73,7 +75,7 @@ protected:
     // The right mouse button on a row: the account card of its record.
     TfEmployee* openAccountOf(TfCatalog* aCatalog, int aRow)
     {
-        TRecordList* list = aCatalog->list();
+        TRecordList* list = aCatalog->records().list();
         QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
                           QPoint(40, list->rowOffset(aRow) + 5));
         auto* card = qobject_cast<TfEmployee*>(FMain->frame(TFrameKind::Employee));
@@ -112,8 +114,8 @@ TEST_F(EmployeeAccount, BlockUnblockAndPasswordsRaiseTheRevision)
     EXPECT_EQ(recordOf(pin).value(0, u"ty").toInteger(), 0);
     EXPECT_EQ(card->statusText()->text(), QStringLiteral("User is unavailable"));
     EXPECT_EQ(revision(), start + 1);
-    EXPECT_TRUE(catalog->updateButton()->property("qvChanges").toBool()); // the red dot
-    QTest::keyClick(card->statusSwitch(), Qt::Key_Space);                 // the keyboard does it too
+    EXPECT_TRUE(catalog->header().updateButton()->property("qvChanges").toBool()); // the red dot
+    QTest::keyClick(card->statusSwitch(), Qt::Key_Space);                          // the keyboard does it too
     EXPECT_EQ(recordOf(pin).value(0, u"ty").toInteger(), 1);
     EXPECT_EQ(revision(), start + 2);
 
@@ -184,9 +186,9 @@ TEST_F(EmployeeAccount, OwnCardHasNoStatusAndListCtrlCCopiesTheMessage)
 
     // Ctrl+C on a selected item copies that employee's message; any other
     // text on the clipboard survives the lock.
-    catalog->list()->setFocus();
-    catalog->list()->setSelected(own == 0 ? 1 : 0);
-    QTest::keyClick(catalog->list(), Qt::Key_C, Qt::ControlModifier);
+    catalog->records().list()->setFocus();
+    catalog->records().list()->setSelected(own == 0 ? 1 : 0);
+    QTest::keyClick(catalog->records().list(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("🔴")));
     closeOverlay();
     QGuiApplication::clipboard()->setText(QStringLiteral("just a note"));
@@ -202,7 +204,7 @@ TEST_F(EmployeeAccount, UpdateButtonMarkerFollowsUnpublishedChanges)
 {
     TfCatalog* catalog = openUnlocked();
     ASSERT_NE(catalog, nullptr);
-    THeaderButton* button = catalog->updateButton();
+    THeaderButton* button = catalog->header().updateButton();
     const auto setPublished = [](bool aPublished) {
         ASSERT_TRUE(dataModule().connection().exec(
             aPublished ? QStringLiteral("UPDATE a SET a4 = a3 WHERE id = 1")
@@ -225,12 +227,12 @@ TEST_F(EmployeeAccount, UpdateButtonMarkerFollowsUnpublishedChanges)
     expectIcon();
 
     setPublished(false);
-    catalog->setAttention();
+    catalog->header().setAttention();
     EXPECT_TRUE(isAnimating(button));
     EXPECT_EQ(button->toolTip(), QStringLiteral("Synchronize"));
     finishAnimations(button);
     expectDot(5);
-    catalog->setAttention(); // the same state: nothing slides
+    catalog->header().setAttention(); // the same state: nothing slides
     EXPECT_FALSE(isAnimating(button));
     expectDot(5);
 
@@ -247,16 +249,16 @@ TEST_F(EmployeeAccount, UpdateButtonMarkerFollowsUnpublishedChanges)
     EXPECT_FALSE(catalog->busy()); // let go outside: no synchronisation
 
     setPublished(true);
-    catalog->setAttention();
+    catalog->header().setAttention();
     EXPECT_TRUE(isAnimating(button));
     finishAnimations(button);
     expectIcon();
 
     // A change while the marker is on its way: the dot lands, then leaves.
     setPublished(false);
-    catalog->setAttention();
+    catalog->header().setAttention();
     setPublished(true);
-    catalog->setAttention();
+    catalog->header().setAttention();
     finishAnimations(button);
     expectIcon();
 }

@@ -3,6 +3,7 @@
 #include "platform/CancelableTask.h"
 #include "platform/ShellState.h"
 #include "shell/FrameRegistry.h"
+#include "shell/Navigator.h"
 #include "shell/ShellEvents.h"
 #include "shell/TFrame.h"
 #include "shell/TfQuorvista.h"
@@ -34,7 +35,7 @@ bool pressEscape(TfQuorvista& aMain)
 // A frame of the test's own: remembers its host and what the shell told it.
 class TProbeFrame : public TFrame, public ISidePanel {
 public:
-    TProbeFrame(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, TFrameKind::Employee, aParent)
+    TProbeFrame(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)
     {
         connect(&aHost.events(), &TShellEvents::languageChanged, this, [this] { ++FLanguageChanges; });
         connect(&aHost.events(), &TShellEvents::lockRequested, this, [this] { ++FLockRequests; });
@@ -62,8 +63,9 @@ protected:
 
 TEST_F(FrameHost, FramesAreMadeThroughTheRegistryAndTalkToTheirHostOnly)
 {
-    registerFrame(TFrameKind::Employee,
-                  [](IFrameHost& aHost, QWidget* aParent) -> TFrame* { return new TProbeFrame(aHost, aParent); });
+    registerFrame(TFrameKind::Employee, [](IFrameHost& aHost, QWidget* aParent) -> TFrame* {
+        return new TProbeFrame(aHost, aParent);
+    });
     TfQuorvista main({}, false);
     auto* probe = dynamic_cast<TProbeFrame*>(main.openFrame(TFrameKind::Employee));
     ASSERT_NE(probe, nullptr);
@@ -112,7 +114,7 @@ TEST_F(FrameHost, EscapeClosesTheNewestEntryThenTheOverlayAndNeverTheCatalogue)
     EXPECT_FALSE(pressEscape(main));
     EXPECT_TRUE(closed.isEmpty());
 
-    main.openFrame(TFrameKind::Regulator);
+    Q_EMIT main.navigation().catalogueUnlocking(); // the first unlock makes the settings frame
     EXPECT_TRUE(pressEscape(main));
     EXPECT_EQ(closed, QStringList{QStringLiteral("newer")});
     newer.reset(); // its owner went: the entry goes with it
@@ -164,8 +166,9 @@ TEST_F(FrameHost, SizeHoldersFreezeTheWindowUntilTheyLetGoOrDie)
 
 TEST_F(FrameHost, IdleTimeAsksForALockOnlyOutsideTheFirstRun)
 {
-    registerFrame(TFrameKind::Employee,
-                  [](IFrameHost& aHost, QWidget* aParent) -> TFrame* { return new TProbeFrame(aHost, aParent); });
+    registerFrame(TFrameKind::Employee, [](IFrameHost& aHost, QWidget* aParent) -> TFrame* {
+        return new TProbeFrame(aHost, aParent);
+    });
     TfQuorvista wizard({}, false);
     auto* probe = static_cast<TProbeFrame*>(wizard.openFrame(TFrameKind::Employee));
     wizard.prepareForSleep(true);

@@ -5,7 +5,10 @@
 // contact field is shown; a user's right click brings the birthdays back;
 // the counter's right click shows the information banner.
 #include "Frames.h"
+#include "catalogue/CardPresenter.h"
+#include "catalogue/CatalogHeader.h"
 #include "catalogue/RecordCard.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TCardCode.h"
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TRecordList.h"
@@ -105,7 +108,7 @@ TEST_F(RecordCardView, EnterOpensTheCardWithItsCodeAndTheBannerCopiesContactsOrV
     EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
     closeOverlay();
 
-    TRecordList* list = catalog->list();
+    TRecordList* list = catalog->records().list();
     const TRecordSet& records = dataModule().records();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return); // nothing selected: nothing happens
@@ -113,7 +116,7 @@ TEST_F(RecordCardView, EnterOpensTheCardWithItsCodeAndTheBannerCopiesContactsOrV
     list->setSelected(1);
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(bannerShows(TBannerKind::Employee));
-    EXPECT_EQ(catalog->cardPin(), records.text(1, u"pc"));
+    EXPECT_EQ(catalog->cards().cardPin(), records.text(1, u"pc"));
     const QString label = FMain->banner()->labelText();
     EXPECT_TRUE(label.contains(QStringLiteral("<c=$00808080>Last name:</c> ") + records.text(1, u"ln")));
     EXPECT_TRUE(label.contains(QStringLiteral("Birth date:")));
@@ -168,7 +171,7 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     closeOverlay();
-    TRecordList* list = catalog->list();
+    TRecordList* list = catalog->records().list();
     const TRecordSet& records = dataModule().records();
     list->setFocus();
     list->setSelected(0);
@@ -177,12 +180,12 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              shortContacts(records, 0, catalog->inputList()->positions()));
+              shortContacts(records, 0, catalog->records().inputList()->positions()));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(records.text(0, u"fm")));
     closeOverlay();
 
     // With only name and position shown there is nothing to copy.
-    TFieldPositions positions = catalog->inputList()->positions();
+    TFieldPositions positions = catalog->records().inputList()->positions();
     for (TFieldPositions::TField& field : positions.Fields)
         field.Shown = field.Item == 101 || field.Item == 102;
     EXPECT_FALSE(contactsShown(positions));
@@ -190,7 +193,7 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     // Up on the first item goes to the search box.
     list->setSelected(0);
     QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_TRUE(catalog->searchEdit()->hasFocus());
+    EXPECT_TRUE(catalog->header().searchEdit()->hasFocus());
 
     // A right click brings today's birthdays back the same day.
     setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
@@ -201,21 +204,21 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
 
     // Midnight passes while the list is open: the next day's birthdays come
     // by themselves (the sample has some tomorrow), once.
-    catalog->dayTick();
+    catalog->cards().dayTick();
     EXPECT_FALSE(FMain->overlay().isVisible()); // the same day: nothing
     // The user is there: not idle.
     const qint64 nextDay =
         QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 1), Qt::UTC).toSecsSinceEpoch();
     setClockWithUserPresent(nextDay, list->viewport());
-    catalog->dayTick();
+    catalog->cards().dayTick();
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
     closeOverlay();
-    catalog->dayTick();
+    catalog->cards().dayTick();
     EXPECT_FALSE(FMain->overlay().isVisible());
 
     // The counter's right click: the information banner.
-    QTest::mouseClick(catalog->counter(), Qt::RightButton);
+    QTest::mouseClick(catalog->header().counter(), Qt::RightButton);
     ASSERT_TRUE(bannerShows(TBannerKind::Base));
     const QString info = FMain->banner()->labelText();
     EXPECT_TRUE(info.contains(QStringLiteral("Current version:"))) << info.toStdString();
@@ -230,16 +233,18 @@ TEST_F(RecordCardView, OneEscapeTakesTheBirthdayNoticeAlone)
     TfCatalog* catalog = openUnlocked();
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
-    ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && !FMain->overlay().inTransition(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return catalog->records().columnOpen() && !FMain->overlay().inTransition(); }));
     test::spin(400); // the banner's slide
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
     QTest::keyClick(focused, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && !FMain->banner()->isVisible(); }));
-    EXPECT_TRUE(catalog->columnOpen()) << "the same Escape closed the field column";
+    EXPECT_TRUE(catalog->records().columnOpen()) << "the same Escape closed the field column";
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return !catalog->columnOpen(); })) << "the next Escape left the column open";
+    EXPECT_TRUE(waitUntil([&] { return !catalog->records().columnOpen(); }))
+        << "the next Escape left the column open";
 }
 
 // A key pressed the moment the notice appears, while the overlay under it
@@ -252,10 +257,14 @@ TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     closeOverlay();
-    TRecordList* list = catalog->list();
+    TRecordList* list = catalog->records().list();
     list->setFocus();
+    // A user's right click on the list brings today's notice back.
+    const auto rightClickList = [&] {
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    };
     setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
-    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    rightClickList();
     ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
     ASSERT_TRUE(FMain->overlay().inTransition()) << "the fixture needs the notice pressed during its fade";
     QWidget* focused = QApplication::focusWidget();
@@ -270,10 +279,10 @@ TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
     // A dismissal left waiting for the fade does not take a notice that
     // came after it.
     setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
-    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    rightClickList();
     ASSERT_TRUE(FMain->overlay().inTransition());
     FMain->banner()->dismiss();
-    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    rightClickList();
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     test::spin(400);
     EXPECT_TRUE(FMain->banner()->isVisible()) << "an old dismissal took the new notice";
@@ -287,7 +296,7 @@ TEST_F(RecordCardView, TabReachesTheCardsCopyButtonAndTheCardSaysItsKeys)
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     closeOverlay();
-    TRecordList* list = catalog->list();
+    TRecordList* list = catalog->records().list();
     list->setFocus();
     list->setSelected(2);
     QTest::keyClick(list, Qt::Key_Return);

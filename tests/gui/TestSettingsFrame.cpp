@@ -1,6 +1,8 @@
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogTexts.h"
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
@@ -9,6 +11,7 @@
 #include "files/SettingsFile.h"
 #include "services/AppContext.h"
 #include "services/LockCodeChange.h"
+#include "settings/ProfileSection.h"
 #include "settings/RegulatorTexts.h"
 #include "settings/TfRegulator.h"
 #include "shell/ColorConvert.h"
@@ -22,6 +25,7 @@
 
 #include "CatalogueSession.h"
 #include "EventWait.h"
+#include "InputHelpers.h"
 #include "ScreenReaderNames.h"
 
 #include <QDir>
@@ -38,6 +42,9 @@
 #include <memory>
 
 using namespace qv;
+using qv::test::click;
+using qv::test::insertInto;
+using qv::test::pressKey;
 using qv::test::spin;
 using qv::test::waitUntil;
 
@@ -45,36 +52,11 @@ namespace {
 
 const QString kCode = test::TCatalogueSession::kLockCode;
 
-void typeInto(TUEdit* aEdit, const QString& aText)
-{
-    for (const QChar each : aText)
-        aEdit->insert(QString(each));
-}
-
-// A click as a user makes it: press (the switch learns it was the user) and release.
-void click(QWidget* aWidget)
-{
-    const QPointF local(aWidget->rect().center());
-    const QPointF global(aWidget->mapToGlobal(local));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &release);
-}
-
 TBannerOptions plainBanner(const QString& aText)
 {
     TBannerOptions options;
     options.Text = aText;
     return options;
-}
-
-void pressKey(QWidget* aWidget, Qt::Key aKey)
-{
-    QKeyEvent key(QEvent::KeyPress, aKey, Qt::NoModifier);
-    QCoreApplication::sendEvent(aWidget, &key);
 }
 
 QColor pixelAt(QWidget* aWidget, const QPoint& aPoint)
@@ -146,7 +128,7 @@ protected:
 
     bool unlock(const QString& aCode)
     {
-        typeInto(FCatalog->lockView()->codeEdit(), aCode);
+        insertInto(FCatalog->lock().view()->codeEdit(), aCode);
         return unlocked(FCatalog);
     }
 
@@ -270,7 +252,7 @@ TEST_F(SettingsFrame, ALanguageSwitchedLiveRetextsTheCatalogueTheBannerAndItself
 
 TEST_F(SettingsFrame, ThemeSwitchesRecolourEveryFrameLiveAndAreStored)
 {
-    QWidget* list = FCatalog->list()->viewport();
+    QWidget* list = FCatalog->records().list()->viewport();
     EXPECT_EQ(listBackground(list), QColor(Qt::white));
     openSettings();
     FSettings->sectionClick(TfRegulator::Theme);
@@ -334,7 +316,7 @@ protected:
 
 TEST_F(WhiteTextProfile, TheSelectedRowIsWhiteFromTheFirstLoadAndFollowsTheSwitch)
 {
-    TRecordList* list = FCatalog->list();
+    TRecordList* list = FCatalog->records().list();
     ASSERT_GT(list->count(), 1);
     list->setSelected(0);
     EXPECT_TRUE(list->colors().WhiteSelection);
@@ -358,54 +340,54 @@ TEST_F(SettingsFrame, ALockCodeChangeRefusesBadCodesThenLocksAndUnlocksWithTheNe
 {
     openSettings();
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->changeButton()->click();
-    ASSERT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
-    TUEdit* current = FSettings->currentEdit();
-    TUEdit* fresh = FSettings->newEdit();
+    FSettings->profile().changeButton()->click();
+    ASSERT_EQ(FSettings->profile().view(), TProfileSection::TView::LockCode);
+    TUEdit* current = FSettings->profile().currentEdit();
+    TUEdit* fresh = FSettings->profile().newEdit();
     EXPECT_TRUE(current->hasFocus());
     EXPECT_EQ(current->echoMode(), QLineEdit::Password);
 
     // A wrong current code keeps the new field closed, without a word.
-    typeInto(current, QStringLiteral("2581"));
+    insertInto(current, QStringLiteral("2581"));
     EXPECT_FALSE(fresh->isEnabled());
-    FSettings->saveButton()->click(); // empty new code: shaken, nothing stored
+    FSettings->profile().saveButton()->click(); // empty new code: shaken, nothing stored
     EXPECT_FALSE(FMain->banner() && FMain->banner()->isVisible());
     // The right one opens it and moves the focus there; one character less closes it again.
     current->clear();
-    typeInto(current, kCode);
+    insertInto(current, kCode);
     EXPECT_TRUE(fresh->isEnabled());
     EXPECT_TRUE(fresh->hasFocus());
     current->backspace();
     EXPECT_FALSE(fresh->isEnabled());
-    typeInto(current, kCode.right(1));
+    insertInto(current, kCode.right(1));
     ASSERT_TRUE(fresh->isEnabled());
 
     // Bad new codes: unchanged, the PIN (with its message).
-    typeInto(fresh, kCode);
-    FSettings->saveButton()->click();
-    EXPECT_FALSE(FSettings->saving());
+    insertInto(fresh, kCode);
+    FSettings->profile().saveButton()->click();
+    EXPECT_FALSE(FSettings->profile().saving());
     fresh->clear();
-    typeInto(fresh, FProfile.AccountCode);
-    FSettings->saveButton()->click();
+    insertInto(fresh, FProfile.AccountCode);
+    FSettings->profile().saveButton()->click();
     EXPECT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::SameAsAccountCode)));
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::LockCode);
 
     // A good one: saved, the view closes, the message says so.
     fresh->clear();
-    typeInto(fresh, QStringLiteral("7319"));
+    insertInto(fresh, QStringLiteral("7319"));
     pressKey(fresh, Qt::Key_Return);
     ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::Changed)));
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::None);
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::None);
 
     // Locked: the old code is refused, the new one opens.
     FSettings->hidePanel();
     ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
     FCatalog->lockNow();
-    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
-    typeInto(FCatalog->lockView()->codeEdit(), kCode);
+    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lock().view()->codeEdit()->isReadOnly(); }, 5000));
+    insertInto(FCatalog->lock().view()->codeEdit(), kCode);
     spin(300);
     EXPECT_TRUE(FCatalog->lockScreenShown());
-    FCatalog->lockView()->codeEdit()->clear();
+    FCatalog->lock().view()->codeEdit()->clear();
     EXPECT_TRUE(unlock(QStringLiteral("7319")));
 }
 
@@ -413,24 +395,24 @@ TEST_F(SettingsFrame, AFailedLockCodeSaveLeavesTheOldCodeWorking)
 {
     openSettings();
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->changeButton()->click();
-    typeInto(FSettings->currentEdit(), kCode);
-    typeInto(FSettings->newEdit(), QStringLiteral("7319"));
+    FSettings->profile().changeButton()->click();
+    insertInto(FSettings->profile().currentEdit(), kCode);
+    insertInto(FSettings->profile().newEdit(), QStringLiteral("7319"));
     // The settings file cannot be replaced this time.
     FRefuseSaves = true;
-    FSettings->saveButton()->click();
+    FSettings->profile().saveButton()->click();
     ASSERT_TRUE(bannerSays(lockCodeMessage(TLockCodeVerdict::NotSaved)));
     FRefuseSaves = false;
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::LockCode);
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::LockCode);
 
     FSettings->hidePanel();
     ASSERT_TRUE(waitUntil([&] { return !FSettings->isVisible(); }));
     FCatalog->lockNow();
-    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lockView()->codeEdit()->isReadOnly(); }, 5000));
-    typeInto(FCatalog->lockView()->codeEdit(), QStringLiteral("7319"));
+    ASSERT_TRUE(waitUntil([&] { return !FCatalog->lock().view()->codeEdit()->isReadOnly(); }, 5000));
+    insertInto(FCatalog->lock().view()->codeEdit(), QStringLiteral("7319"));
     spin(300);
     EXPECT_TRUE(FCatalog->lockScreenShown());
-    FCatalog->lockView()->codeEdit()->clear();
+    FCatalog->lock().view()->codeEdit()->clear();
     EXPECT_TRUE(unlock(kCode));
 }
 
@@ -438,29 +420,29 @@ TEST_F(SettingsFrame, ProfileRemovalCancelledKeepsEverythingConfirmedEndsTheProg
 {
     openSettings();
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->removeButton()->click();
-    ASSERT_EQ(FSettings->profileView(), TfRegulator::TProfileView::Remove);
+    FSettings->profile().removeButton()->click();
+    ASSERT_EQ(FSettings->profile().view(), TProfileSection::TView::Remove);
     auto* notice = FSettings->findChild<QWidget*>(QStringLiteral("rViewAccountDataInfo"));
     ASSERT_NE(notice, nullptr);
     // A second click on the opening button is ignored while the view is open.
-    FSettings->removeButton()->click();
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::Remove);
+    FSettings->profile().removeButton()->click();
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::Remove);
 
-    FSettings->removeCancel()->click();
-    EXPECT_EQ(FSettings->profileView(), TfRegulator::TProfileView::None);
+    FSettings->profile().removeCancel()->click();
+    EXPECT_EQ(FSettings->profile().view(), TProfileSection::TView::None);
     EXPECT_TRUE(FSettings->sectionOpen(TfRegulator::Profile));
     EXPECT_TRUE(QFile::exists(localFile(kSettingsFile)));
 
     // Half way again, then Escape: the section closes, nothing is removed.
-    FSettings->removeButton()->click();
+    FSettings->profile().removeButton()->click();
     escape();
     EXPECT_FALSE(FSettings->sectionOpen(TfRegulator::Profile));
     EXPECT_TRUE(QFile::exists(localFile(kSettingsFile)));
     EXPECT_TRUE(FMain->isVisible());
 
     FSettings->sectionClick(TfRegulator::Profile);
-    FSettings->removeButton()->click();
-    FSettings->removeConfirm()->click();
+    FSettings->profile().removeButton()->click();
+    FSettings->profile().removeConfirm()->click();
     EXPECT_FALSE(QFile::exists(localFile(kSettingsFile)));
     EXPECT_TRUE(waitUntil([&] { return !FMain->isVisible(); }));
     EXPECT_FALSE(shellState().RestartRequested);

@@ -9,6 +9,9 @@
 
 #include "Frames.h"
 #include "catalogue/CatalogControls.h"
+#include "catalogue/CatalogHeader.h"
+#include "catalogue/ImportController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "database/Datamodule.h"
@@ -118,7 +121,7 @@ protected:
         for (const QString& path : aPaths)
             urls.append(QUrl::fromLocalFile(path));
         data.setUrls(urls);
-        QWidget* target = aCatalog->list()->viewport();
+        QWidget* target = aCatalog->records().list()->viewport();
         const QPointF at(100, 100);
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &enter);
@@ -163,7 +166,7 @@ TEST_F(StaffSheetDrop, BadDropsSayWhyAndLeaveEveryRow)
         {{good, locked}, importtext::kOpenElsewhere}, // nothing goes in while one is open elsewhere
     };
     for (const auto& each : cases) {
-        EXPECT_FALSE(catalog->dropFiles(each.Paths)) << each.Paths.join(',').toStdString();
+        EXPECT_FALSE(catalog->imports().dropFiles(each.Paths)) << each.Paths.join(',').toStdString();
         EXPECT_TRUE(bannerSays(each.Message, TTextMatch::Part)) << each.Paths.join(',').toStdString();
         EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Error);
         EXPECT_EQ(directoryRows(), before);
@@ -178,9 +181,9 @@ TEST_F(StaffSheetDrop, BadDropsSayWhyAndLeaveEveryRow)
         sheet(QStringLiteral("wrong.xlsx"),
               {staffSheet(QStringLiteral("Staff"),
                           {header, staffRow(QStringLiteral("Ann"), QStringLiteral("Lee"))})});
-    ASSERT_TRUE(catalog->dropFiles({wrong}));
-    ASSERT_TRUE(waitUntil([&] { return catalog->lastImport() != nullptr; }, kFlowTimeout));
-    EXPECT_TRUE(catalog->lastImport()->HeaderErrors);
+    ASSERT_TRUE(catalog->imports().dropFiles({wrong}));
+    ASSERT_TRUE(waitUntil([&] { return catalog->imports().lastImport() != nullptr; }, kFlowTimeout));
+    EXPECT_TRUE(catalog->imports().lastImport()->HeaderErrors);
     ASSERT_EQ(FViewer.Opened.size(), 1);
     QFile report(FViewer.Opened.first().toLocalFile());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
@@ -197,7 +200,7 @@ TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
     ASSERT_NE(catalog, nullptr);
     QList<int> progress;
     bool launcherFollows = true; // the window's launcher shows the same value
-    QObject::connect(catalog, &TfCatalog::importProgress, [&](int aPercent) {
+    QObject::connect(&catalog->imports(), &TImportController::importProgress, [&](int aPercent) {
         progress.append(aPercent);
         launcherFollows = launcherFollows && FMain->launcherEntry().progress() == aPercent;
     });
@@ -211,9 +214,9 @@ TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
                                             staffRow(QStringLiteral("Dana"), QStringLiteral("Sarsen"))})});
     dropOnList(catalog, {path});
     ASSERT_TRUE(catalog->busy());
-    ASSERT_TRUE(waitUntil([&] { return catalog->lastImport() != nullptr; }, kFlowTimeout));
-    EXPECT_TRUE(catalog->lastImport()->Imported);
-    EXPECT_EQ(catalog->lastImport()->Added, 3);
+    ASSERT_TRUE(waitUntil([&] { return catalog->imports().lastImport() != nullptr; }, kFlowTimeout));
+    EXPECT_TRUE(catalog->imports().lastImport()->Imported);
+    EXPECT_EQ(catalog->imports().lastImport()->Added, 3);
 
     // The overlay showed the import's own progress: from 0 up to 100, never back.
     ASSERT_FALSE(progress.isEmpty());
@@ -249,11 +252,11 @@ TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
     EXPECT_TRUE(names.contains(QStringLiteral("Aliya")) && names.contains(QStringLiteral("Boris"))
                 && names.contains(QStringLiteral("Dana")));
     EXPECT_FALSE(names.contains(QStringLiteral("Broken")));
-    EXPECT_EQ(catalog->list()->count(), 4);
-    EXPECT_EQ(catalog->counter()->text(), QStringLiteral("4"));
+    EXPECT_EQ(catalog->records().list()->count(), 4);
+    EXPECT_EQ(catalog->header().counter()->text(), QStringLiteral("4"));
     EXPECT_FALSE(FShell.UpdateInProgress);
     // Unpublished changes: the update button says so.
-    EXPECT_TRUE(catalog->updateButton()->property("qvChanges").toBool());
+    EXPECT_TRUE(catalog->header().updateButton()->property("qvChanges").toBool());
     closeOverlay();
 
     // A sheet without the operator's own row: the counter turns red.
@@ -262,10 +265,10 @@ TEST_F(StaffSheetDrop, DroppedSheetShowsProgressOpensTheReportAndAddsThePeople)
               {staffSheet(QStringLiteral("Staff"),
                           {headerRow(QStringLiteral("en")),
                            staffRow(QStringLiteral("Aliya"), QStringLiteral("Nurlanova"))})});
-    ASSERT_TRUE(catalog->dropFiles({without}));
+    ASSERT_TRUE(catalog->imports().dropFiles({without}));
     ASSERT_TRUE(bannerSays(importtext::kAccountNotFound, TTextMatch::Part));
     EXPECT_EQ(FMain->banner()->kind(), TBannerKind::Error);
-    EXPECT_EQ(catalog->counter()->palette().color(QPalette::WindowText), QColor(0xE6, 0x1E, 0x1E));
+    EXPECT_EQ(catalog->header().counter()->palette().color(QPalette::WindowText), QColor(0xE6, 0x1E, 0x1E));
     EXPECT_EQ(directoryRows().size(), 1);
 }
 
@@ -276,10 +279,10 @@ TEST_F(StaffSheetDrop, EmptySheetAsksForItsNameThenClearsTheDirectory)
     const QStringList before = directoryRows();
     const QString first = sheet(QStringLiteral("empty.xlsx"),
                                 {staffSheet(QStringLiteral("Sheet1"), {headerRow(QStringLiteral("en"))})});
-    ASSERT_TRUE(catalog->dropFiles({first}));
-    ASSERT_TRUE(waitUntil([&] { return catalog->lastImport() != nullptr; }, kFlowTimeout));
-    ASSERT_TRUE(catalog->lastImport()->ClearAllRequested);
-    const QString name = catalog->lastImport()->ExpectedSheetName;
+    ASSERT_TRUE(catalog->imports().dropFiles({first}));
+    ASSERT_TRUE(waitUntil([&] { return catalog->imports().lastImport() != nullptr; }, kFlowTimeout));
+    ASSERT_TRUE(catalog->imports().lastImport()->ClearAllRequested);
+    const QString name = catalog->imports().lastImport()->ExpectedSheetName;
     ASSERT_FALSE(name.isEmpty());
     ASSERT_TRUE(bannerSays(QStringLiteral("To clear all data from the database"), TTextMatch::Part));
     EXPECT_TRUE(FMain->banner()->labelText().contains(QStringLiteral("<b>") + name + QStringLiteral("</b>")));
@@ -289,12 +292,12 @@ TEST_F(StaffSheetDrop, EmptySheetAsksForItsNameThenClearsTheDirectory)
 
     const QString renamed =
         sheet(QStringLiteral("renamed.xlsx"), {staffSheet(name, {headerRow(QStringLiteral("en"))})});
-    ASSERT_TRUE(catalog->dropFiles({renamed}));
-    ASSERT_TRUE(
-        waitUntil([&] { return catalog->lastImport() != nullptr && !catalog->busy(); }, kFlowTimeout));
-    EXPECT_TRUE(catalog->lastImport()->Changed);
+    ASSERT_TRUE(catalog->imports().dropFiles({renamed}));
+    ASSERT_TRUE(waitUntil([&] { return catalog->imports().lastImport() != nullptr && !catalog->busy(); },
+                          kFlowTimeout));
+    EXPECT_TRUE(catalog->imports().lastImport()->Changed);
     EXPECT_TRUE(directoryRows().isEmpty());
-    EXPECT_EQ(catalog->list()->count(), 0);
+    EXPECT_EQ(catalog->records().list()->count(), 0);
 }
 
 // The UI thread stays free while the passwords are made: progress shows
@@ -311,8 +314,9 @@ TEST_F(StaffSheetDrop, ClosingTheWindowDuringTheImportChangesNothing)
                      QStringLiteral("Many")));
     const QString path = sheet(QStringLiteral("many.xlsx"), {staffSheet(QStringLiteral("Staff"), rows)});
     int shown = -1;
-    QObject::connect(catalog, &TfCatalog::importProgress, [&shown](int aPercent) { shown = aPercent; });
-    ASSERT_TRUE(catalog->dropFiles({path}));
+    QObject::connect(&catalog->imports(), &TImportController::importProgress,
+                     [&shown](int aPercent) { shown = aPercent; });
+    ASSERT_TRUE(catalog->imports().dropFiles({path}));
     // The passwords are being made (cost 12): the window goes meanwhile.
     ASSERT_TRUE(waitUntil([&] { return shown > 0; }, kFlowTimeout));
     EXPECT_LT(shown, 99);

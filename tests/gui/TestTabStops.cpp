@@ -4,6 +4,8 @@
 // came. What a screen reader is told of the catalogue's drawn controls.
 #include "../e2e/FirstRunDriver.h"
 
+#include "catalogue/LockController.h"
+#include "catalogue/RecordListController.h"
 #include "catalogue/TFieldLists.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
@@ -223,23 +225,23 @@ TEST_F(TabStops, TheCatalogueWithItsColumnClosedAndOpenAndItsSettings)
     TfCatalog* catalog = lockView();
     ASSERT_NE(catalog, nullptr);
     activate(*FMain);
-    ASSERT_TRUE(waitUntil([&] { return catalog->lockView()->codeEdit()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return catalog->lock().view()->codeEdit()->hasFocus(); }));
     ASSERT_TRUE(waitUntil([&] { return settled(*FMain); }));
     checkRound(*FMain, "the lock view");
 
-    catalog->lockView()->codeEdit()->setFocus();
-    catalog->lockView()->codeEdit()->insert(kLockCode);
+    catalog->lock().view()->codeEdit()->setFocus();
+    catalog->lock().view()->codeEdit()->insert(kLockCode);
     ASSERT_TRUE(unlocked(catalog));
     dismissNotice(2000); // today's birthdays
     ASSERT_TRUE(waitUntil([&] { return !FMain->overlay().isVisible() && settled(*FMain); }, 5000));
     auto* configure = control<QWidget>("cHeaderAlphabet");
-    if (catalog->columnOpen())
+    if (catalog->records().columnOpen())
         pressSpaceOn(configure);
-    ASSERT_TRUE(waitUntil([&] { return !catalog->columnOpen() && settled(*FMain); }));
+    ASSERT_TRUE(waitUntil([&] { return !catalog->records().columnOpen() && settled(*FMain); }));
 
     // Closed: no field icon and no settings button, and Space on whatever
     // Tab reaches leaves the shown fields as they were.
-    catalog->list()->setFocus(Qt::TabFocusReason);
+    catalog->records().list()->setFocus(Qt::TabFocusReason);
     shot(*FMain, "1-column-closed");
     const QStringList closed = checkRound(*FMain, "the catalogue, its column closed").names();
     for (const QString& stop : closed) {
@@ -256,7 +258,7 @@ TEST_F(TabStops, TheCatalogueWithItsColumnClosedAndOpenAndItsSettings)
     // Open: the twelve field icons from the top and the settings button
     // under them join the round, after the list.
     pressSpaceOn(configure);
-    ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && settled(*FMain); }));
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().columnOpen() && settled(*FMain); }));
     // The icon Tab stands on wears a ring round its picture.
     QWidget* phone = control<QWidget>("cMenuPhoneSVG");
     const QImage unfocused = phone->grab().toImage();
@@ -267,7 +269,7 @@ TEST_F(TabStops, TheCatalogueWithItsColumnClosedAndOpenAndItsSettings)
     for (int x = 0; x < focused.width(); ++x)
         ringPixels += focused.pixel(x, 3) != unfocused.pixel(x, 3) ? 1 : 0;
     EXPECT_GT(ringPixels, focused.width() / 2) << "no focus ring on the icon";
-    catalog->list()->setFocus(Qt::TabFocusReason);
+    catalog->records().list()->setFocus(Qt::TabFocusReason);
     const QStringList open = checkRound(*FMain, "the catalogue, its column open").names();
     EXPECT_EQ(open.filter(QStringLiteral(" in cMenu")).size(), 13) << open.join(u", ").toStdString();
     EXPECT_LT(open.indexOf(QStringLiteral("cMenuNameSVG in cMenu")),
@@ -334,10 +336,10 @@ TEST_F(TabStops, AColumnShutUnderTheFocusHandsItToTheList)
 {
     TfCatalog* catalog = openCatalogue();
     ASSERT_NE(catalog, nullptr);
-    if (!catalog->columnOpen())
+    if (!catalog->records().columnOpen())
         pressSpaceOn(control<QWidget>("cHeaderAlphabet"));
-    ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && settled(*FMain); }));
-    auto* icons = catalog->fieldColumn()->findChild<TInputList*>();
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().columnOpen() && settled(*FMain); }));
+    auto* icons = catalog->records().fieldColumn()->findChild<TInputList*>();
     ASSERT_NE(icons, nullptr);
 
     struct TShut {
@@ -350,9 +352,9 @@ TEST_F(TabStops, AColumnShutUnderTheFocusHandsItToTheList)
                           {"a click on the configure button", Qt::Key_unknown, Qt::NoModifier}};
     for (const TShut& way : ways) {
         SCOPED_TRACE(way.Way);
-        if (!catalog->columnOpen())
+        if (!catalog->records().columnOpen())
             pressSpaceOn(control<QWidget>("cHeaderAlphabet"));
-        ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && settled(*FMain); }));
+        ASSERT_TRUE(waitUntil([&] { return catalog->records().columnOpen() && settled(*FMain); }));
         QWidget* phone = control<QWidget>("cMenuPhoneSVG");
         phone->setFocus(Qt::TabFocusReason);
         const TFieldPositions before = icons->positions();
@@ -360,11 +362,11 @@ TEST_F(TabStops, AColumnShutUnderTheFocusHandsItToTheList)
             QTest::mouseClick(control<QWidget>("cHeaderAlphabet"), Qt::LeftButton);
         else
             QTest::keyClick(phone, way.Key, way.Modifiers);
-        ASSERT_TRUE(waitUntil([&] { return !catalog->columnOpen() && settled(*FMain); }));
+        ASSERT_TRUE(waitUntil([&] { return !catalog->records().columnOpen() && settled(*FMain); }));
         shot(*FMain, "3-column-shut-under-the-focus");
         EXPECT_EQ(unseenFocus(), QString());
         if (way.Key != Qt::Key_unknown) { // a click may take the focus where it lands
-            EXPECT_EQ(QApplication::focusWidget(), catalog->list())
+            EXPECT_EQ(QApplication::focusWidget(), catalog->records().list())
                 << describe(QApplication::focusWidget()).toStdString();
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -380,20 +382,20 @@ TEST_F(TabStops, TheListAndTheFieldIconsSayWhatTheyAreToAReader)
     TfCatalog* catalog = openCatalogue();
     ASSERT_NE(catalog, nullptr);
 
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(catalog->list());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(catalog->records().list());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Employees"));
-    catalog->list()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(catalog->list(), Qt::Key_Home);
-    ASSERT_EQ(catalog->list()->selected(), 0);
+    catalog->records().list()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(catalog->records().list(), Qt::Key_Home);
+    ASSERT_EQ(catalog->records().list()->selected(), 0);
     const QString first = list->text(QAccessible::Description);
     EXPECT_FALSE(first.isEmpty());
     EXPECT_FALSE(first.contains(u'<')) << first.toStdString();
-    QTest::keyClick(catalog->list(), Qt::Key_Down);
+    QTest::keyClick(catalog->records().list(), Qt::Key_Down);
     EXPECT_NE(list->text(QAccessible::Description), first);
 
-    auto* icons = catalog->fieldColumn()->findChild<TInputList*>();
+    auto* icons = catalog->records().fieldColumn()->findChild<TInputList*>();
     ASSERT_NE(icons, nullptr);
     for (const char* name : {"cMenuNameSVG", "cMenuPhoneSVG", "cMenuFaxSVG"}) {
         SCOPED_TRACE(name);
@@ -407,9 +409,9 @@ TEST_F(TabStops, TheListAndTheFieldIconsSayWhatTheyAreToAReader)
     }
     // Space on a shown field's icon hides it, and the reader hears so.
     auto* phone = control<TFieldIcon>("cMenuPhoneSVG");
-    if (!catalog->columnOpen())
+    if (!catalog->records().columnOpen())
         pressSpaceOn(control<QWidget>("cHeaderAlphabet"));
-    ASSERT_TRUE(waitUntil([&] { return catalog->columnOpen() && settled(*FMain); }));
+    ASSERT_TRUE(waitUntil([&] { return catalog->records().columnOpen() && settled(*FMain); }));
     const bool shown = phone->shown();
     pressSpaceOn(phone);
     ASSERT_NE(phone->shown(), shown);

@@ -27,11 +27,15 @@ QImage screenshot(const QString& aDataHome, const QString& aGtkTheme, const QStr
 {
     QTemporaryDir scratch;
     const QString picture = scratch.filePath(QStringLiteral("shot.png"));
+    QTemporaryDir runtime; // made for this account alone (0700)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), aDataHome);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("GTK_THEME"), aGtkTheme);
+    // A runtime folder of its own: a copy of the program running elsewhere on
+    // the machine would otherwise take this run's arguments and end it.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     // The demonstration address of a sample profile must not reach the network.
     environment.insert(QStringLiteral("QUORVISTA_CONNECT_TO"),
                        aSiteHost + QStringLiteral(":443:127.0.0.1:9"));

@@ -9,18 +9,16 @@ namespace qv {
 
 TDisplayLocale TDisplayLocale::system()
 {
-    return TDisplayLocale(QLocale::system());
+    return TDisplayLocale(userLocale());
 }
 
 TDisplayLocale::TDisplayLocale(const QLocale& aLocale)
     : TDisplayLocale(aLocale, getLocaleState(aLocale).ShortDate, getLocaleState(aLocale).LongTime)
-{
-}
+{}
 
 TDisplayLocale::TDisplayLocale(const QLocale& aLocale, QString aShortDate, QString aTime)
-    : FLocale(aLocale), FShortDate(std::move(aShortDate)), FTime(std::move(aTime))
-{
-}
+    : FLocale(aLocale), FShortDate(withFourDigitYear(aShortDate)), FTime(std::move(aTime))
+{}
 
 QDate isoDate(QStringView aIso)
 {

@@ -15,7 +15,8 @@ public:
     // The user's regional format.
     static TDisplayLocale system();
     explicit TDisplayLocale(const QLocale& aLocale);
-    // A locale with explicit formats (QDate/QTime format strings).
+    // A locale with explicit formats (QDate/QTime format strings); the year
+    // is always written with four digits.
     TDisplayLocale(const QLocale& aLocale, QString aShortDate, QString aTime);
 
     const QLocale& locale() const { return FLocale; }

@@ -150,14 +150,6 @@ TDbStatus TDbStatement::run()
     return status;
 }
 
-TDbResult<TRecordSet> TDbStatement::fetchAll()
-{
-    TRecordSet records;
-    if (TDbStatus status = fetchInto(records); !status)
-        return status;
-    return records;
-}
-
 TDbStatus TDbStatement::fetchInto(TRecordSet& aRecords)
 {
     return fetchInto(aRecords, {});

@@ -59,8 +59,6 @@ public:
     TDbStatus bind(const TDbParams& aParams);
     // Runs the statement to its end (rows are skipped).
     TDbStatus run();
-    // Runs the statement and copies every row it yields.
-    TDbResult<TRecordSet> fetchAll();
     // Same, into aRecords, whose memory is reused; on failure aRecords is
     // left empty.
     TDbStatus fetchInto(TRecordSet& aRecords);

@@ -19,7 +19,6 @@ class TLocaleOrder {
 public:
     explicit TLocaleOrder(int aKeyCount);
 
-    int keyCount() const { return FKeyCount; }
     int rowCount() const { return FRowCount; }
 
     // Adds the key values of the next row: the engine's text of each value

@@ -1,6 +1,7 @@
 #include "database/LocaleSort.h"
 
 #include "database/SortKeyCache.h"
+#include "text/UserLocale.h"
 
 #include <QLocale>
 
@@ -163,7 +164,7 @@ std::string localeSortKeyOfUtf8(const TLocaleSort& aSorter, const char* aUtf8, i
 
 QString userSortLocale()
 {
-    return QLocale::system().name();
+    return userLocale().name();
 }
 
 int registerLocaleSort(sqlite3* aDb, const QString& aLocaleName)

@@ -32,11 +32,6 @@ QString timeStampName(const QDateTime& aTime)
 
 TBackups::TBackups(QString aDataFolder) : FDataFolder(std::move(aDataFolder)) {}
 
-TBackups TBackups::inDataFolder()
-{
-    return TBackups(dataFolder());
-}
-
 QString TBackups::folder() const
 {
     return FDataFolder + QStringLiteral("/backup");
@@ -59,7 +54,7 @@ QString TBackups::noteText(const TBackupInfo& aInfo, const QDateTime& aNow)
 TBackups::Result TBackups::take(const TBackupInfo& aInfo, const QDateTime& aNow) const
 {
     const QString name = timeStampName(aNow) + kSeparator + QString::number(aInfo.Revision) + kSeparator
-        + QString::number(aInfo.RecordCount);
+                         + QString::number(aInfo.RecordCount);
     const QString target = folder() + QLatin1Char('/') + name;
     if (QFileInfo::exists(target))
         return Result::AlreadyTaken;
@@ -80,7 +75,7 @@ bool TBackups::retireForNewLockCode(const QDateTime& aNow) const
     if (!QFileInfo(folder()).isDir())
         return true;
     const QString target = FDataFolder + QStringLiteral("/backup ") + timeStampName(aNow) + kSeparator
-        + localizeText(texts::oldLockCode());
+                           + localizeText(texts::oldLockCode());
     return QDir().rename(folder(), target);
 }
 

@@ -7,9 +7,9 @@ namespace qv {
 
 // What a backup note tells about the directory it saved.
 struct TBackupInfo {
-    qint64 Revision = 0;     // a3
-    qint64 RecordCount = 0;  // a5
-    qint64 ModifiedAt = 0;   // a9: local wall-clock seconds taken as UTC
+    qint64 Revision = 0;    // a3
+    qint64 RecordCount = 0; // a5
+    qint64 ModifiedAt = 0;  // a9: local wall-clock seconds taken as UTC
 };
 
 // Backups live in the "backup" folder of the data folder, one sub-folder per
@@ -18,7 +18,6 @@ struct TBackupInfo {
 class TBackups {
 public:
     explicit TBackups(QString aDataFolder);
-    static TBackups inDataFolder();
 
     QString folder() const; // <data folder>/backup
 

@@ -83,14 +83,44 @@ bool TSettingsFile::write(const TSettingsValues& aValues) const
 
 TSettingsFile::ReadResult TSettingsFile::read(bool aAll, const QString& aCode, TSettingsValues& aValues) const
 {
+    const TUncheckedRead unchecked = readFile(aAll, aCode);
+    if (unchecked.Result == ReadResult::CodeAccepted)
+        aValues.StoredLockCode = unchecked.Values.StoredLockCode;
+    if (unchecked.Result != ReadResult::Loaded)
+        return unchecked.Result;
+    const ReadResult result = checkAccount(unchecked);
+    if (result == ReadResult::Loaded)
+        aValues = unchecked.Values;
+    return result;
+}
+
+TSettingsFile::TUncheckedRead TSettingsFile::readUnchecked(const QString& aCode) const
+{
+    return readFile(true, aCode);
+}
+
+TSettingsFile::ReadResult TSettingsFile::checkAccount(const TUncheckedRead& aRead) const
+{
+    return aRead.Result == ReadResult::Loaded && TBCrypt::CompareHash(FSid, aRead.AccountCheck)
+               ? ReadResult::Loaded
+               : ReadResult::CleanRestart;
+}
+
+TSettingsFile::TUncheckedRead TSettingsFile::readFile(bool aAll, const QString& aCode) const
+{
+    TUncheckedRead read;
+    auto done = [&read](ReadResult aResult) {
+        read.Result = aResult;
+        return read;
+    };
     if (!QFileInfo::exists(FPath) && !QFileInfo(FPath).isSymLink())
-        return ReadResult::Absent;
+        return done(ReadResult::Absent);
     const std::optional<QByteArray> bytes = readRegularFile(FPath, kSettingsFileMaxBytes);
     if (!bytes)
-        return ReadResult::CleanRestart;
+        return done(ReadResult::CleanRestart);
     const QString text = QString::fromUtf8(*bytes).trimmed();
     if (text.size() < kStoredCodeLength)
-        return ReadResult::CleanRestart;
+        return done(ReadResult::CleanRestart);
 
     // The stored lock code is taken only when it decrypts to the typed code
     // and the file also belongs here (the tail check below).
@@ -98,31 +128,32 @@ TSettingsFile::ReadResult TSettingsFile::read(bool aAll, const QString& aCode, T
     const bool codeMatches = !aCode.isEmpty() && FKeys.decrypt(storedCode) == aCode;
     const QString remainder = codeMatches ? text.mid(kStoredCodeLength).trimmed() : text;
     if (!codeMatches || remainder.size() < 2 * kHashLength || remainder.right(kHashLength) != tailHash(aCode))
-        return ReadResult::Unchanged;
+        return done(ReadResult::Unchanged);
     if (!aAll) {
-        aValues.StoredLockCode = storedCode;
-        return ReadResult::CodeAccepted;
+        read.Values.StoredLockCode = storedCode;
+        return done(ReadResult::CodeAccepted);
     }
 
     const QString body = remainder.mid(kHashLength, remainder.size() - 2 * kHashLength);
     if (upperSha512(body) != reverseText(remainder.left(kHashLength)))
-        return ReadResult::Unchanged;
+        return done(ReadResult::Unchanged);
     const std::optional<QString> joined = tryUnmask(body, sha256Hex(aCode));
     if (!joined)
-        return ReadResult::CleanRestart;
+        return done(ReadResult::CleanRestart);
     const QStringList lines = joined->split(kLineBreak);
     if (lines.size() != 1 + valueLines().size())
-        return ReadResult::CleanRestart;
+        return done(ReadResult::CleanRestart);
     const QString key = pathKey(FPath);
     const std::optional<QString> accountCheck = tryUnmask(lines.first(), key);
-    if (!accountCheck || !TBCrypt::CompareHash(FSid, *accountCheck))
-        return ReadResult::CleanRestart;
+    if (!accountCheck)
+        return done(ReadResult::CleanRestart);
+    read.AccountCheck = *accountCheck;
     std::optional<TSettingsValues> values = readValueLines(lines, key);
     if (!values)
-        return ReadResult::CleanRestart;
+        return done(ReadResult::CleanRestart);
     values->StoredLockCode = storedCode;
-    aValues = *values;
-    return ReadResult::Loaded;
+    read.Values = *values;
+    return done(ReadResult::Loaded);
 }
 
 TSettingsFile::Condition TSettingsFile::condition() const
@@ -160,11 +191,6 @@ TSettingsValues& settingsValues()
 bool writeSettingsFile()
 {
     return TSettingsFile::forCurrentAccount().write(settingsValues());
-}
-
-TSettingsFile::ReadResult readSettingsFile(bool aAll, const QString& aCode)
-{
-    return TSettingsFile::forCurrentAccount().read(aAll, aCode, settingsValues());
 }
 
 } // namespace qv

@@ -47,6 +47,19 @@ public:
     // is loaded into aValues. aValues is changed only on CodeAccepted/Loaded.
     ReadResult read(bool aAll, const QString& aCode, TSettingsValues& aValues) const;
 
+    // A full read with its account check (a deliberately slow comparison)
+    // still to come, so that the check can run beside other work. Result is
+    // Loaded when every value was read; none of them may be used before
+    // checkAccount() says Loaded too.
+    struct TUncheckedRead {
+        ReadResult Result = ReadResult::Absent;
+        TSettingsValues Values;
+        QString AccountCheck; // the account line, unmasked
+    };
+    TUncheckedRead readUnchecked(const QString& aCode) const;
+    // Loaded when the file was written under this account, else CleanRestart.
+    ReadResult checkAccount(const TUncheckedRead& aRead) const;
+
     // What can be told of the file without the lock code.
     enum class Condition {
         Absent,  // no settings file
@@ -64,6 +77,7 @@ public:
 
 private:
     QString tailHash(const QString& aLockCode) const;
+    TUncheckedRead readFile(bool aAll, const QString& aCode) const;
 
     QString FPath;
     QString FSid;
@@ -73,10 +87,8 @@ private:
 // The process-wide settings values.
 TSettingsValues& settingsValues();
 
-// The program's own settings file (current account, data folder) with the
-// process-wide values: writes them, or reads them with a typed lock code.
-// A CleanRestart result asks the caller to delete the file and start again.
+// Writes the process-wide values to the program's own settings file
+// (current account, data folder).
 bool writeSettingsFile();
-TSettingsFile::ReadResult readSettingsFile(bool aAll, const QString& aCode);
 
 } // namespace qv

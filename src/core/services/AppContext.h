@@ -10,6 +10,7 @@
 namespace qv {
 
 class Clock;
+class ISessionIdle;
 class RandomSource;
 class TImportState;
 class TmDatamodule;
@@ -32,6 +33,9 @@ public:
         QByteArray* DownloadBuffer = nullptr;
         TShellState* Shell = nullptr;
         TImportState* Import = nullptr;
+        // Where the session's idle time comes from; empty: the desktop's
+        // own sources, as the window finds them.
+        ISessionIdle* SessionIdle = nullptr;
         // Empty: the data folder of the current account.
         QString DataFolder;
         // Persists the values it is given (the program writes its settings
@@ -54,6 +58,8 @@ public:
     QByteArray& downloadBuffer() const;
     TShellState& shell() const;
     TImportState& importState() const;
+    // The session's idle source given to this context; nullptr: the desktop's.
+    ISessionIdle* sessionIdle() const { return FParts.SessionIdle; }
     QString dataFolder() const;
     // Persists the settings values: the given way, or, with the process's
     // settings values, the program's settings file.

@@ -18,15 +18,15 @@ QString utcOffsetText(const QDateTime& aLocalTime)
 QString localDateTimeText(const QDateTime& aLocalTime, const QLocale& aLocale)
 {
     const TLocaleState state = getLocaleState(aLocale);
-    return aLocale.toString(aLocalTime.date(), state.ShortDate) + QLatin1Char(' ')
-        + aLocale.toString(aLocalTime.time(), state.LongTime);
+    return aLocale.toString(aLocalTime.date(), withFourDigitYear(state.ShortDate)) + QLatin1Char(' ')
+           + aLocale.toString(aLocalTime.time(), state.LongTime);
 }
 
 QString diagnosticHeader(const QDateTime& aNow, const QLocale& aLocale)
 {
     return QStringLiteral("@quorvista | ") + getVersion() + QStringLiteral(" | ")
-        + localDateTimeText(aNow, aLocale) + QLatin1Char(' ') + utcOffsetText(aNow)
-        + QStringLiteral("\r\n\r\n");
+           + localDateTimeText(aNow, aLocale) + QLatin1Char(' ') + utcOffsetText(aNow)
+           + QStringLiteral("\r\n\r\n");
 }
 
 } // namespace qv

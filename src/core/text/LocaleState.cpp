@@ -2,7 +2,6 @@
 
 #include "text/LocalizedText.h"
 
-
 namespace qv {
 
 namespace {
@@ -45,6 +44,26 @@ TLocaleState getLocaleState(const QLocale& aLocale)
     return state;
 }
 
+QString withFourDigitYear(const QString& aDateFormat)
+{
+    QString result;
+    result.reserve(aDateFormat.size() + 2);
+    bool quoted = false;
+    for (qsizetype i = 0; i < aDateFormat.size(); ++i) {
+        const QChar c = aDateFormat.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('y')) {
+            result.append(c);
+            continue;
+        }
+        while (i + 1 < aDateFormat.size() && aDateFormat.at(i + 1) == QLatin1Char('y'))
+            ++i;
+        result.append(QLatin1String("yyyy"));
+    }
+    return result;
+}
+
 QString dateOrderOf(const QString& aShortDateFormat)
 {
     const QString format = aShortDateFormat.toLower();
@@ -62,7 +81,7 @@ QString dateOrderOf(const QString& aShortDateFormat)
 
 QString getDateOrder()
 {
-    return dateOrderOf(QLocale::system().dateFormat(QLocale::ShortFormat));
+    return dateOrderOf(userLocale().dateFormat(QLocale::ShortFormat));
 }
 
 } // namespace qv

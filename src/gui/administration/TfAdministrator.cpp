@@ -14,10 +14,11 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/LabelLook.h"
+#include "shell/Overlay.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 
 #include <QCheckBox>
@@ -47,8 +48,8 @@ constexpr int kImageAfterFailure = 300; // and after a failed check
 } // namespace
 
 TfAdministrator::TfAdministrator(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Administrator, aParent), FLayout1(new QWidget(this)),
-      FLayout2(new QWidget(this)), FLayout3(new QWidget(this))
+    : TFrame(aHost, aParent), FLayout1(new QWidget(this)), FLayout2(new QWidget(this)),
+      FLayout3(new QWidget(this))
 {
     setObjectName(QStringLiteral("TfAdministrator"));
     connect(&host().events(), &TShellEvents::languageChanged, this, &TfAdministrator::localize);
@@ -191,7 +192,7 @@ void TfAdministrator::layoutFrame()
         layout->move(left, std::max(24, (height() - layout->height()) / 2));
     }
     // The step list lies over the emblem: the dots under it stay faint.
-    host().setEmblemDimPanel(FLayout2->isVisible() ? FLayout2 : nullptr);
+    host().decor().setEmblemDimPanel(FLayout2->isVisible() ? FLayout2 : nullptr);
     if (FExit)
         FExit->setGeometry((width() - kButtonWidth) / 2, height() / 2 - kEntryHeight, kButtonWidth,
                            kEntryHeight);
@@ -449,7 +450,7 @@ void TfAdministrator::stepChecked(int aStep)
                 host().overlay().setVisibility(TOverlayLevel::Hidden, kFade, false, false);
                 QFile::remove(QDir(folder).filePath(QStringLiteral("robots.txt")));
                 // The step list goes: the emblem's dots it dimmed shine again.
-                host().setImageAlpha(255, kImageAfterSteps);
+                host().decor().setImageAlpha(255, kImageAfterSteps);
                 stepDoneAt(aStep);
                 showStage(TStage::Check);
                 FCheckIdentifier->setFocus();
@@ -468,7 +469,7 @@ void TfAdministrator::checkClick()
         return;
     FCheckIdentifier->setReadOnly(true);
     FCheck->setEnabled(false);
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     overlay.setVisibility(TOverlayLevel::Dim, kFade, true, true);
     TSetupCheckInput input;
     input.Folder = dataFolder();
@@ -504,7 +505,7 @@ void TfAdministrator::checkClick()
 
 void TfAdministrator::checkFailed(const QString& aMessage)
 {
-    host().setImageAlpha(255, kImageAfterFailure);
+    host().decor().setImageAlpha(255, kImageAfterFailure);
     FCheckIdentifier->setReadOnly(false);
     FCheck->setEnabled(true);
     showError(aMessage);

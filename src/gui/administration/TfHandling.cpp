@@ -11,11 +11,12 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/LabelLook.h"
+#include "shell/LanguageChoice.h"
+#include "shell/Overlay.h"
 #include "shell/SettingControls.h"
 #include "shell/ShellEvents.h"
 #include "shell/ShellTexts.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"
 
@@ -58,7 +59,7 @@ struct TPlace {
 } // namespace
 
 TfHandling::TfHandling(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Handling, aParent), FLanguageBlock(new QWidget(this))
+    : TFrame(aHost, aParent), FLanguageBlock(new QWidget(this))
 {
     setObjectName(QStringLiteral("TfHandling"));
     setFocusPolicy(Qt::ClickFocus);
@@ -135,28 +136,20 @@ void TfHandling::runFrame()
     // The language block: four language switches and the help switch.
     FLanguageBlock->setObjectName(QStringLiteral("hViewLocalization"));
     setBackground(FLanguageBlock, toQColor(palette::kAccent));
-    const QString suffixes[4] = {QStringLiteral("EN"), QStringLiteral("KK"), QStringLiteral("RU"),
-                                 QStringLiteral("UK")};
-    const QString code = QFile::exists(localFile(kLanguageFile)) ? loadLanguage() : QString();
+    // The choice removes the data folder too when nothing else is in it.
+    FLanguage = new TLanguageChoice(FLanguageBlock, QStringLiteral("hViewLocalization"), host().events(),
+                                    [](const QString& aCode) { chooseLanguage(aCode); });
+    FLanguage->mirror(QFile::exists(localFile(kLanguageFile)) ? loadLanguage() : QString());
     for (int i = 0; i < 5; ++i) {
-        auto* toggle = new TSlideSwitch(FLanguageBlock);
-        auto* label = new QLabel(i < 4 ? kLanguageNames[i] : QStringLiteral("?"), FLanguageBlock);
+        TSlideSwitch* toggle = i < 4 ? FLanguage->languageSwitch(i) : new TSlideSwitch(FLanguageBlock);
+        QLabel* label = i < 4 ? FLanguage->label(i) : new QLabel(QStringLiteral("?"), FLanguageBlock);
         label->setFont(pointFont(font(), 11));
         setLabelColor(label, QColor(Qt::white));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         // The switch first: the language names are long in Ukrainian and Russian.
         toggle->move(12, 24 + 56 * i);
         label->setGeometry(12 + 40 + 10, 24 + 56 * i - 4, kBlockWidth - 12 - 40 - 10 - 4, 28);
-        if (i < 4) {
-            toggle->setObjectName(QStringLiteral("hViewLocalizationSwitch") + suffixes[i]);
-            label->setObjectName(QStringLiteral("hViewLocalizationLabel") + suffixes[i]);
-            toggle->setAccessibleName(kLanguageNames[i]);
-            toggle->setCheckedAtOnce(code == kLanguageCodes[i]);
-            FLanguages[size_t(i)] = toggle;
-            FLanguageLabels[size_t(i)] = label;
-            connect(toggle, &QAbstractButton::pressed, this, [this]() { FClicked = true; });
-            connect(toggle, &QAbstractButton::toggled, this, [this, i]() { localizationChange(i); });
-        } else {
+        if (i == 4) {
             // The help switch never turns on: it shakes and points to the
             // localization project.
             toggle->setObjectName(QStringLiteral("hViewLocalizationSwitch"));
@@ -333,7 +326,7 @@ void TfHandling::localize()
 {
     if (!FLanguageInfo)
         return;
-    const int checked = checkedLanguage(FLanguages);
+    const int checked = FLanguage->checked();
     QString chosen = checked < 0 ? QString() : kLanguageNames[checked];
     if (chosen.isEmpty())
         chosen = QLocale(currentLanguage()).toLower(localizeText(kSystemLanguage));
@@ -378,35 +371,15 @@ void TfHandling::localize()
 
 // ---- language ----
 
-void TfHandling::localizationChange(int aChanged)
+TSlideSwitch* TfHandling::languageSwitch(int aIndex) const
 {
-    if (!FClicked || FSyncing)
-        return;
-    FClicked = false;
-    FSyncing = true;
-    keepOneLanguage(FLanguages, aChanged);
-    FSyncing = false;
-    settingsLocalization();
-}
-
-void TfHandling::settingsLocalization()
-{
-    const int checked = checkedLanguage(FLanguages);
-    QString code = checked < 0 ? QString() : kLanguageCodes[checked];
-    chooseLanguage(code);
-    if (code.isEmpty()) {
-        const QString system = getLocaleState().LanguageCode;
-        code = isLanguageCode(system) ? system : QStringLiteral("en");
-    }
-    setCurrentLanguage(code);
-    // The window's caption, the banner and this frame follow.
-    Q_EMIT host().events().languageChanged();
+    return FLanguage->languageSwitch(aIndex);
 }
 
 void TfHandling::helpPressed()
 {
     shakeControl(FHelp);
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     if (!overlay.isVisible())
         overlay.setVisibility(TOverlayLevel::Dim, kFade, false, false);
     host().showBanner(
@@ -461,9 +434,9 @@ void TfHandling::sidGenerateClick()
         FSid->setFocus();
         return;
     }
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     if (overlay.inTransition())
-        finishAnimations(&overlay);
+        overlay.finishMoves();
     overlay.setVisibility(TOverlayLevel::Dim, kFade, true, true);
     const QString folder = dataFolder();
     FTask = TBackgroundTask::run(
@@ -472,7 +445,7 @@ void TfHandling::sidGenerateClick()
             return regenerateOperatorKey(folder, hostText, identifier);
         },
         [this](TRegeneratedKey aKey) {
-            TfShutter& shown = host().overlay();
+            IOverlay& shown = host().overlay();
             if (aKey.Ok) {
                 shown.setVisibility(TOverlayLevel::Hidden, kFade, false, false);
                 FCodeHash->setText(aKey.CodeHash);

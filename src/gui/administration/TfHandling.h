@@ -9,6 +9,7 @@ class QLabel;
 
 namespace qv {
 
+class TLanguageChoice;
 class TNewLabel;
 class TSlideSwitch;
 class TThemedButton;
@@ -33,7 +34,7 @@ public:
     void loadIntro();
 
     // Controls, for the window's tests and the screenshot option.
-    TSlideSwitch* languageSwitch(int aIndex) const { return FLanguages[size_t(aIndex)]; }
+    TSlideSwitch* languageSwitch(int aIndex) const;
     TSlideSwitch* helpSwitch() const { return FHelp; }
     TUEdit* addressEdit() const { return FAddress; }
     TUEdit* sidEdit() const { return FSid; }
@@ -65,8 +66,6 @@ private:
     void layoutFrame(bool aIntro);
     void applyTheme();
 
-    void localizationChange(int aChanged);
-    void settingsLocalization();
     void addressChanged();
     void sidChanged();
     void clearServerValues();
@@ -76,8 +75,7 @@ private:
     void openLink(const QString& aUrl);
 
     QWidget* FLanguageBlock;
-    std::array<TSlideSwitch*, 4> FLanguages{};
-    std::array<QLabel*, 4> FLanguageLabels{};
+    TLanguageChoice* FLanguage = nullptr;
     TSlideSwitch* FHelp = nullptr;
     QLabel* FLanguageInfo = nullptr;
     TField FAddressField, FSidField, FCodeField, FNameField, FSecureField;
@@ -101,8 +99,6 @@ private:
     QLabel* FProfileInfo = nullptr;
     TThemedButton* FRemove = nullptr;
 
-    bool FClicked = false;   // a language switch was pressed by the user
-    bool FSyncing = false;   // switches set by the program
     bool FIntroDone = false; // the sections stand in their places
     TBackgroundTask FTask;
 };

@@ -13,13 +13,6 @@ bool codeMatches(const TSettingsFile& aFile, const QString& aCode)
     return !aCode.isEmpty() && aFile.read(false, aCode, scratch) == TSettingsFile::ReadResult::CodeAccepted;
 }
 
-TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode)
-{
-    TSettingsLoad load;
-    load.Result = aFile.read(true, aCode, load.Values);
-    return load;
-}
-
 TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode,
                        bool aOperator, bool aDesktopDark)
 {

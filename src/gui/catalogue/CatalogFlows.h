@@ -20,13 +20,6 @@ namespace catalogflows {
 // check: the settings values are not read).
 bool codeMatches(const TSettingsFile& aFile, const QString& aCode);
 
-// The first unlock of a run: every settings value read with the code.
-struct TSettingsLoad {
-    TSettingsFile::ReadResult Result = TSettingsFile::ReadResult::Unchanged;
-    TSettingsValues Values;
-};
-TSettingsLoad loadSettings(const TSettingsFile& aFile, const QString& aCode);
-
 // The first start after onboarding: the program is installed for the
 // account (an operator's always, a user's unless the website is a
 // demonstration site), the role marker, the first theme flags and the lock
@@ -36,8 +29,8 @@ struct TFirstStart {
     bool Saved = false;
     TSettingsValues Values;
 };
-TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode, bool aOperator,
-                       bool aDesktopDark);
+TFirstStart firstStart(const TSettingsFile& aFile, TSettingsValues aValues, const QString& aCode,
+                       bool aOperator, bool aDesktopDark);
 
 // Who this program synchronises as, from the settings and the shell state.
 TExchangeAccount exchangeAccount(const TAppContext& aContext, const QString& aSid);

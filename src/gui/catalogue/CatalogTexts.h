@@ -84,4 +84,12 @@ inline const QString kSettingsNotSaved = QStringLiteral(
     "введите код блокировки ещё раз.]ru%%uk[Не вдалося зберегти налаштування. Перевірте, що до теки даних можна "
     "записувати, і введіть код блокування ще раз.]uk%");
 
+// The date icons' right click where the desktop has no regional settings to open.
+inline const QString kNoRegionalSettings = QStringLiteral(
+    "%en[The desktop's regional settings were not found — dates follow the regional format of your "
+    "session]en%%kk[Жұмыс үстелінің аймақтық баптаулары табылмады — күндер сеансыңыздың аймақтық пішімі "
+    "бойынша көрсетіледі]kk%%ru[Региональные настройки рабочего стола не найдены — даты показываются в "
+    "региональном формате вашего сеанса]ru%%uk[Регіональні налаштування робочого столу не знайдено — дати "
+    "показуються в регіональному форматі вашого сеансу]uk%");
+
 } // namespace qv::catalogtexts

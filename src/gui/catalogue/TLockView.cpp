@@ -25,6 +25,9 @@ constexpr int kEntryHeight = 32;
 constexpr int kCaptionHeight = 16;
 constexpr int kSwitchWidth = 32;
 constexpr int kLinkGap = 16;
+// The store links slide up in these times once the code panel is up.
+constexpr int kLinkSlide = 600;
+constexpr int kLinkSlideLag = 300;
 constexpr int kQRGap = 12;
 constexpr int kLinkIdleWeight = 25;
 constexpr int kLinkHotWeight = 125;
@@ -151,6 +154,9 @@ void TLockView::placeLinks()
 {
     const int right = FLayout->width() - kLinkGap;
     const int y = FPanelHeight - kLinkGap - FLink2->height();
+    // A link on its way up lands where the layout now puts it.
+    for (QLabel* link : {FLink1, FLink2})
+        finishAnimations(link);
     FLink2->move(right - FLink2->width(), y);
     FLink1->move(FLink2->x() - kLinkGap - FLink1->width(), y);
 }
@@ -184,11 +190,24 @@ void TLockView::showPanel(int aDuration, std::function<void()> aDone)
                   TEase::InInverted, [this, aDone]() {
                       setAccepting(true);
                       FEdit->setFocus();
-                      for (QLabel* link : {FLink1, FLink2})
-                          link->show();
+                      slideLinksIn();
                       if (aDone)
                           aDone();
                   });
+}
+
+void TLockView::slideLinksIn()
+{
+    placeLinks();
+    // From below the panel's edge up into the corner, the second a little later.
+    const std::pair<QLabel*, int> slides[] = {{FLink1, kLinkSlide}, {FLink2, kLinkSlide + kLinkSlideLag}};
+    for (const auto& [link, duration] : slides) {
+        const QPoint place = link->pos();
+        link->move(place.x(), FPanelHeight);
+        link->show();
+        animateBounds(link, false, place.x(), place.y(), link->width(), link->height(), duration, 0,
+                      TEase::InInverted);
+    }
 }
 
 void TLockView::hidePanel()

@@ -59,6 +59,7 @@ protected:
 
 private:
     void placeLinks();
+    void slideLinksIn();
     void placeCodes();
     void setMaskedLook(bool aMasked);
 

@@ -13,10 +13,10 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/LabelLook.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
 #include <QClipboard>
@@ -85,8 +85,7 @@ QString collapse(const QString& aText)
 } // namespace
 
 TfEmployee::TfEmployee(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::Employee, aParent),
-      FHeader(label(this, QStringLiteral("eViewHeaderLabel"), 21, true)),
+    : TFrame(aHost, aParent), FHeader(label(this, QStringLiteral("eViewHeaderLabel"), 21, true)),
       FNameLine(label(this, QStringLiteral("eViewVersionLabel"), 11, false)), FStatusRow(new QWidget(this)),
       FStatusIcon(new TNewSVG(FStatusRow)),
       FStatusLabel(label(FStatusRow, QStringLiteral("eViewBlockLabel"), 11, true)),
@@ -127,7 +126,7 @@ TfEmployee::TfEmployee(IFrameHost& aHost, QWidget* aParent)
             layoutCard();
     });
     // The overlay goes (a click on the dimmed list, the lock): so does the card.
-    connect(&host().overlay(), &TfShutter::closing, this, [this]() {
+    host().overlay().onClosing(this, [this]() {
         if (FShown)
             setVisibility(false);
     });
@@ -338,9 +337,9 @@ void TfEmployee::setVisibility(bool aVisible)
     FShown = aVisible;
     QPointer<TfEmployee> self(this);
     if (aVisible) {
-        TfShutter& overlay = host().overlay();
+        IOverlay& overlay = host().overlay();
         if (overlay.inTransition())
-            finishAnimations(&overlay);
+            overlay.finishMoves();
         if (!overlay.isVisible())
             overlay.setVisibility(TOverlayLevel::Dim, kSlide, false, false);
         layoutCard();
@@ -358,7 +357,7 @@ void TfEmployee::setVisibility(bool aVisible)
         if (self && !self->FShown)
             self->hide();
     });
-    TfShutter& overlay = host().overlay();
+    IOverlay& overlay = host().overlay();
     if (overlay.isVisible() && !overlay.inTransition())
         overlay.setVisibility(TOverlayLevel::Hidden, kSlide, false, false);
 }

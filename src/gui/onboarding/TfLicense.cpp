@@ -9,10 +9,11 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/Overlay.h"
 #include "shell/ReaderRoles.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewLabel.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 #include "text/Markup.h"
 
@@ -48,8 +49,7 @@ constexpr TColor kTextLight = 0x00333333;
 
 } // namespace
 
-TfLicense::TfLicense(IFrameHost& aHost, QWidget* aParent)
-    : TFrame(aHost, TFrameKind::License, aParent), FRole(TChosenRole::None)
+TfLicense::TfLicense(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent), FRole(TChosenRole::None)
 {
     lViewList = new QScrollArea(this);
     lViewList->setObjectName(QStringLiteral("lViewList"));
@@ -332,7 +332,7 @@ void TfLicense::lViewDeclineClick()
     }
     // Decline or complete: the program ends once the panel has left, and the
     // emblem's dots are gone before it; a sad face stays in their place.
-    host().setImageAlpha(0, 0);
+    host().decor().setImageAlpha(0, 0);
     auto* face = new TSadFace(window());
     face->show();
     face->raise();

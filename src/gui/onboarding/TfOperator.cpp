@@ -16,10 +16,12 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/Navigator.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocaleState.h"
 #include "text/LocalizedText.h"
 
@@ -135,7 +137,7 @@ void slideRowsOut(const QList<QWidget*>& aRows, const int* aTops, const int* aDu
 
 } // namespace
 
-TfOperator::TfOperator(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, TFrameKind::Operator, aParent)
+TfOperator::TfOperator(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)
 {
     oView = new QWidget(this);
     oView->setObjectName(QStringLiteral("oView"));
@@ -699,7 +701,7 @@ void TfOperator::oViewLayout2NextClick()
     oViewLayout2Hire->setReadOnly(true);
     oViewLayout2Birth->setReadOnly(true);
     // The rows leave the emblem's dots they dimmed.
-    host().setImageAlpha(255, kImageAfterRows);
+    host().decor().setImageAlpha(255, kImageAfterRows);
     QPointer<TfOperator> self(this);
     slideRowsOut(FRows2, kRows2Top, kRows2Out, kStep2Height, [self]() {
         if (!self)
@@ -791,13 +793,7 @@ void TfOperator::oViewLayout4NextClick()
         self->oViewLayout4->hide();
         // The catalogue takes over; its first load has this frame store the
         // account, then frees it and the wizard.
-        if (TFrame* catalog = self->host().openFrame(TFrameKind::Catalog)) {
-            catalog->raise();
-            catalog->runFrame();
-            // Its lock view asks for the code once more.
-            if (auto* start = dynamic_cast<IStartFrame*>(catalog))
-                start->startReady({});
-        }
+        Q_EMIT self->host().navigation().firstRunDone();
     });
 }
 
@@ -861,7 +857,7 @@ void TfOperator::oViewResize()
     oViewLayout3->move((width() - kWideWidth) / 2, view - kStep3Height);
     oViewLayout4->move((width() - kLockWidth) / 2, view - kStep4Height);
     // The first account's panel lies over the emblem: the dots under it stay faint.
-    host().setEmblemDimPanel(oViewLayout2->isVisible() ? oViewLayout2 : nullptr);
+    host().decor().setEmblemDimPanel(oViewLayout2->isVisible() ? oViewLayout2 : nullptr);
 }
 
 void TfOperator::resizeEvent(QResizeEvent* aEvent)

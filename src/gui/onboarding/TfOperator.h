@@ -57,6 +57,7 @@ public:
     // and its first load stores the operator's account.
     bool lockCodeMatches(const QString& aCode) const override;
     bool updateBase() override;
+    bool operatorRun() const override { return true; }
 
     bool downloading() const { return OITask.running(); }
     // The step shown (1 to 4), 0 before the first.

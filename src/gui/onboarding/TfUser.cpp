@@ -13,9 +13,10 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/Navigator.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
 #include "text/LocalizedText.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ TToggleSwitch* addMaskSwitch(TUEdit* aEdit, const QString& aName)
 
 } // namespace
 
-TfUser::TfUser(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, TFrameKind::User, aParent)
+TfUser::TfUser(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)
 {
     uView = new QWidget(this);
     uView->setObjectName(QStringLiteral("uView"));
@@ -371,13 +372,7 @@ void TfUser::uViewLayout2NextClick()
         self->uViewLayout2->hide();
         // The catalogue takes over; its first load finishes the setup and
         // frees this frame and the wizard.
-        if (TFrame* catalog = self->host().openFrame(TFrameKind::Catalog)) {
-            catalog->raise();
-            catalog->runFrame();
-            // Its lock view asks for the code once more.
-            if (auto* start = dynamic_cast<IStartFrame*>(catalog))
-                start->startReady({});
-        }
+        Q_EMIT self->host().navigation().firstRunDone();
     });
 }
 

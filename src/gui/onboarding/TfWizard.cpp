@@ -10,9 +10,11 @@
 #include "services/AppContext.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
+#include "shell/Navigator.h"
+#include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
 #include "shell/TUEdit.h"
-#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
 
 #include <QEvent>
@@ -42,7 +44,7 @@ constexpr int kNextOut = 300;
 
 } // namespace
 
-TfWizard::TfWizard(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, TFrameKind::Wizard, aParent)
+TfWizard::TfWizard(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)
 {
     wView = new QWidget(this);
     wView->setObjectName(QStringLiteral("wView"));
@@ -128,21 +130,20 @@ void TfWizard::localize()
     wViewLayoutNext->setAccessibleName(wViewLayoutNext->text());
 }
 
-TfLicense* TfWizard::license()
+void TfWizard::takeAgreement(TFrame* aFrame)
 {
-    if (!FLicense) {
-        FLicense = qobject_cast<TfLicense*>(host().openFrame(TFrameKind::License));
-        if (FLicense) {
-            connect(FLicense, &TfLicense::accepted, this, [this]() {
-                if (FLicense && FLicense->mode() == TfLicense::TMode::Agreement)
-                    agreementAccepted();
-                else
-                    noticeAccepted();
-            });
-            connect(FLicense, &TfLicense::aborted, this, &TfWizard::noticeAborted);
-        }
-    }
-    return FLicense;
+    if (FLicense)
+        disconnect(FLicense, nullptr, this, nullptr);
+    FLicense = qobject_cast<TfLicense*>(aFrame);
+    if (!FLicense)
+        return;
+    connect(FLicense, &TfLicense::accepted, this, [this]() {
+        if (FLicense && FLicense->mode() == TfLicense::TMode::Agreement)
+            agreementAccepted();
+        else
+            noticeAccepted();
+    });
+    connect(FLicense, &TfLicense::aborted, this, &TfWizard::noticeAborted);
 }
 
 void TfWizard::agreementAccepted()
@@ -150,7 +151,7 @@ void TfWizard::agreementAccepted()
     host().overlay().setVisibility(TOverlayLevel::Hidden, kOverlayIntro, false, false);
     // The name banner and the emblem come in; the intro's end brings the
     // address block (introDone).
-    host().playIntro();
+    host().decor().playIntro();
 }
 
 void TfWizard::slideAddressIn(std::function<void()> aDone)
@@ -282,22 +283,10 @@ void TfWizard::loadRole(TChosenRole aRole, const QString& aText)
 
 void TfWizard::noticeAccepted()
 {
-    TFrameKind kind = TFrameKind::User;
-    if (FRole == TChosenRole::Operator)
-        kind = TFrameKind::Operator;
-    else if (FRole == TChosenRole::Administrator)
-        kind = TFrameKind::Administrator;
-    // The wizard stays, hidden, until the catalogue's first load frees it.
+    // The wizard stays, hidden, until the catalogue's first load frees it;
+    // the window opens the role's frame and lets the agreement go.
     hide();
-    if (TFrame* role = host().openFrame(kind)) {
-        role->raise();
-        role->runFrame();
-    }
-    QPointer<TfWizard> self(this);
-    QTimer::singleShot(0, this, [self]() {
-        if (self)
-            self->host().closeFrame(TFrameKind::License);
-    });
+    Q_EMIT host().navigation().roleChosen(FRole);
 }
 
 void TfWizard::noticeAborted()

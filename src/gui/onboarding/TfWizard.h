@@ -19,7 +19,7 @@ class TfLicense;
 // of the site and of its server script, and from the server's reply the
 // role of this installation, whose notice and frame follow. A switch puts
 // the demonstration site in place of the typed address.
-class TfWizard : public TFrame, public IStartFrame {
+class TfWizard : public TFrame, public IStartFrame, public IAgreementOwner {
     Q_OBJECT
 public:
     TfWizard(IFrameHost& aHost, QWidget* aParent);
@@ -31,6 +31,8 @@ public:
     void localize() override;
     // The window's intro has ended: the address block comes in.
     void introDone() override { addressLoad(); }
+    // IAgreementOwner.
+    void takeAgreement(TFrame* aFrame) override;
     void addressLoad();
     // Ends a request: a role goes on to its notice, Refused shows aText.
     void loadRole(TChosenRole aRole, const QString& aText);
@@ -52,7 +54,7 @@ private:
     void wViewLayoutAddressEntrySwitchViewChange(bool aOn);
     void wViewResize();
     void widenPrefix(bool aWide);
-    TfLicense* license();
+    TfLicense* license() const { return FLicense; }
     void agreementAccepted();
     void noticeAccepted();
     void noticeAborted();

@@ -12,7 +12,9 @@ class QLabel;
 
 namespace qv {
 
+class TLanguageChoice;
 class TNewLabel;
+class TProfileSection;
 class TNewSVG;
 class TSlideSwitch;
 class TThemedButton;
@@ -28,7 +30,6 @@ class TfRegulator : public TFrame, public ISidePanel, public IThemeSwitch {
     Q_OBJECT
 public:
     enum TSection { Theme = 0, Localization = 1, Profile = 2 };
-    enum class TProfileView { None, Remove, LockCode };
 
     TfRegulator(IFrameHost& aHost, QWidget* aParent);
     ~TfRegulator() override;
@@ -49,7 +50,6 @@ public:
     // A click on a section's head: closes another open one, toggles this one.
     void sectionClick(TSection aSection);
     bool sectionOpen(TSection aSection) const { return FOpen[aSection]; }
-    TProfileView profileView() const { return FProfileView; }
     // Escape: the open section closes; with none open the frame hides.
     bool escape();
 
@@ -57,19 +57,11 @@ public:
     TSlideSwitch* systemSwitch() const { return FSystem; }
     TSlideSwitch* darkSwitch() const { return FDark; }
     TSlideSwitch* whiteSwitch() const { return FWhite; }
-    TSlideSwitch* languageSwitch(int aIndex) const { return FLanguages[size_t(aIndex)]; }
-    TThemedButton* removeButton() const { return FRemoveOpen; }
-    TThemedButton* changeButton() const { return FChangeOpen; }
-    TThemedButton* removeConfirm() const { return FRemoveConfirm; }
-    TThemedButton* removeCancel() const { return FRemoveCancel; }
-    TThemedButton* saveButton() const { return FSave; }
-    TThemedButton* codeCancel() const { return FCodeCancel; }
-    TUEdit* currentEdit() const { return FCurrentEdit; }
-    TUEdit* newEdit() const { return FNewEdit; }
+    TSlideSwitch* languageSwitch(int aIndex) const;
     QLabel* sectionValue(TSection aSection) const { return FValues[aSection]; }
     QLabel* versionLabel() const { return FVersion; }
-    // True while a lock-code change is being saved.
-    bool saving() const { return FSaveTask.running(); }
+    // The profile section: removing the profile, changing the lock code.
+    TProfileSection& profile() const { return *FProfile; }
 
 protected:
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -87,9 +79,6 @@ private:
     void setSectionHeight(TSection aSection, int aHeight, bool aAnimated);
     void layoutFrame();
     void placeRows(TSection aSection, bool aOpen, bool aAnimated);
-    void placeProfileHead(bool aAway, bool aAnimated);
-    void placeRemoveView(bool aOpen, bool aAnimated);
-    void placeCodeView(bool aOpen, bool aAnimated);
 
     // Sections and colours.
     void openSection(TSection aSection);
@@ -98,7 +87,6 @@ private:
     void colorText(TSection aSection, bool aWhite);
     TColor frameColor() const;
     TColor highlightColor() const;
-    void setTabStops(const QList<QWidget*>& aControls, bool aOn);
 
     // Theme.
     void syncFromSettings();
@@ -111,18 +99,8 @@ private:
     QString themeText() const;
 
     // Language.
-    void localizationChange(int aChanged);
-    void settingsLocalization();
     QString languageText() const;
 
-    // Profile.
-    void openRemoveView();
-    void openCodeView();
-    void leaveProfileView();
-    void currentCodeChanged();
-    void newCodeChanged();
-    bool keysUsable();
-    void saveCode();
     void showCredits();
 
     QLabel* FHeader;
@@ -138,34 +116,14 @@ private:
     TSlideSwitch* FSystem = nullptr;
     TSlideSwitch* FDark = nullptr;
     TSlideSwitch* FWhite = nullptr;
-    std::array<TSlideSwitch*, 4> FLanguages{};
+    TLanguageChoice* FLanguage = nullptr;
 
-    // Profile section: its head buttons and the two views.
-    TThemedButton* FRemoveOpen = nullptr;
-    TThemedButton* FChangeOpen = nullptr;
-    QLabel* FRemoveLabel = nullptr;
-    QLabel* FChangeLabel = nullptr;
-    QLabel* FQuestion = nullptr;
-    TThemedButton* FRemoveConfirm = nullptr;
-    TThemedButton* FRemoveCancel = nullptr;
-    TNewLabel* FNotice = nullptr;
-    QWidget* FCurrentEntry = nullptr;
-    QWidget* FNewEntry = nullptr;
-    TUEdit* FCurrentEdit = nullptr;
-    TUEdit* FNewEdit = nullptr;
-    TSlideSwitch* FCurrentMask = nullptr;
-    TSlideSwitch* FNewMask = nullptr;
-    QLabel* FCurrentLabel = nullptr;
-    QLabel* FNewLabel = nullptr;
-    TThemedButton* FSave = nullptr;
-    TThemedButton* FCodeCancel = nullptr;
-    TProfileView FProfileView = TProfileView::None;
+    TProfileSection* FProfile = nullptr;
 
-    bool FClicked = false;     // a switch was pressed by the user
-    bool FHiding = false;      // sliding up
-    bool FSyncing = false;     // switches set by the program, not the user
-    QThreadPool FSaves;        // one writer at a time: saves never overtake each other
-    TBackgroundTask FSaveTask; // the lock-code change
+    bool FClicked = false; // a switch was pressed by the user
+    bool FHiding = false;  // sliding up
+    bool FSyncing = false; // switches set by the program, not the user
+    QThreadPool FSaves;    // one writer at a time: saves never overtake each other
 };
 
 } // namespace qv

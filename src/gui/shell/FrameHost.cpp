@@ -115,7 +115,32 @@ bool TFrameHost::catalogueShown() const
 
 bool TFrameHost::catalogueOpened() const
 {
-    return catalogueShown() && frame(TFrameKind::Regulator) != nullptr;
+    return catalogueShown() && FOpened;
+}
+
+void TFrameHost::openSettings()
+{
+    open(TFrameKind::Regulator);
+    FOpened = true;
+}
+
+bool TFrameHost::settingsInSight() const
+{
+    const TFrame* settings = frame(TFrameKind::Regulator);
+    return !settings || settings->isVisible();
+}
+
+IAccountPanel* TFrameHost::accountPanel()
+{
+    return dynamic_cast<IAccountPanel*>(open(TFrameKind::Employee));
+}
+
+IFirstRunFrame* TFrameHost::firstRunFrame() const
+{
+    for (const TFrameKind kind : {TFrameKind::User, TFrameKind::Operator})
+        if (auto* role = dynamic_cast<IFirstRunFrame*>(frame(kind)))
+            return role;
+    return nullptr;
 }
 
 bool TFrameHost::maximizable() const
@@ -165,11 +190,12 @@ void TFrameHost::windowShown()
     FChrome.setImageName();
     if (maintenance()) {
         loadIntro();
-        // The taskbar's two-bar mark has no counterpart on this desktop.
         QPointer<TFrameHost> self(this);
         FChrome.showCloseButton(kIntroSlide, [self]() {
             if (!self)
                 return;
+            // The window's icon says that this is maintenance mode.
+            self->FChrome.setWindowMark(TWindowMark::Maintenance);
             if (auto* start = dynamic_cast<IStartFrame*>(self->frame(TFrameKind::Handling)))
                 start->introDone();
         });
@@ -188,9 +214,12 @@ void TFrameHost::loadCaption()
         return;
     }
     if (onboarding()) {
-        open(TFrameKind::License);
-        if (TFrame* wizard = frame(TFrameKind::Wizard))
+        TFrame* agreement = open(TFrameKind::License);
+        if (TFrame* wizard = frame(TFrameKind::Wizard)) {
+            if (auto* owner = dynamic_cast<IAgreementOwner*>(wizard))
+                owner->takeAgreement(agreement);
             wizard->runFrame();
+        }
         Q_EMIT captionLoaded();
         return;
     }

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace qv {
 
+class IAccountPanel;
+class IFirstRunFrame;
 class IFrameHost;
 class ILockScreen;
 class TFrame;
@@ -63,6 +65,15 @@ public:
     bool catalogueOpened() const; // and was unlocked once
     bool maximizable() const;     // only the catalogue can be maximized
     ILockScreen* lockScreen() const;
+    // The settings frame, made hidden at the catalogue's first unlock; from
+    // then on the catalogue counts as opened.
+    void openSettings();
+    // True while the settings frame is in sight, or before it was made.
+    bool settingsInSight() const;
+    // The operator's account panel, made on first use.
+    IAccountPanel* accountPanel();
+    // The first run's role frame while it lives (until the catalogue's first load).
+    IFirstRunFrame* firstRunFrame() const;
     // A close of the first run frees the role frame, then the wizard.
     void freeOnboarding();
 
@@ -88,6 +99,7 @@ private:
     IFrameHost& FHost;
     std::array<QPointer<TFrame>, kFrameKindCount> FFrames;
     TStartFrame FStart = TStartFrame::Wizard;
+    bool FOpened = false; // the catalogue was unlocked once
     TBackgroundTask FStartTask;
     TMachineKey FMachineKey = TMachineKey::Ready;
     QString FMachineKeyDetail;

@@ -24,7 +24,9 @@ void registerFrame(TFrameKind aKind, TFrameFactory aFactory)
 TFrame* makeFrame(TFrameKind aKind, IFrameHost& aHost, QWidget* aParent)
 {
     const TFrameFactory& factory = factories()[size_t(aKind)];
-    TFrame* frame = factory ? factory(aHost, aParent) : new TPlaceholderFrame(aHost, aKind, aParent);
+    TFrame* frame = factory ? factory(aHost, aParent) : new TPlaceholderFrame(aHost, aParent);
+    // The frame is known by its class name (tests and the screenshot option).
+    frame->setObjectName(frameKindName(aKind));
     frame->hide();
     return frame;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/FrameKind.h"
 #include "shell/ShellTypes.h"
 
 #include <QtGlobal>
@@ -10,11 +9,14 @@ class QWidget;
 
 namespace qv {
 
+class IAccountPanel;
+class IWindowDecor;
+class IFirstRunFrame;
+class IOverlay;
 class TAppContext;
 class TEscapeStack;
-class TFrame;
+class TNavigationEvents;
 class TShellEvents;
-class TfShutter;
 
 // What a frame may ask of the window that hosts it. Frames receive it in
 // their constructor and never look for the window themselves.
@@ -44,43 +46,29 @@ public:
     virtual qint64 idleSeconds() const = 0;
 
     // The overlay and the banner.
-    virtual TfShutter& overlay() const = 0;
+    virtual IOverlay& overlay() const = 0;
     virtual void showBanner(const TBannerOptions& aOptions) = 0;
     // True while the desktop (or the settings frame's switch) asks for dark colours.
     virtual bool darkTheme() const = 0;
 
-    // Navigation: another frame, made hidden on first use; freeing one; the
-    // end or a restart of the program.
-    virtual TFrame* openFrame(TFrameKind aKind) = 0;
-    virtual TFrame* findFrame(TFrameKind aKind) const = 0;
-    virtual void closeFrame(TFrameKind aKind) = 0;
+    // Navigation: frames say what happened through these events and the
+    // window decides what opens and closes; the end or a restart of the program.
+    virtual TNavigationEvents& navigation() = 0;
     virtual void reloadSelf(bool aClean, bool aReload) = 0;
     // The user asked to remove the local profile: a clean shutdown that also
     // removes the backups and the machine key.
     virtual void removeProfile(bool aReload) = 0;
-    // The emblem's flight and the name banner's intro of the first start.
-    virtual void playIntro() = 0;
-    // The name banner along the left edge slides out (aAway) or back in; a
-    // frame whose content reaches that edge moves it out of the way.
-    virtual void replaceName(bool aAway) = 0;
-    // The emblem's dots: into the grid, or up and out of sight (aLocked) as
-    // the directory opens; back to their start below the view (aForcibly
-    // also those resting in place); whether they can be dragged.
-    virtual void updateLogo(bool /*aIntro*/, bool /*aLocked*/) {}
-    virtual void alignLogo(bool /*aForcibly*/) {}
-    virtual void setImageEnabled(bool /*aState*/) {}
-    // Fades every dot of the emblem to aAlpha (0 … 255) over aDuration ms;
-    // 0 ms sets it at once.
-    virtual void setImageAlpha(int /*aAlpha*/, int /*aDuration*/) {}
-    // A setup step's panel that the emblem's dots stay faint over, so that
-    // its text can be read; the dots go faint at once. nullptr or a hidden
-    // panel lets the next move bring them back in full (the frame that
-    // hides its panel fades them back itself).
-    virtual void setEmblemDimPanel(const QWidget* /*aPanel*/) {}
-    // The window's close button slides out past the window's right edge,
-    // where it is hidden (aAway: a lock screen keeps the program open), or
-    // comes back into the top right corner, in aDuration ms.
-    virtual void slideCloseButton(bool /*aAway*/, int /*aDuration*/) {}
+    // True while the first run's wizard lives.
+    virtual bool onboarding() const = 0;
+    // True while the settings frame is in sight, or before the catalogue's
+    // first unlock made it.
+    virtual bool settingsInSight() const = 0;
+    // The operator's account panel, made on first use (nullptr without one).
+    virtual IAccountPanel* accountPanel() = 0;
+    // The first run's role frame, until the catalogue's first load frees it.
+    virtual IFirstRunFrame* firstRunFrame() const = 0;
+    // The window's emblem, name banner and close button.
+    virtual IWindowDecor& decor() = 0;
 
     // What the window tells every frame, and the Escape entries.
     virtual TShellEvents& events() const = 0;

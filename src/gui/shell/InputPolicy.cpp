@@ -1,6 +1,7 @@
 #include "shell/InputPolicy.h"
 
 #include "platform/Clock.h"
+#include "platform/SessionIdle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,8 +31,9 @@ bool isInputEvent(QEvent::Type aType)
 
 } // namespace
 
-TInputPolicy::TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain)
-    : QObject(aWindow), FWindow(aWindow), FClock(aClock), FKeyChain(std::move(aKeyChain))
+TInputPolicy::TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain,
+                           ISessionIdle* aSession)
+    : QObject(aWindow), FWindow(aWindow), FClock(aClock), FSession(aSession), FKeyChain(std::move(aKeyChain))
 {
     qApp->installEventFilter(this);
     FLastInputAt = FClock.steadyMilliseconds();
@@ -60,7 +62,8 @@ void TInputPolicy::stop()
 
 qint64 TInputPolicy::idleSeconds() const
 {
-    return (FClock.steadyMilliseconds() - FLastInputAt) / 1000;
+    const qint64 own = FClock.steadyMilliseconds() - FLastInputAt;
+    return idleSecondsOf(own, FSession ? FSession->idleMilliseconds() : std::nullopt);
 }
 
 void TInputPolicy::onPrepareForSleep(bool aStart)

@@ -11,20 +11,26 @@ class QWidget;
 namespace qv {
 
 class Clock;
+class ISessionIdle;
 
 // How the window sees its user: every input restarts the idle count (on the
-// given clock), a timer checks the idle time each second, logind's
+// given clock), the session's idle time where the desktop tells it keeps
+// work in other programs from counting as idle, a timer checks the idle
+// time each second, logind's
 // PrepareForSleep tells when the computer sleeps, and each key reaches the
 // window's key chain before the focused control.
 class TInputPolicy : public QObject {
     Q_OBJECT
 public:
     // aKeyChain gets each key pressed in aWindow first and returns true when
-    // it used it.
-    TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain);
+    // it used it. aSession (not owned, may be nullptr) tells the session's
+    // idle time.
+    TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain,
+                 ISessionIdle* aSession = nullptr);
     ~TInputPolicy() override;
 
-    // Whole seconds since the last input.
+    // Whole seconds since the session's last input (the program's own when
+    // the session cannot say).
     qint64 idleSeconds() const;
     // Stops watching (the window goes away).
     void stop();
@@ -44,6 +50,7 @@ private:
     static bool pressFocusedButton(QWidget* aFocused, QKeyEvent* aKey);
     QWidget* FWindow;
     Clock& FClock;
+    ISessionIdle* FSession;
     std::function<bool(QKeyEvent*)> FKeyChain;
     qint64 FLastInputAt = 0; // the clock's steady milliseconds
     QTimer FIdleTimer;

@@ -35,6 +35,13 @@ enum class TOverlayLevel {
     Dim = 200, // the whole view
 };
 
+// The mark the window's icon carries (the desktop's task bar shows it).
+enum class TWindowMark {
+    None,
+    Maintenance, // two red bars: maintenance mode
+    Unpublished, // a red dot: the operator's changes wait to be published
+};
+
 // One request to show the banner.
 struct TBannerOptions {
     TBannerKind Kind = TBannerKind::Plain;

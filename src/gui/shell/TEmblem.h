@@ -32,7 +32,6 @@ public:
     void setAlpha(int aAlpha);
     // The place of the last move (where a drag drifts back to).
     QPoint target() const { return FTarget; }
-    void setTarget(QPoint aTarget) { FTarget = aTarget; }
     // Rests in the grid after the intro.
     bool inPlace() const { return FInPlace; }
     void setInPlace(bool aInPlace) { FInPlace = aInPlace; }

@@ -2,10 +2,6 @@
 
 namespace qv {
 
-TFrame::TFrame(IFrameHost& aHost, TFrameKind aKind, QWidget* aParent)
-    : QWidget(aParent), FHost(aHost), FKind(aKind)
-{
-    setObjectName(frameKindName(aKind));
-}
+TFrame::TFrame(IFrameHost& aHost, QWidget* aParent) : QWidget(aParent), FHost(aHost) {}
 
 } // namespace qv

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/FrameKind.h"
 #include "shell/IFrameHost.h"
 
 #include <QWidget>
@@ -17,8 +16,7 @@ namespace qv {
 class TFrame : public QWidget {
     Q_OBJECT
 public:
-    TFrame(IFrameHost& aHost, TFrameKind aKind, QWidget* aParent);
-    TFrameKind kind() const { return FKind; }
+    TFrame(IFrameHost& aHost, QWidget* aParent);
 
     // Builds and shows the frame.
     virtual void runFrame() { show(); }
@@ -30,7 +28,6 @@ protected:
 
 private:
     IFrameHost& FHost;
-    TFrameKind FKind;
 };
 
 // A frame with a lock screen: the close rules and the idle lock ask it.
@@ -95,6 +92,15 @@ public:
     virtual bool darkSwitchOn() const = 0;
 };
 
+// The first-run wizard: the window makes the agreement frame beside it and
+// hands it over before the wizard runs; the wizard shows the agreement and
+// the notices on it.
+class IAgreementOwner {
+public:
+    virtual ~IAgreementOwner() = default;
+    virtual void takeAgreement(TFrame* aFrame) = 0;
+};
+
 // The role frame of the first run (user sign-in, operator onboarding). It
 // lives until the catalogue's first load, whose lock screen asks it whether
 // a typed code is the lock code chosen at the end of the first run.
@@ -107,6 +113,8 @@ public:
     // organisation in it (false, with a banner shown, when it could not); a
     // user's frame has nothing to store.
     virtual bool updateBase() { return true; }
+    // The operator's onboarding (else a user's sign-in).
+    virtual bool operatorRun() const { return false; }
 };
 
 } // namespace qv

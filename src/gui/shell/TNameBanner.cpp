@@ -17,6 +17,12 @@ TNameBanner::TNameBanner(QWidget* aParent) : QWidget(aParent)
     resize(metrics.height(), metrics.horizontalAdvance(kName) + 4);
 }
 
+void TNameBanner::setInk(const QColor& aInk)
+{
+    FInk = aInk;
+    update();
+}
+
 QFont TNameBanner::nameFont() const
 {
     QFont result = font();
@@ -30,7 +36,7 @@ void TNameBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(nameFont());
-    painter.setPen(Qt::white);
+    painter.setPen(FInk);
     painter.translate(0, height());
     painter.rotate(270);
     painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, kName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 namespace qv {
@@ -10,11 +11,16 @@ class TNameBanner : public QWidget {
 public:
     explicit TNameBanner(QWidget* aParent = nullptr);
 
+    // The colour the name is written in: white on the blue window, dark on
+    // a light frame.
+    void setInk(const QColor& aInk);
+
 protected:
     void paintEvent(QPaintEvent* aEvent) override;
 
 private:
     QFont nameFont() const;
+    QColor FInk = Qt::white;
 };
 
 } // namespace qv

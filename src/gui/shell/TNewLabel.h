@@ -19,11 +19,8 @@ public:
 
     QString text() const { return FLine; }
     void setText(const QString& aText);
-    bool wordWrap() const { return FWrap; }
     void setWordWrap(bool aWrap);
-    bool alignH() const { return FAlignH; }
     void setAlignH(bool aAlign);
-    bool alignV() const { return FAlignV; }
     void setAlignV(bool aAlign);
 
     // The base text colour (the bottom of the colour stack).

@@ -14,7 +14,6 @@ public:
 
     QString SVGText() const { return FText; }
     void setSVGText(const QString& aText);
-    bool centered() const { return FCentered; }
     void setCentered(bool aCentered);
     // 0 (not drawn) … 255 (opaque): pictures fade in and out.
     int opacity() const { return FOpacity; }

@@ -4,10 +4,7 @@
 
 namespace qv {
 
-TPlaceholderFrame::TPlaceholderFrame(IFrameHost& aHost, TFrameKind aKind, QWidget* aParent)
-    : TFrame(aHost, aKind, aParent)
-{
-}
+TPlaceholderFrame::TPlaceholderFrame(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent) {}
 
 void TPlaceholderFrame::paintEvent(QPaintEvent*)
 {

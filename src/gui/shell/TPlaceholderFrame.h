@@ -8,7 +8,7 @@ namespace qv {
 class TPlaceholderFrame : public TFrame {
     Q_OBJECT
 public:
-    TPlaceholderFrame(IFrameHost& aHost, TFrameKind aKind, QWidget* aParent);
+    TPlaceholderFrame(IFrameHost& aHost, QWidget* aParent);
 
 protected:
     void paintEvent(QPaintEvent* aEvent) override;

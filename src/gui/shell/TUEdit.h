@@ -37,7 +37,6 @@ public:
     TColor BackColor = palette::kDarkBlue;
     TColor TextColor = palette::kWhite;
 
-    TUControlState controlState() const { return FControlState; }
     void setControlState(TUControlState aState);
 
     // Settings (all off or normal by default).

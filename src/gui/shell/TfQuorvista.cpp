@@ -1,5 +1,7 @@
 #include "shell/TfQuorvista.h"
 
+#include "database/Datamodule.h"
+#include "database/LocaleSort.h"
 #include "files/DataFolder.h"
 #include "files/LanguageFile.h"
 #include "files/SettingsFile.h"
@@ -12,8 +14,11 @@
 #include "services/AppContext.h"
 #include "services/Installation.h"
 #include "shell/Animations.h"
+#include "shell/DesktopIdle.h"
+#include "shell/DesktopLocale.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
+#include "shell/Navigator.h"
 #include "shell/ReaderRoles.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
@@ -90,10 +95,18 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
 
     // Keys reach the window's rules before any control; every input restarts
     // the idle count.
-    FInput =
-        new TInputPolicy(this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); });
+    ISessionIdle* session = FContext.sessionIdle();
+    if (!session) {
+        FDesktopIdle = TDesktopIdle::ofDesktop();
+        session = FDesktopIdle.get();
+    }
+    FInput = new TInputPolicy(
+        this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); }, session);
     connect(FInput, &TInputPolicy::idleTick, this, &TfQuorvista::checkIdle);
     connect(FInput, &TInputPolicy::prepareForSleep, this, &TfQuorvista::prepareForSleep);
+
+    // The desktop's regional format, followed while the program runs.
+    new TDesktopLocale(this);
 
     FWctrl = nullptr;
     connect(qApp, &QApplication::focusChanged, this,
@@ -102,6 +115,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     connect(&TSystemTheme::instance(), &TSystemTheme::changed, FEvents, &TShellEvents::themeChanged);
     connect(FEvents, &TShellEvents::themeChanged, this, [this]() {
         applyControlColors(darkTheme());
+        updateInk();
         update();
         if (FMessage)
             FMessage->updateTheme();
@@ -116,6 +130,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     });
 
     FHost = new TFrameHost(this, *FChrome, *this);
+    FNavigator = new TNavigator(*FHost, this);
     connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
     if (isMaintenanceStart(aArguments, aShiftHeld)) {
         setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
@@ -126,6 +141,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     }
     FHost->decide(aArguments, aShiftHeld);
     applyControlColors(darkTheme());
+    updateInk();
 }
 
 TFrame* TfQuorvista::frame(TFrameKind aKind) const
@@ -171,6 +187,26 @@ TFrame* TfQuorvista::openFrame(TFrameKind aKind)
 void TfQuorvista::closeFrame(TFrameKind aKind)
 {
     FHost->free(aKind);
+}
+
+TNavigationEvents& TfQuorvista::navigation()
+{
+    return FNavigator->events();
+}
+
+bool TfQuorvista::settingsInSight() const
+{
+    return FHost->settingsInSight();
+}
+
+IAccountPanel* TfQuorvista::accountPanel()
+{
+    return FHost->accountPanel();
+}
+
+IFirstRunFrame* TfQuorvista::firstRunFrame() const
+{
+    return FHost->firstRunFrame();
 }
 
 void TfQuorvista::playIntro()
@@ -232,6 +268,11 @@ void TfQuorvista::slideCloseButton(bool aAway, int aDuration)
     FChrome->slideCloseButton(aAway, aDuration);
 }
 
+void TfQuorvista::setWindowMark(TWindowMark aMark)
+{
+    FChrome->setWindowMark(aMark);
+}
+
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
 {
     FSizeHolders.removeIf(
@@ -271,6 +312,14 @@ void TfQuorvista::showBanner(const TBannerOptions& aOptions)
         shown->hide();
     }
     shown->showOptions(aOptions);
+}
+
+void TfQuorvista::updateInk()
+{
+    // Maintenance mode's frame is white in the light theme and lies under
+    // the close button and the name banner; every other frame keeps the
+    // blue window behind them.
+    FChrome->setDarkInk(FHost->maintenance() && !darkTheme());
 }
 
 bool TfQuorvista::darkTheme() const
@@ -379,6 +428,11 @@ void TfQuorvista::localeChanged(const TLocaleState& aNow)
     } else if (FMessage) {
         FMessage->languageChanged();
     }
+    // The sort order follows the regional format; the one connection is
+    // left alone while a flow works with it.
+    TDbConnection& connection = FContext.module().connection();
+    if (connection.sortLocale() != userSortLocale() && !FContext.shell().UpdateInProgress)
+        connection.setSortLocale(userSortLocale());
     // The date and time formats may have changed even when the language did not.
     Q_EMIT FEvents->formatsChanged();
     FLocale = aNow;

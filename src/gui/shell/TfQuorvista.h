@@ -5,6 +5,8 @@
 #include "shell/ShellEvents.h"
 #include "shell/TLauncherEntry.h"
 #include "shell/TfMessage.h"
+#include "shell/TfShutter.h"
+#include "shell/WindowDecor.h"
 #include "text/LocaleState.h"
 
 #include <QList>
@@ -18,18 +20,19 @@ namespace qv {
 
 class ILockScreen;
 class TAppContext;
+class TDesktopIdle;
 class TFrame;
 class TFrameHost;
 class TInputPolicy;
+class TNavigator;
 class TInstanceGuard;
 class TWindowChrome;
-class TfShutter;
 
 // The main window: a host of frames. It holds the frame slots and the start
 // sequence (TFrameHost), the chrome around them (TWindowChrome) and the way it
 // listens to its user (TInputPolicy), and keeps the size, Escape and closing
 // rules. Frames reach it only through IFrameHost and the shell's events.
-class TfQuorvista : public QWidget, public IFrameHost, public IBannerHost {
+class TfQuorvista : public QWidget, public IFrameHost, public IWindowDecor, public IBannerHost {
     Q_OBJECT
 public:
     // aArguments: the command line without the program name (and without
@@ -41,8 +44,11 @@ public:
     // The running instance's guard, released before a restart.
     void setInstanceGuard(TInstanceGuard* aGuard) { FGuard = aGuard; }
 
-    // Frames.
+    // Frames: one of a kind (made hidden on first use), freeing one.
     TFrame* frame(TFrameKind aKind) const;
+    TFrame* openFrame(TFrameKind aKind);
+    TFrame* findFrame(TFrameKind aKind) const { return frame(aKind); }
+    void closeFrame(TFrameKind aKind);
     ILockScreen* lockScreen() const;
     bool onboarding() const override;
     bool maintenance() const;
@@ -61,11 +67,14 @@ public:
     TfShutter& overlay() const override { return *FShutter; }
     void showBanner(const TBannerOptions& aOptions) override;
     bool darkTheme() const override;
-    TFrame* openFrame(TFrameKind aKind) override;
-    TFrame* findFrame(TFrameKind aKind) const override { return frame(aKind); }
-    void closeFrame(TFrameKind aKind) override;
+    TNavigationEvents& navigation() override;
+    bool settingsInSight() const override;
+    IAccountPanel* accountPanel() override;
+    IFirstRunFrame* firstRunFrame() const override;
     void reloadSelf(bool aClean, bool aReload) override;
     void removeProfile(bool aReload) override;
+    IWindowDecor& decor() override { return *this; }
+    // IWindowDecor.
     void playIntro() override;
     void replaceName(bool aAway) override;
     void updateLogo(bool aIntro, bool aLocked) override;
@@ -74,6 +83,7 @@ public:
     void setImageAlpha(int aAlpha, int aDuration) override;
     void setEmblemDimPanel(const QWidget* aPanel) override;
     void slideCloseButton(bool aAway, int aDuration) override;
+    void setWindowMark(TWindowMark aMark) override;
     TWindowChrome& chrome() const { return *FChrome; }
     TShellEvents& events() const override { return *FEvents; }
     TEscapeStack& escapes() override { return FEscapes; }
@@ -126,6 +136,7 @@ private:
     void freezeFrame(bool aState);
     void clearCredentialsClipboard();
     bool borderLineShown() const;
+    void updateInk();
     bool escapeKey();
 
     TAppContext& FContext;
@@ -133,6 +144,7 @@ private:
     TEscapeStack FEscapes;
     TWindowChrome* FChrome = nullptr;
     TFrameHost* FHost = nullptr;
+    TNavigator* FNavigator = nullptr;
     TInputPolicy* FInput = nullptr;
     TfShutter* FShutter = nullptr;
     QPointer<TfMessage> FMessage;
@@ -144,6 +156,8 @@ private:
     bool FShown = false;
     bool FBusyCursor = false;
     std::unique_ptr<TLauncherEntry> FLauncher;
+    // The desktop's idle sources, unless the context brings its own.
+    std::unique_ptr<TDesktopIdle> FDesktopIdle;
     QString FSessionTag;
     TLocaleState FLocale;
     QPointer<QWidget> FWctrl;

@@ -375,4 +375,19 @@ void TfShutter::mouseReleaseEvent(QMouseEvent* aEvent)
         setVisibility(TOverlayLevel::Hidden, 300, false, false);
 }
 
+void TfShutter::finishMoves()
+{
+    finishAnimations(this);
+}
+
+void TfShutter::onClosing(QObject* aContext, std::function<void()> aDone)
+{
+    connect(this, &TfShutter::closing, aContext, std::move(aDone));
+}
+
+void TfShutter::onVisibilityChanged(QObject* aContext, std::function<void()> aDone)
+{
+    connect(this, &TfShutter::visibilityChanged, aContext, std::move(aDone));
+}
+
 } // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Overlay.h"
 #include "shell/ShellTypes.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ class TNewLabel;
 // The overlay: a black child window that dims the main view (or one row of
 // the catalogue), blocks the controls below it, optionally shows an activity
 // indicator and a label, and closes on a click unless it is blocked.
-class TfShutter : public QWidget {
+class TfShutter : public QWidget, public IOverlay {
     Q_OBJECT
 public:
     TfShutter(QWidget* aWindow, IFrameHost& aHost);
@@ -25,17 +26,22 @@ public:
     // Dims the view, highlights one row (aRow, in the window's coordinates)
     // or hides. Ignored while a show or hide is under way.
     void setVisibility(TOverlayLevel aLevel, int aDuration, bool aActivity, bool aBlocked,
-                       const QRect& aRow = {});
-    void setLabel(const QString& aText, bool aCenter, bool aVisible);
-    void hideActivity();
+                       const QRect& aRow = {}) override;
+    void setLabel(const QString& aText, bool aCenter, bool aVisible) override;
+    void hideActivity() override;
     // A left click at the overlay's origin, as a user's click would be.
-    void doFake();
+    void doFake() override;
+    // IOverlay: the widget's own visibility, its moves and its signals.
+    bool isVisible() const override { return QWidget::isVisible(); }
+    void finishMoves() override;
+    void onClosing(QObject* aContext, std::function<void()> aDone) override;
+    void onVisibilityChanged(QObject* aContext, std::function<void()> aDone) override;
 
     int alpha() const { return FAlpha; }
-    bool inTransition() const { return FTransition; }
+    bool inTransition() const override { return FTransition; }
     bool blocked() const { return FBlocked; }
-    void setBlocked(bool aBlocked) { FBlocked = aBlocked; }
-    bool activityRunning() const;
+    void setBlocked(bool aBlocked) override { FBlocked = aBlocked; }
+    bool activityRunning() const override;
     // True while the overlay highlights one row of the catalogue.
     bool rowMode() const { return FRowMode; }
     // Hides the overlay without animation.
@@ -44,11 +50,11 @@ public:
     // The label shown again in the current language.
     void relocalize();
     // While set, hiding leaves the focus where it is (the idle lock moves it).
-    void setKeepFocus(bool aKeep) { FKeepFocus = aKeep; }
+    void setKeepFocus(bool aKeep) override { FKeepFocus = aKeep; }
     // The control that takes the focus when the overlay closes, whatever had
     // it before (a step's field that came in under the overlay); nullptr
     // forgets it.
-    void setRefocus(QWidget* aControl) { FRefocus = aControl; }
+    void setRefocus(QWidget* aControl) override { FRefocus = aControl; }
     QWidget* refocus() const { return FRefocus; }
     // Gives the focus to the control named for it, else to the one that had
     // it before the overlay, else to the first control Tab reaches in the

@@ -12,7 +12,12 @@
 #include "shell/Theme.h"
 #include "text/LocalizedText.h"
 
+#include "services/ProductIcon.h"
+
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 
 namespace qv {
 
@@ -24,16 +29,19 @@ constexpr int kCloseHeight = 32;
 constexpr int kCloseIconSize = 10;
 constexpr int kNameSlide = 300;
 
-// The close icon: a white diagonal cross on a wider, faint one.
-const QString kCloseIcon = QStringLiteral(
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-    "<path d=\"M0.5 0.5L9.5 9.5M9.5 0.5L0.5 9.5\" stroke=\"#FFF\" stroke-opacity=\"0.2\" stroke-width=\"3\"/>"
-    "<path d=\"M0.5 0.5L9.5 9.5M9.5 0.5L0.5 9.5\" stroke=\"#FFF\" stroke-width=\"1.2\"/></svg>");
-// Pressed: the same cross without its outer corner pixels.
-const QString kCloseIconPressed = QStringLiteral(
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-    "<path d=\"M1.5 1.5L8.5 8.5M8.5 1.5L1.5 8.5\" stroke=\"#FFF\" stroke-opacity=\"0.2\" stroke-width=\"3\"/>"
-    "<path d=\"M1.5 1.5L8.5 8.5M8.5 1.5L1.5 8.5\" stroke=\"#FFF\" stroke-width=\"1.2\"/></svg>");
+// The close icon: a diagonal cross on a wider, faint one, in the chrome's
+// ink; pressed, the same cross without its outer corner pixels.
+QString closeIcon(bool aPressed, bool aDarkInk)
+{
+    const QString ink = aDarkInk ? QStringLiteral("#1A1A1A") : QStringLiteral("#FFF");
+    const QString path = aPressed ? QStringLiteral("M1.5 1.5L8.5 8.5M8.5 1.5L1.5 8.5")
+                                  : QStringLiteral("M0.5 0.5L9.5 9.5M9.5 0.5L0.5 9.5");
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+               "<path d=\"%1\" stroke=\"%2\" stroke-opacity=\"0.2\" stroke-width=\"3\"/>"
+               "<path d=\"%1\" stroke=\"%2\" stroke-width=\"1.2\"/></svg>")
+        .arg(path, ink);
+}
 
 } // namespace
 
@@ -49,22 +57,55 @@ TWindowChrome::TWindowChrome(QWidget* aWindow, Clock& aClock, RandomSource& aRan
     tViewButton->PressedColor = palette::kDarkRed;
     tViewButton->resize(kCloseWidth, kCloseHeight);
     tViewButton->icon()->setCentered(false);
-    tViewButton->icon()->setSVGText(kCloseIcon);
+    tViewButton->icon()->setSVGText(closeIcon(false, FDarkInk));
     tViewButton->icon()->setGeometry((kCloseWidth - kCloseIconSize) / 2, -kCloseIconSize, kCloseIconSize,
                                      kCloseIconSize);
     tViewButton->hide();
     connect(tViewButton, &TCaptionButton::clicked, this, &TWindowChrome::closeClicked);
     connect(tViewButton, &TCaptionButton::pressed, this, [this]() {
         Q_EMIT closeButtonHeld(true);
-        tViewButton->icon()->setSVGText(kCloseIconPressed);
+        tViewButton->icon()->setSVGText(closeIcon(true, FDarkInk));
     });
     connect(tViewButton, &TCaptionButton::released, this, [this]() {
         Q_EMIT closeButtonHeld(false);
-        tViewButton->icon()->setSVGText(kCloseIcon);
+        tViewButton->icon()->setSVGText(closeIcon(false, FDarkInk));
     });
     setViewColor(toQColor(palette::kAccent));
+    setWindowMark(TWindowMark::None);
     localize();
     relayout();
+}
+
+void TWindowChrome::setWindowMark(TWindowMark aMark)
+{
+    FMark = aMark;
+    QSvgRenderer picture(productIconSvg().toUtf8());
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        picture.render(&painter, QRectF(0, 0, side, side));
+        if (aMark != TWindowMark::None) {
+            // The mark fills the lower right quarter, as the task bar's
+            // overlay icon does on the button.
+            const int mark = side / 2;
+            painter.drawImage(
+                QPoint(side - mark, side - mark),
+                TEmblem::drawLogo(aMark == TWindowMark::Unpublished, toQColor(palette::kRed), mark));
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    FWindow->setWindowIcon(icon);
+}
+
+void TWindowChrome::setDarkInk(bool aDark)
+{
+    FDarkInk = aDark;
+    tViewButton->icon()->setSVGText(closeIcon(false, aDark));
+    if (FNameBanner)
+        FNameBanner->setInk(aDark ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white));
 }
 
 void TWindowChrome::localize()
@@ -94,6 +135,7 @@ void TWindowChrome::setImageName()
     if (FNameBanner)
         return;
     FNameBanner = new TNameBanner(FWindow);
+    setDarkInk(FDarkInk);
     FNameBanner->move(-FNameBanner->width(), (viewHeight() - FNameBanner->height()) / 2);
     FNameBanner->hide();
 }
@@ -124,7 +166,8 @@ void TWindowChrome::replaceName(bool aAway)
     FNameBanner->move(-FNameBanner->width(), (viewHeight() - FNameBanner->height()) / 2);
     FNameBanner->show();
     FNameBanner->raise();
-    animateBounds(FNameBanner, true, -2, FNameBanner->y(), FNameBanner->width(), FNameBanner->height(), kNameSlide);
+    animateBounds(FNameBanner, true, -2, FNameBanner->y(), FNameBanner->width(), FNameBanner->height(),
+                  kNameSlide);
 }
 
 void TWindowChrome::playEmblem(std::function<void()> aIntro)

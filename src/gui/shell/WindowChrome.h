@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ShellTypes.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -62,6 +64,17 @@ public:
     // in the middle; nothing when it already is where it goes.
     void slideCloseButton(bool aAway, int aDuration);
 
+    // The close cross and the name banner in dark ink (over a light frame)
+    // or in white (over the blue window and dark frames).
+    void setDarkInk(bool aDark);
+    bool darkInk() const { return FDarkInk; }
+
+    // The window's icon: the program's picture with aMark drawn in its
+    // lower right quarter (the desktop's launcher entry has no overlay icon
+    // of its own, so the window's icon carries it).
+    void setWindowMark(TWindowMark aMark);
+    TWindowMark windowMark() const { return FMark; }
+
     // The close button's name in the current language.
     void localize();
     // Lays the chrome out for the window's new size.
@@ -81,6 +94,8 @@ private:
     TNameBanner* FNameBanner = nullptr;
     TEmblem* FEmblem;
     bool FNameAway = false;
+    bool FDarkInk = false;
+    TWindowMark FMark = TWindowMark::None;
 };
 
 } // namespace qv

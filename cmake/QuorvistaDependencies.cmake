@@ -12,6 +12,8 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+# The desktop's Secret Service (GNOME Keyring, KWallet) for the key store.
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
 if(QUORVISTA_BUILD_TESTS)
   find_package(GTest REQUIRED)

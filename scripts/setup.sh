@@ -8,11 +8,12 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libsqlcipher-dev libicu-dev libssl-dev libcurl4-openssl-dev
-  libminizip-dev zlib1g-dev libxss-dev
+  libminizip-dev zlib1g-dev libsecret-1-dev libxss-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcrypt-dev
   libxlsxwriter-dev python3 python3-openpyxl python3-vobject zbar-tools unzip
-  php-cli php8.2-fpm nginx-light openssl dbus-daemon
+  php-cli php8.2-fpm nginx-light openssl dbus-daemon dbus-bin
+  gnome-keyring libsecret-tools
   clang libclang-rt-14-dev
   # looking at the program without a desktop, on X11 and on Wayland
   xvfb xauth weston qt6-wayland

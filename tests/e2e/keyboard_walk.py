@@ -172,7 +172,7 @@ def walk(session, program, site, profile):
 
 def main():
     program, cli = sys.argv[1], sys.argv[2]
-    for tool in ("Xvfb", "openbox", "xdotool", "dbus-daemon"):
+    for tool in ("Xvfb", "openbox", "xdotool", "dbus-daemon", "gnome-keyring-daemon"):
         if not shutil.which(tool):
             print("keyboard walk: %s is missing (scripts/setup.sh installs it)" % tool)
             return 1

@@ -1,6 +1,6 @@
 """A private desktop for the program: Xvfb on a display of its own, openbox
 as window manager, a private D-Bus session bus (which starts the AT-SPI bus
-on demand), xdotool for the keys a person presses, and AT-SPI to see what
+on demand) with a logged-in keyring on it, xdotool for the keys a person presses, and AT-SPI to see what
 the program shows and where its focus is.
 
 Everything started here is stopped again when the session ends, however it
@@ -85,6 +85,7 @@ class XSession:
         if not address:
             raise SessionError("the session bus did not start")
         env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self._start_keyring(env)
         # Qt's bridge to screen readers is on whether or not one runs.
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_ACCESSIBILITY"] = "1"
@@ -95,6 +96,28 @@ class XSession:
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
             os.environ[name] = env[name]
         self.wait_for_window_manager()
+
+    def _start_keyring(self, env):
+        """The desktop's keyring, logged in as at a real login, with its
+        keyrings in the private home. Without it the bus would start one on
+        demand that has no login keyring and asks for one in a prompt window."""
+        keyring = self._spawn(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                              env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        keyring.stdin.write(b"session-login-password")
+        keyring.stdin.close()
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            owner = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                    "string:org.freedesktop.secrets"],
+                                   env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            if "boolean true" in owner.stdout:
+                return
+            if keyring.poll() is not None:
+                break
+            time.sleep(0.1)
+        raise SessionError("gnome-keyring-daemon did not take the Secret Service")
 
     def wait_for_window_manager(self):
         """Until openbox manages the screen (it names itself on the root

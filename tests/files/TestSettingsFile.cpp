@@ -1,14 +1,18 @@
+#include "SettingsProbe.h"
+#include "TempDataFolder.h"
 #include "files/SettingsFile.h"
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
-#include "TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::earlierSettingsText;
+using qv::test::guessFourDigitCode;
 using Result = TSettingsFile::ReadResult;
 
 namespace {
@@ -59,6 +63,17 @@ protected:
     }
 };
 
+// The check value as the file keeps it: HMAC-SHA-512 under a key that only
+// the key store's private key gives.
+QString keyedTail(const TKeyStore& aKeys, const QString& aText)
+{
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(aText.toUtf8(),
+                                                                aKeys.derivedKey("quorvista settings check"),
+                                                                QCryptographicHash::Sha512)
+                                   .toHex()
+                                   .toUpper());
+}
+
 } // namespace
 
 TEST_F(SettingsFileTest, RoundTripWithTheRightCode)
@@ -70,7 +85,7 @@ TEST_F(SettingsFileTest, RoundTripWithTheRightCode)
     const QString text = readText(file.path());
     EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
     EXPECT_EQ(text.left(256), written.StoredLockCode);
-    EXPECT_EQ(text.right(128), sha512Hex(file.path() + accountSid(FAccount) + kCode).toUpper());
+    EXPECT_EQ(text.right(128), keyedTail(file.keys(), file.path() + accountSid(FAccount) + kCode));
     EXPECT_FALSE(text.contains(written.Password));
     EXPECT_FALSE(text.contains(QStringLiteral("example.kz")));
 
@@ -132,7 +147,7 @@ TEST_F(SettingsFileTest, AccountCheckMismatchAsksForACleanRestart)
     const QString otherSid = accountSid({FAccount.MachineId, FAccount.Uid + 7});
     QString text = readText(mine.path());
     text.chop(128);
-    writeText(mine.path(), text + sha512Hex(mine.path() + otherSid + kCode).toUpper());
+    writeText(mine.path(), text + keyedTail(mine.keys(), mine.path() + otherSid + kCode));
     TSettingsValues values;
     const TSettingsFile forged(mine.path(), otherSid, mine.keys());
     EXPECT_EQ(forged.read(false, kCode, values), Result::CodeAccepted);
@@ -146,12 +161,16 @@ TEST_F(SettingsFileTest, DamagedFiles)
     const QString good = readText(file.path());
     const int bodyStart = 256 + 128;
     QString changedBody = good;
-    changedBody[bodyStart + 3] = changedBody[bodyStart + 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
-    const struct { QString text; Result all; } cases[] = {
+    changedBody[bodyStart + 3] =
+        changedBody[bodyStart + 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    const struct {
+        QString text;
+        Result all;
+    } cases[] = {
         {QStringLiteral("short"), Result::CleanRestart},
         {QString(255, QLatin1Char('F')), Result::CleanRestart},
-        {changedBody, Result::Unchanged},           // the body check fails
-        {good.left(256 + 100), Result::Unchanged},  // cut short
+        {changedBody, Result::Unchanged},          // the body check fails
+        {good.left(256 + 100), Result::Unchanged}, // cut short
         {QString(), Result::CleanRestart},
     };
     for (const auto& c : cases) {
@@ -174,4 +193,51 @@ TEST_F(SettingsFileTest, NothingIsWrittenWithoutAUsableStoredCode)
     values.StoredLockCode = QString(256, QLatin1Char('0'));
     EXPECT_FALSE(file.write(values));
     EXPECT_EQ(readText(file.path()), before);
+}
+
+TEST_F(SettingsFileTest, ACopiedFileGivesNoOfflineGuess)
+{
+    // The guess is real: it finds the code of a file of the earlier form.
+    const TSettingsFile file = fileAt(path(), FAccount);
+    const TSettingsValues values = sampleValues(file.keys());
+    const QString sid = accountSid(FAccount);
+    EXPECT_EQ(guessFourDigitCode(earlierSettingsText(file.path(), sid, values, kCode), file.path(), sid),
+              kCode);
+
+    ASSERT_TRUE(file.write(values));
+    const QString text = readText(file.path());
+    EXPECT_EQ(guessFourDigitCode(text, file.path(), sid), std::nullopt);
+    // The same code under another key store gives another check value.
+    const TKeyStore otherKeys(FData.root() + QStringLiteral("/keys-other"), FAccount);
+    ASSERT_TRUE(otherKeys.prepareKey(true));
+    EXPECT_NE(keyedTail(otherKeys, file.path() + sid + kCode), text.right(128));
+}
+
+TEST_F(SettingsFileTest, AFileOfTheEarlierFormIsReadOnceAndWrittenKeyed)
+{
+    const TSettingsFile file = fileAt(path(), FAccount);
+    const TSettingsValues values = sampleValues(file.keys());
+    const QString sid = accountSid(FAccount);
+    const QString earlier = earlierSettingsText(file.path(), sid, values, kCode);
+    writeText(file.path(), earlier);
+
+    // A wrong code, and checking the code alone, change nothing.
+    TSettingsValues read;
+    EXPECT_EQ(file.read(true, QStringLiteral("4712"), read), Result::Unchanged);
+    EXPECT_EQ(file.read(false, kCode, read), Result::CodeAccepted);
+    EXPECT_EQ(readText(file.path()), earlier);
+
+    // The first full read loads every value and writes the keyed form.
+    EXPECT_EQ(file.read(true, kCode, read), Result::Loaded);
+    EXPECT_EQ(read, values);
+    const QString now = readText(file.path());
+    EXPECT_NE(now, earlier);
+    EXPECT_EQ(now.left(256), values.StoredLockCode);
+    EXPECT_EQ(now.right(128), keyedTail(file.keys(), file.path() + sid + kCode));
+    EXPECT_EQ(guessFourDigitCode(now, file.path(), sid), std::nullopt);
+    TSettingsValues again;
+    EXPECT_EQ(file.read(true, kCode, again), Result::Loaded);
+    EXPECT_EQ(again, values);
+    EXPECT_EQ(readText(file.path()), now); // written once
+    EXPECT_EQ(file.read(true, QStringLiteral("0000"), again), Result::Unchanged);
 }

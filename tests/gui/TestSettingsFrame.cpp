@@ -416,6 +416,36 @@ TEST_F(SettingsFrame, AFailedLockCodeSaveLeavesTheOldCodeWorking)
     EXPECT_TRUE(unlock(kCode));
 }
 
+TEST_F(SettingsFrame, TheProfileSectionSaysWhereTheLockCodeKeyIsKeptInEveryLanguage)
+{
+    // The tests' desktop has no keyring: the note says the key is in a file
+    // that a copy of the home folder opens. It sits under the head buttons
+    // and inside the open section, however many lines a language takes.
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Profile);
+    auto* note = FSettings->findChild<QLabel*>(QStringLiteral("rViewAccountCodeKeyNote"));
+    ASSERT_NE(note, nullptr);
+    QWidget* section = note->parentWidget();
+    QAbstractButton* change = FSettings->profile().changeButton();
+    for (const char* language : {"en", "kk", "ru", "uk"}) {
+        SCOPED_TRACE(language);
+        setCurrentLanguage(QString::fromLatin1(language));
+        FSettings->localize();
+        EXPECT_EQ(note->text(), localizeText(regulatortexts::kKeyInFileOnly));
+        EXPECT_TRUE(waitUntil([&] {
+            return note->isVisible() && note->geometry().top() > change->geometry().bottom()
+                   && note->geometry().bottom() < section->height()
+                   && note->height() >= note->heightForWidth(note->width());
+        })) << "note " << note->geometry().top() << ".." << note->geometry().bottom() << ", button ends at "
+            << change->geometry().bottom() << ", section " << section->height();
+    }
+
+    // Back from the lock-code view the section is as high as the note needs.
+    change->click();
+    FSettings->profile().codeCancel()->click();
+    EXPECT_TRUE(waitUntil([&] { return note->geometry().bottom() < section->height(); }));
+}
+
 TEST_F(SettingsFrame, ProfileRemovalCancelledKeepsEverythingConfirmedEndsTheProgram)
 {
     openSettings();

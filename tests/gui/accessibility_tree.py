@@ -230,7 +230,7 @@ def check_planted(session, planted, problems):
 
 def main():
     program, cli, planted = sys.argv[1], sys.argv[2], sys.argv[3]
-    for tool in ("Xvfb", "openbox", "xdotool", "dbus-daemon"):
+    for tool in ("Xvfb", "openbox", "xdotool", "dbus-daemon", "gnome-keyring-daemon"):
         if not shutil.which(tool):
             print("accessibility tree: %s is missing (scripts/setup.sh installs it)" % tool)
             return 1

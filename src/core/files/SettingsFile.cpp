@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QStringList>
 
 #include <optional>
@@ -24,9 +25,18 @@ constexpr int kHashLength = 128;
 constexpr int kSidCost = 12;
 constexpr qint64 kSettingsFileMaxBytes = 1 << 20; // a few kilobytes in practice
 
+// What the keys of the check value and of the body are derived for.
+constexpr char kCheckPurpose[] = "quorvista settings check";
+constexpr char kBodyPurpose[] = "quorvista settings body";
+
 QString upperSha512(const QString& aText)
 {
     return sha512Hex(aText).toUpper();
+}
+
+QByteArray keyedHash(QCryptographicHash::Algorithm aAlgorithm, const QByteArray& aKey, const QString& aText)
+{
+    return QMessageAuthenticationCode::hash(aText.toUtf8(), aKey, aAlgorithm).toHex();
 }
 
 QList<QString TSettingsValues::*> valueLines()
@@ -61,9 +71,25 @@ TSettingsFile TSettingsFile::forCurrentAccount()
     return TSettingsFile(localFile(kSettingsFile), currentSid(), TKeyStore::forCurrentAccount());
 }
 
-QString TSettingsFile::tailHash(const QString& aLockCode) const
+QString TSettingsFile::tailHash(const QString& aLockCode, TForm aForm) const
 {
-    return upperSha512(FPath + FSid + aLockCode);
+    if (aForm == TForm::Fast)
+        return upperSha512(FPath + FSid + aLockCode);
+    const QByteArray key = FKeys.derivedKey(kCheckPurpose);
+    if (key.isEmpty())
+        return {};
+    return QString::fromLatin1(
+        keyedHash(QCryptographicHash::Sha512, key, FPath + FSid + aLockCode).toUpper());
+}
+
+QString TSettingsFile::lockKey(const QString& aLockCode, TForm aForm) const
+{
+    if (aForm == TForm::Fast)
+        return sha256Hex(aLockCode);
+    const QByteArray key = FKeys.derivedKey(kBodyPurpose);
+    if (key.isEmpty())
+        return {};
+    return QString::fromLatin1(keyedHash(QCryptographicHash::Sha256, key, aLockCode));
 }
 
 bool TSettingsFile::write(const TSettingsValues& aValues) const
@@ -71,12 +97,16 @@ bool TSettingsFile::write(const TSettingsValues& aValues) const
     const QString lock = FKeys.decrypt(aValues.StoredLockCode);
     if (lock.isEmpty() || aValues.StoredLockCode.size() != kStoredCodeLength)
         return false;
+    const QString tail = tailHash(lock, TForm::Keyed);
+    const QString lockMask = lockKey(lock, TForm::Keyed);
+    if (tail.isEmpty() || lockMask.isEmpty())
+        return false;
     const QString key = pathKey(FPath);
     QStringList lines{mask(TBCrypt::GenerateHash(FSid, kSidCost), key)};
     for (QString TSettingsValues::*member : valueLines())
         lines.append(mask(aValues.*member, key));
-    const QString body = mask(lines.join(kLineBreak), sha256Hex(lock));
-    const QString text = aValues.StoredLockCode + reverseText(upperSha512(body)) + body + tailHash(lock);
+    const QString body = mask(lines.join(kLineBreak), lockMask);
+    const QString text = aValues.StoredLockCode + reverseText(upperSha512(body)) + body + tail;
 
     return bool(writeFileSafely(FPath, text.toUtf8(), TFileAccess::Private));
 }
@@ -101,9 +131,13 @@ TSettingsFile::TUncheckedRead TSettingsFile::readUnchecked(const QString& aCode)
 
 TSettingsFile::ReadResult TSettingsFile::checkAccount(const TUncheckedRead& aRead) const
 {
-    return aRead.Result == ReadResult::Loaded && TBCrypt::CompareHash(FSid, aRead.AccountCheck)
-               ? ReadResult::Loaded
-               : ReadResult::CleanRestart;
+    if (aRead.Result != ReadResult::Loaded || !TBCrypt::CompareHash(FSid, aRead.AccountCheck))
+        return ReadResult::CleanRestart;
+    // Carried over: the earlier form is never read again once this write is
+    // done; a failed write leaves it for the next unlock.
+    if (aRead.EarlierForm)
+        write(aRead.Values);
+    return ReadResult::Loaded;
 }
 
 TSettingsFile::TUncheckedRead TSettingsFile::readFile(bool aAll, const QString& aCode) const
@@ -127,8 +161,17 @@ TSettingsFile::TUncheckedRead TSettingsFile::readFile(bool aAll, const QString& 
     const QString storedCode = text.left(kStoredCodeLength);
     const bool codeMatches = !aCode.isEmpty() && FKeys.decrypt(storedCode) == aCode;
     const QString remainder = codeMatches ? text.mid(kStoredCodeLength).trimmed() : text;
-    if (!codeMatches || remainder.size() < 2 * kHashLength || remainder.right(kHashLength) != tailHash(aCode))
+    if (!codeMatches || remainder.size() < 2 * kHashLength)
         return done(ReadResult::Unchanged);
+    // A file written before the check value was keyed still opens once and
+    // is then written again in the keyed form.
+    const QString tail = remainder.right(kHashLength);
+    TForm form = TForm::Keyed;
+    if (tail != tailHash(aCode, TForm::Keyed)) {
+        if (tail != tailHash(aCode, TForm::Fast))
+            return done(ReadResult::Unchanged);
+        form = TForm::Fast;
+    }
     if (!aAll) {
         read.Values.StoredLockCode = storedCode;
         return done(ReadResult::CodeAccepted);
@@ -137,7 +180,7 @@ TSettingsFile::TUncheckedRead TSettingsFile::readFile(bool aAll, const QString& 
     const QString body = remainder.mid(kHashLength, remainder.size() - 2 * kHashLength);
     if (upperSha512(body) != reverseText(remainder.left(kHashLength)))
         return done(ReadResult::Unchanged);
-    const std::optional<QString> joined = tryUnmask(body, sha256Hex(aCode));
+    const std::optional<QString> joined = tryUnmask(body, lockKey(aCode, form));
     if (!joined)
         return done(ReadResult::CleanRestart);
     const QStringList lines = joined->split(kLineBreak);
@@ -153,6 +196,7 @@ TSettingsFile::TUncheckedRead TSettingsFile::readFile(bool aAll, const QString& 
         return done(ReadResult::CleanRestart);
     values->StoredLockCode = storedCode;
     read.Values = *values;
+    read.EarlierForm = form == TForm::Fast;
     return done(ReadResult::Loaded);
 }
 

@@ -21,9 +21,14 @@ struct TSettingsValues {
     bool operator==(const TSettingsValues&) const = default;
 };
 
-// quorvista.q: one line bound to its own path, to the account that wrote it
-// and to the lock code, with the body masked line by line with the path key
-// and as a whole with the SHA-256 of the lock code.
+// quorvista.q: one line bound to its own path, to the account that wrote it,
+// to the lock code and to the key store's private key. The body is masked
+// line by line with the path key and as a whole with a key made from the lock
+// code under the private key; the check value at its end is an HMAC-SHA-512
+// of path, account and lock code under the private key too, so a guessed
+// code cannot be checked without the key (kept by the Secret Service).
+// A file of the earlier form (body under the SHA-256 of the code, a plain
+// SHA-512 check) is read once with the right code and written in this form.
 class TSettingsFile {
 public:
     enum class ReadResult {
@@ -55,9 +60,13 @@ public:
         ReadResult Result = ReadResult::Absent;
         TSettingsValues Values;
         QString AccountCheck; // the account line, unmasked
+        // Read in the form from before the check value was keyed: written
+        // again in the keyed form once the account check passes.
+        bool EarlierForm = false;
     };
     TUncheckedRead readUnchecked(const QString& aCode) const;
     // Loaded when the file was written under this account, else CleanRestart.
+    // A file read in the earlier form is written again in the keyed form.
     ReadResult checkAccount(const TUncheckedRead& aRead) const;
 
     // What can be told of the file without the lock code.
@@ -76,7 +85,12 @@ public:
     const TKeyStore& keys() const { return FKeys; }
 
 private:
-    QString tailHash(const QString& aLockCode) const;
+    // Keyed: under the key store's private key; Fast: the earlier form.
+    enum class TForm { Keyed, Fast };
+    // The check value at the end of the file; empty when the key is missing.
+    QString tailHash(const QString& aLockCode, TForm aForm) const;
+    // The key the body is masked with as a whole.
+    QString lockKey(const QString& aLockCode, TForm aForm) const;
     TUncheckedRead readFile(bool aAll, const QString& aCode) const;
 
     QString FPath;

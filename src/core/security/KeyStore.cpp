@@ -7,13 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/provider.h>
+#include <openssl/rand.h>
 #include <openssl/rsa.h>
+#include <openssl/x509.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 
 #include <cerrno>
@@ -27,6 +32,12 @@ namespace {
 const QString kKeyName = QStringLiteral("Quorvista");
 constexpr int kKeyBits = 1024;                // one block of 128 bytes: 256 hexadecimal characters
 constexpr qint64 kKeyFileMaxBytes = 64 << 10; // an encrypted PEM key of about 1 KB
+constexpr int kSecretBytes = 32;
+// The first line of a key file whose passphrase the Secret Service keeps.
+// PEM readers skip what stands before the key's "-----BEGIN" line, so the
+// file stays an ordinary encrypted PEM key.
+const QByteArray kKeyringMark = QByteArrayLiteral("Quorvista-Key-Protection: secret-service\n");
+const QString kSecretLabel = QStringLiteral("Quorvista key store");
 
 struct PkeyFree {
     void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
@@ -41,30 +52,40 @@ using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using CtxPtr = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
 using BioPtr = std::unique_ptr<BIO, BioFree>;
 
-PkeyPtr loadKey(const QString& aPath, const QByteArray& aPassphrase)
+std::optional<QByteArray> readKeyFile(const QString& aPath)
 {
-    const std::optional<QByteArray> read = readRegularFile(aPath, kKeyFileMaxBytes);
-    if (!read)
+    return readRegularFile(aPath, kKeyFileMaxBytes);
+}
+
+bool inKeyring(const QByteArray& aPem)
+{
+    return aPem.startsWith(kKeyringMark);
+}
+
+PkeyPtr parseKey(const QByteArray& aPem, const QByteArray& aPassphrase)
+{
+    if (aPassphrase.isEmpty())
         return {};
-    const QByteArray& pem = *read;
-    BioPtr bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
+    BioPtr bio(BIO_new_mem_buf(aPem.constData(), int(aPem.size())));
     if (!bio)
         return {};
+    // A null-terminated copy: the callback form of the passphrase is a C string.
     QByteArray pass = aPassphrase;
     return PkeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, pass.data()));
 }
 
-bool storeKey(const QString& aPath, EVP_PKEY* aKey, const QByteArray& aPassphrase)
+bool storeKey(const QString& aPath, EVP_PKEY* aKey, const QByteArray& aPassphrase, bool aInKeyring)
 {
     BioPtr bio(BIO_new(BIO_s_mem()));
-    if (!bio
+    if (aPassphrase.isEmpty() || !bio
         || PEM_write_bio_PKCS8PrivateKey(bio.get(), aKey, EVP_aes_256_cbc(), aPassphrase.constData(),
                                          int(aPassphrase.size()), nullptr, nullptr)
                != 1)
         return false;
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
-    return bool(writeFileSafely(aPath, QByteArray(data, qsizetype(size)), TFileAccess::Private));
+    const QByteArray pem = (aInKeyring ? kKeyringMark : QByteArray()) + QByteArray(data, qsizetype(size));
+    return bool(writeFileSafely(aPath, pem, TFileAccess::Private));
 }
 
 bool isHexText(const QByteArray& aText)
@@ -84,8 +105,9 @@ CtxPtr contextFor(EVP_PKEY* aKey)
 
 } // namespace
 
-TKeyStore::TKeyStore(QString aFolder, TAccountIdentity aAccount)
-    : FFolder(std::move(aFolder)), FAccount(std::move(aAccount))
+TKeyStore::TKeyStore(QString aFolder, TAccountIdentity aAccount, TSecretStorePtr aSecrets)
+    : FFolder(std::move(aFolder)), FAccount(std::move(aAccount)),
+      FSecrets(aSecrets ? std::move(aSecrets) : noSecretStore())
 {}
 
 QString TKeyStore::defaultFolder()
@@ -106,16 +128,53 @@ QString TKeyStore::keyFile() const
     return FFolder + QLatin1Char('/') + kKeyName + QStringLiteral(".pem");
 }
 
-QByteArray TKeyStore::passphrase() const
+QByteArray TKeyStore::filePassphrase() const
 {
-    // Bound to this machine and this account; never stored anywhere.
+    // Bound to this machine and this account; never stored anywhere. Both
+    // are known on the machine: this is the store of last resort.
     return QCryptographicHash::hash("quorvista-key-store:" + FAccount.MachineId.toUtf8() + ':'
                                         + QByteArray::number(FAccount.Uid),
                                     QCryptographicHash::Sha256)
         .toHex();
 }
 
-bool TKeyStore::serviceRunning() const
+QByteArray TKeyStore::keyringSecret(bool aCreate) const
+{
+    // One secret per key folder: another profile folder of the same account
+    // keeps its own.
+    QByteArray secret;
+    switch (FSecrets->lookup(FFolder, secret)) {
+    case ISecretStore::TLookup::Found: return secret;
+    case ISecretStore::TLookup::Failed: return {};
+    case ISecretStore::TLookup::Missing: break;
+    }
+    if (!aCreate)
+        return {};
+    QByteArray random(kSecretBytes, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), kSecretBytes) != 1)
+        return {};
+    secret = random.toBase64();
+    OPENSSL_cleanse(random.data(), size_t(random.size()));
+    return FSecrets->store(FFolder, kSecretLabel, secret) ? secret : QByteArray();
+}
+
+QByteArray TKeyStore::passphraseFor(const QByteArray& aPem) const
+{
+    return inKeyring(aPem) ? keyringSecret(false) : filePassphrase();
+}
+
+namespace {
+
+// The private key of aStore's file with the passphrase it was written under.
+PkeyPtr openKey(const QString& aPath, const std::function<QByteArray(const QByteArray&)>& aPassphrase)
+{
+    const std::optional<QByteArray> pem = readKeyFile(aPath);
+    return pem ? parseKey(*pem, aPassphrase(*pem)) : PkeyPtr();
+}
+
+} // namespace
+
+bool TKeyStore::folderUsable() const
 {
     if (FAccount.MachineId.isEmpty())
         return false;
@@ -127,12 +186,29 @@ bool TKeyStore::serviceRunning() const
     return info.isDir() && info.isWritable() && info.ownerId() == ::getuid();
 }
 
+bool TKeyStore::serviceRunning() const
+{
+    if (!folderUsable())
+        return false;
+    // A key kept under the keyring never falls back to the derived
+    // passphrase: without the Secret Service the store is "disabled".
+    const std::optional<QByteArray> pem = readKeyFile(keyFile());
+    return !pem || !inKeyring(*pem) || FSecrets->available();
+}
+
 bool TKeyStore::openProvider() const
 {
     if (!OSSL_PROVIDER_available(nullptr, "default"))
         return false;
     const QFileInfo key(keyFile());
-    return !key.exists() || (key.isFile() && key.isReadable());
+    if (!key.exists())
+        return true;
+    if (!key.isFile() || !key.isReadable())
+        return false;
+    // A keyring that is there but gives nothing (locked, the prompt refused).
+    const std::optional<QByteArray> pem = readKeyFile(keyFile());
+    QByteArray secret;
+    return !pem || !inKeyring(*pem) || FSecrets->lookup(FFolder, secret) != ISecretStore::TLookup::Failed;
 }
 
 TKeyStore::KeyFileState TKeyStore::keyFileState() const
@@ -151,7 +227,16 @@ TKeyStore::KeyFileState TKeyStore::keyFileState() const
     if (!openRegularFile(file, keyFile()))
         return KeyFileState::Unreadable;
     file.close();
-    return loadKey(keyFile(), passphrase()) ? KeyFileState::Loads : KeyFileState::Damaged;
+    // A key kept under the keyring whose secret is not given now (the
+    // keyring locked, away or without it) is never called damaged: a new key
+    // would put it aside for good.
+    const std::optional<QByteArray> pem = readKeyFile(keyFile());
+    if (!pem)
+        return KeyFileState::Unreadable;
+    const QByteArray passphrase = passphraseFor(*pem);
+    if (passphrase.isEmpty())
+        return KeyFileState::Unreadable;
+    return parseKey(*pem, passphrase) ? KeyFileState::Loads : KeyFileState::Damaged;
 }
 
 QString TKeyStore::keepDamagedKeyAside() const
@@ -174,17 +259,65 @@ bool TKeyStore::prepareKey(bool aReplace) const
 {
     if (!serviceRunning() || !openProvider())
         return false;
-    if (!aReplace && loadKey(keyFile(), passphrase()))
-        return true;
+    const bool keyring = FSecrets->available();
+    if (!aReplace) {
+        const std::optional<QByteArray> pem = readKeyFile(keyFile());
+        if (PkeyPtr key = pem ? parseKey(*pem, passphraseFor(*pem)) : PkeyPtr()) {
+            // A key from before the Secret Service (or from a desktop without
+            // one) moves under it: same key, so every stored lock code still
+            // decrypts. The secret is saved before the file names it, so a
+            // stop in between leaves the old file that still opens.
+            if (keyring && !inKeyring(*pem))
+                storeKey(keyFile(), key.get(), keyringSecret(true), true);
+            return true;
+        }
+    }
     // A new key replaces the old one only once it is completely written: a
     // failed write keeps the previous key and says so.
     PkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(kKeyBits)));
-    return key && storeKey(keyFile(), key.get(), passphrase());
+    if (!key)
+        return false;
+    // A keyring that answers but will not keep a new secret (locked and its
+    // unlock prompt refused, no login collection and no prompt possible)
+    // must not leave the program without a key: the key is kept as on a
+    // desktop without one, which the settings frame says, and moves under
+    // the keyring at a later start that finds it willing.
+    const QByteArray secret = keyring ? keyringSecret(true) : QByteArray();
+    return secret.isEmpty() ? storeKey(keyFile(), key.get(), filePassphrase(), false)
+                            : storeKey(keyFile(), key.get(), secret, true);
+}
+
+TKeyProtection TKeyStore::protection() const
+{
+    const bool keyring = FSecrets->available();
+    const std::optional<QByteArray> pem = readKeyFile(keyFile());
+    if (pem && inKeyring(*pem))
+        return keyring ? TKeyProtection::SecretService : TKeyProtection::Unavailable;
+    if (pem)
+        return TKeyProtection::FileOnly;
+    return keyring ? TKeyProtection::SecretService : TKeyProtection::FileOnly;
+}
+
+QByteArray TKeyStore::derivedKey(QByteArrayView aPurpose) const
+{
+    PkeyPtr key = openKey(keyFile(), [this](const QByteArray& aPem) { return passphraseFor(aPem); });
+    if (!key)
+        return {};
+    unsigned char* der = nullptr;
+    const int size = i2d_PrivateKey(key.get(), &der);
+    if (size <= 0)
+        return {};
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256,
+                                   QByteArray::fromRawData(reinterpret_cast<const char*>(der), size));
+    mac.addData(aPurpose.data(), aPurpose.size());
+    const QByteArray derived = mac.result();
+    OPENSSL_clear_free(der, size_t(size));
+    return derived;
 }
 
 QString TKeyStore::encrypt(const QString& aText) const
 {
-    PkeyPtr key = loadKey(keyFile(), passphrase());
+    PkeyPtr key = openKey(keyFile(), [this](const QByteArray& aPem) { return passphraseFor(aPem); });
     if (!key)
         return {};
     CtxPtr ctx = contextFor(key.get());
@@ -210,7 +343,7 @@ QString TKeyStore::decrypt(const QString& aHex) const
     const QByteArray hex = aHex.toLatin1();
     if (!isHexText(hex))
         return {};
-    PkeyPtr key = loadKey(keyFile(), passphrase());
+    PkeyPtr key = openKey(keyFile(), [this](const QByteArray& aPem) { return passphraseFor(aPem); });
     if (!key)
         return {};
     const QByteArray cipher = QByteArray::fromHex(hex);
@@ -233,9 +366,11 @@ QString TKeyStore::decrypt(const QString& aHex) const
 
 bool TKeyStore::deleteKey() const
 {
-    if (!serviceRunning() || !openProvider())
+    // The file goes even when its keyring is away: removal leaves no key behind.
+    if (!folderUsable() || !OSSL_PROVIDER_available(nullptr, "default"))
         return false;
-    return !QFile::exists(keyFile()) || QFile::remove(keyFile());
+    const bool secretGone = !FSecrets->available() || FSecrets->remove(FFolder);
+    return (!QFile::exists(keyFile()) || QFile::remove(keyFile())) && secretGone;
 }
 
 QString keyStoreDisabledMessage()

@@ -91,7 +91,11 @@ void TProfileSection::build()
     FRemoveLabel = label(QStringLiteral("rViewAccountDataLabel"), 15);
     FChangeOpen = button(QStringLiteral("rViewAccountCode"));
     FChangeLabel = label(QStringLiteral("rViewAccountCodeLabel"), 15);
-    FRows = {FRemoveOpen, FRemoveLabel, FChangeOpen, FChangeLabel};
+    // Under the rows, in the secondary colour of the 12-point texts: where
+    // the lock code's key is kept, so a desktop without a keyring is known.
+    FKeyNote = label(QStringLiteral("rViewAccountCodeKeyNote"), 12);
+    FKeyNote->setWordWrap(true);
+    FRows = {FRemoveOpen, FRemoveLabel, FChangeOpen, FChangeLabel, FKeyNote};
     connect(FRemoveOpen, &QAbstractButton::clicked, this, &TProfileSection::openRemoveView);
     connect(FChangeOpen, &QAbstractButton::clicked, this, &TProfileSection::openCodeView);
 
@@ -162,7 +166,32 @@ int TProfileSection::openHeight(int aPlain) const
         return std::max(kRemoveViewHeight, noticeBounds(FNotice).bottom() + 12);
     if (FView == TView::LockCode)
         return kCodeViewHeight;
-    return aPlain;
+    return std::max(aPlain, keyNoteBounds(true).bottom() + 16);
+}
+
+QRect TProfileSection::keyNoteBounds(bool aOpen) const
+{
+    // Below the second head button, as wide as the rows and as high as its lines.
+    const int width = kSectionWidth - kRowLabelLeft - 24;
+    return {kRowLabelLeft, (aOpen ? 72 : 104) + 52 + kButtonHeight + 10, width,
+            FKeyNote->heightForWidth(width)};
+}
+
+void TProfileSection::placeKeyNote(bool aOpen, bool aAnimated)
+{
+    const QRect note = keyNoteBounds(aOpen);
+    const int time = aAnimated && FHooks.Animated() ? (aOpen ? kSlide + kStagger * 2 : kSlide) : 0;
+    animateBounds(FKeyNote, true, note.x(), note.y(), note.width(), note.height(), time);
+}
+
+QString TProfileSection::keyNoteText() const
+{
+    switch (FKeyProtection) {
+    case TKeyProtection::SecretService: return localizeText(kKeyInKeyring);
+    case TKeyProtection::FileOnly: return localizeText(kKeyInFileOnly);
+    case TKeyProtection::Unavailable: break;
+    }
+    return localizeText(kKeyringAway);
 }
 
 int TProfileSection::duration(bool aAnimated) const
@@ -173,6 +202,8 @@ int TProfileSection::duration(bool aAnimated) const
 void TProfileSection::reset()
 {
     FView = TView::None;
+    FKeyProtection = TKeyStore::forCurrentAccount().protection();
+    FKeyNote->setText(keyNoteText());
     placeHead(false, false);
     placeRemoveView(false, false);
     placeCodeView(false, false);
@@ -250,6 +281,7 @@ void TProfileSection::localize()
     FChangeOpen->setText(localizeText(kChange));
     FChangeLabel->setText(localizeText(kLockCode));
     FChangeOpen->setAccessibleName(FChangeLabel->text() + QStringLiteral(": ") + FChangeOpen->text());
+    FKeyNote->setText(keyNoteText());
     FQuestion->setText(localizeText(kRemoveProfile));
     FRemoveConfirm->setText(localizeText(kRemove));
     FRemoveConfirm->setAccessibleName(FQuestion->text() + QLatin1Char(' ') + FRemoveConfirm->text());
@@ -353,7 +385,7 @@ void TProfileSection::leaveView()
     FView = TView::None;
     placeHead(false, true);
     FHooks.PlaceHead(true);
-    FHooks.Resize(kOpenHeights[2]);
+    FHooks.Resize(openHeight(kOpenHeights[2]));
     FSection->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BackgroundTask.h"
+#include "security/KeyStore.h"
 
 #include <QList>
 #include <QObject>
@@ -47,8 +48,11 @@ public:
     // The section's height while open (the views need more).
     int openHeight(int aPlain) const;
     TView view() const { return FView; }
-    // Every view at its rest place, none open.
+    // Every view at its rest place, none open; the note of where the lock
+    // code's key is kept is read again.
     void reset();
+    // The note under the head buttons to its place in the open or closed section.
+    void placeKeyNote(bool aOpen, bool aAnimated);
     // The section closes: an open view slides away with it.
     void close();
     void localize();
@@ -81,6 +85,8 @@ private:
     QWidget* codeEntry(const QString& aName, TUEdit*& aEdit, TSlideSwitch*& aMask);
     int duration(bool aAnimated) const;
     void placeHead(bool aAway, bool aAnimated);
+    QRect keyNoteBounds(bool aOpen) const;
+    QString keyNoteText() const;
     void placeRemoveView(bool aOpen, bool aAnimated);
     void placeCodeView(bool aOpen, bool aAnimated);
     void openRemoveView();
@@ -101,6 +107,8 @@ private:
     TThemedButton* FChangeOpen = nullptr;
     QLabel* FRemoveLabel = nullptr;
     QLabel* FChangeLabel = nullptr;
+    QLabel* FKeyNote = nullptr; // where the lock code's key is kept
+    TKeyProtection FKeyProtection = TKeyProtection::FileOnly;
     QLabel* FQuestion = nullptr;
     TThemedButton* FRemoveConfirm = nullptr;
     TThemedButton* FRemoveCancel = nullptr;

@@ -14,6 +14,7 @@ inline constexpr int kStagger = 75;
 inline constexpr int kButtonWidth = 194;
 inline constexpr int kButtonHeight = 32;
 inline constexpr int kButtonRight = kSectionWidth - kButtonWidth - 24;
+inline constexpr int kRowLabelLeft = 50; // the rows' labels and the notes under them
 inline constexpr int kSubViewRest = 400; // below the open section: out of view
 // Open heights: Theme, Localization, Profile; the profile's two views.
 inline constexpr int kOpenHeights[3] = {192, 232, 176};

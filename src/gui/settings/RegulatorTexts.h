@@ -40,6 +40,27 @@ inline const QString kLockCode =
 inline const QString kCurrent =
     QStringLiteral("%en[*current:]en%%kk[*ағымдағы:]kk%%ru[*текущий:]ru%%uk[*поточний:]uk%");
 inline const QString kNew = QStringLiteral("%en[*new:]en%%kk[*жаңа:]kk%%ru[*новый:]ru%%uk[*новий:]uk%");
+// Where the lock code's key is kept (the profile section says it under the rows).
+inline const QString kKeyInKeyring =
+    QStringLiteral("%en[The lock code key is kept in the desktop keyring]en%"
+                   "%kk[Бұғаттау кодының кілті жұмыс үстелінің кілттер қоймасында сақталады]kk%"
+                   "%ru[Ключ кода блокировки хранится в связке ключей рабочего стола]ru%"
+                   "%uk[Ключ коду блокування зберігається у в'язці ключів робочого столу]uk%");
+inline const QString kKeyInFileOnly = QStringLiteral(
+    "%en[No desktop keyring — the lock code key is kept in a file that a copy of your home folder can "
+    "open]en%"
+    "%kk[Жұмыс үстелінің кілттер қоймасы жоқ — бұғаттау кодының кілті үй қалтаңыздың көшірмесі аша алатын "
+    "файлда сақталады]kk%"
+    "%ru[Связки ключей рабочего стола нет — ключ кода блокировки хранится в файле, который может открыть "
+    "копия "
+    "вашей домашней папки]ru%"
+    "%uk[В'язки ключів робочого столу немає — ключ коду блокування зберігається у файлі, який може відкрити "
+    "копія вашої домашньої теки]uk%");
+inline const QString kKeyringAway = QStringLiteral(
+    "%en[The lock code key is in the desktop keyring, which does not answer]en%"
+    "%kk[Бұғаттау кодының кілті жұмыс үстелінің кілттер қоймасында, ол жауап бермейді]kk%"
+    "%ru[Ключ кода блокировки находится в связке ключей рабочего стола, которая не отвечает]ru%"
+    "%uk[Ключ коду блокування у в'язці ключів робочого столу, яка не відповідає]uk%");
 inline const QString kSave = QStringLiteral("%en[Save]en%%kk[Сақтау]kk%%ru[Сохранить]ru%%uk[Зберегти]uk%");
 
 inline const QString kOperatorNotice = QStringLiteral(
@@ -82,6 +103,5 @@ inline const QString kCredits = QStringLiteral(
     "<c=$00808080>Дякуємо безкоштовним онлайн-сервісам</c>\r\n%2\r\n\r\n"
     "<c=$00808080>Дякуємо всім, хто користується програмою</c>\r\nі підказує, що покращити\r\n\r\n"
     "<c=$00808080>——————————</c>\r\n<s=9><c=$00808080>%3</c></s>]uk%");
-
 
 } // namespace qv::regulatortexts

@@ -43,7 +43,6 @@ namespace {
 constexpr int kFirstSectionTop = 80;
 constexpr int kBottomMargin = 20;
 constexpr int kSwitchLeft = kSectionWidth - 40 - 24;
-constexpr int kRowLabelLeft = 50;
 constexpr int kHoverAlpha = 20;
 
 // Section icons: one path each, filled white and recoloured by colorText.
@@ -256,6 +255,8 @@ void TfRegulator::placeRows(TSection aSection, bool aOpen, bool aAnimated)
         animateBounds(control, true, left, top, control->width(), control->height(), duration);
         animateBounds(label, true, kRowLabelLeft, labelTop, label->width(), label->height(), duration);
     }
+    if (aSection == Profile)
+        FProfile->placeKeyNote(aOpen, aAnimated);
     setTabStops(rows, aOpen);
 }
 
@@ -610,6 +611,11 @@ void TfRegulator::localize()
         FRows[Theme].at(2 * i)->setAccessibleName(label->text());
     }
     FProfile->localize();
+    if (FOpen[Profile] && FProfile->view() == TProfileSection::TView::None) {
+        // Another language may take another number of lines under the rows.
+        placeRows(Profile, true, false);
+        setSectionHeight(Profile, openHeight(Profile), false);
+    }
 }
 
 void TfRegulator::showCredits()

@@ -8,6 +8,7 @@
 #include "exchange/Publisher.h"
 #include "exchange/ServerScript.h"
 #include "exchange/WebClient.h"
+#include "files/TreeRemoval.h"
 #include "onboarding/WizardRules.h"
 #include "platform/AccountIdentity.h"
 #include "platform/Clock.h"
@@ -65,15 +66,12 @@ QString cleanFolder(const QString& aFolder)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Removes a sub-folder of the site; a link found in its place goes itself,
-// and what it leads to stays untouched.
+// Removes a sub-folder of the site; a link found in its place or anywhere
+// inside it (the web server's account can write there, even while root
+// removes it) goes itself, and what it leads to stays untouched.
 void removeSubFolder(const QString& aPath)
 {
-    const QFileInfo info(aPath);
-    if (info.isSymLink() || (info.exists() && !info.isDir()))
-        QFile::remove(aPath);
-    else
-        QDir(aPath).removeRecursively();
+    removeTreeNoFollow(aPath);
 }
 
 QStringList keyFilesIn(const QString& aFolder)

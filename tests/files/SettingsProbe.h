@@ -3,6 +3,7 @@
 #include "files/SettingsFile.h"
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
+#include "security/KeyStore.h"
 #include "security/Sealing.h"
 #include "text/LineBreak.h"
 
@@ -14,6 +15,20 @@
 // What the settings tests need to stand in for an earlier version and for
 // someone holding a copied settings file.
 namespace qv::test {
+
+// The values of a signed-in user, with aCode stored under aKeys.
+inline TSettingsValues sampleSettingsValues(const TKeyStore& aKeys, const QString& aCode)
+{
+    TSettingsValues values;
+    values.WebsiteAddress = QStringLiteral("https://example.kz");
+    values.AccountCode = QStringLiteral("1042");
+    values.Password = QStringLiteral("Ab3$xYz9-Qw7");
+    values.RoleMarker = TBCrypt::GenerateHash(QStringLiteral("a"), 0);
+    values.DatabasePassword = QStringLiteral("00471F5A2B");
+    values.ThemeSettings = QStringLiteral("101");
+    values.StoredLockCode = aKeys.encrypt(aCode);
+    return values;
+}
 
 // A settings file of the form written before its check value was keyed:
 // the body under the SHA-256 of the code and a plain SHA-512 at the end.

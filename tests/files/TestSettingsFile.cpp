@@ -40,15 +40,7 @@ protected:
     TSettingsValues sampleValues(const TKeyStore& aKeys) const
     {
         EXPECT_TRUE(aKeys.prepareKey(true));
-        TSettingsValues values;
-        values.WebsiteAddress = QStringLiteral("https://example.kz");
-        values.AccountCode = QStringLiteral("1042");
-        values.Password = QStringLiteral("Ab3$xYz9-Qw7");
-        values.RoleMarker = TBCrypt::GenerateHash(QStringLiteral("a"), 0);
-        values.DatabasePassword = QStringLiteral("00471F5A2B");
-        values.ThemeSettings = QStringLiteral("101");
-        values.StoredLockCode = aKeys.encrypt(kCode);
-        return values;
+        return qv::test::sampleSettingsValues(aKeys, kCode);
     }
     static QString readText(const QString& aPath)
     {

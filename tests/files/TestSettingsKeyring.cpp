@@ -51,15 +51,7 @@ protected:
     QString path() const { return FData.root() + QStringLiteral("/Quorvista/quorvista.q"); }
     TSettingsValues sampleValues(const TKeyStore& aKeys) const
     {
-        TSettingsValues values;
-        values.WebsiteAddress = QStringLiteral("https://example.kz");
-        values.AccountCode = QStringLiteral("1042");
-        values.Password = QStringLiteral("Ab3$xYz9-Qw7");
-        values.RoleMarker = TBCrypt::GenerateHash(QStringLiteral("a"), 0);
-        values.DatabasePassword = QStringLiteral("00471F5A2B");
-        values.ThemeSettings = QStringLiteral("101");
-        values.StoredLockCode = aKeys.encrypt(kCode);
-        return values;
+        return qv::test::sampleSettingsValues(aKeys, kCode);
     }
 
     qv::test::TempDataFolder FData;

@@ -2,7 +2,8 @@
 # Builds the Debian package of the desktop program and quorvista-cli into build/package/ (or
 # $QUORVISTA_BUILD_DIR/package/) and checks it: the menu entry with
 # desktop-file-validate, the AppStream description with appstreamcli, the
-# package with lintian (errors fail the script; warnings are printed).
+# package with lintian (errors and any hardening finding fail the script;
+# warnings and infos are printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -25,10 +26,15 @@ desktop-file-validate "$CHECK/usr/share/applications/quorvista.desktop"
 appstreamcli validate --no-net "$CHECK"/usr/share/metainfo/*.metainfo.xml >/dev/null
 # lintian says it would rather not run as root; the package is only read.
 status=0
-findings="$(lintian --fail-on error "$DEB" 2>&1)" || status=$?
+findings="$(lintian --display-info --fail-on error "$DEB" 2>&1)" || status=$?
 printf '%s\n' "$findings" | grep -v "running with root privileges" || true
 if [ "$status" -ne 0 ]; then
   echo "package: lintian found errors in $DEB" >&2
+  exit 1
+fi
+# The program is built hardened (cmake/QuorvistaHardening.cmake).
+if printf '%s\n' "$findings" | grep -q "hardening-"; then
+  echo "package: lintian finds the program not hardened" >&2
   exit 1
 fi
 echo "package: $DEB"

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -93,6 +94,24 @@ TEST_F(Package, TheDebianPackageInstallsValidFilesAndTheProgramStartsFromThem)
     for (const QString& file : expected)
         EXPECT_TRUE(QFileInfo(root() + QLatin1Char('/') + file).isFile()) << file.toStdString();
     EXPECT_TRUE(QFileInfo(root() + QStringLiteral("/usr/bin/quorvista")).isExecutable());
+
+    // The program is hardened: relocations read-only after start (full
+    // RELRO with immediate binding), a stack protector and checked libc calls.
+    const QString program = root() + QStringLiteral("/usr/bin/quorvista");
+    ASSERT_FALSE(tool("readelf").isEmpty()) << "readelf (binutils) is missing";
+    const TRun segments =
+        run(tool("readelf"), {QStringLiteral("--wide"), QStringLiteral("--program-headers"), program});
+    EXPECT_TRUE(segments.Output.contains(QLatin1String("GNU_RELRO"))) << segments.Output.toStdString();
+    const TRun dynamic =
+        run(tool("readelf"), {QStringLiteral("--wide"), QStringLiteral("--dynamic"), program});
+    EXPECT_TRUE(dynamic.Output.contains(QLatin1String("BIND_NOW"))
+                || dynamic.Output.contains(QRegularExpression(QStringLiteral("FLAGS_1.*\\bNOW\\b"))))
+        << dynamic.Output.toStdString();
+    const TRun symbols =
+        run(tool("readelf"), {QStringLiteral("--wide"), QStringLiteral("--dyn-syms"), program});
+    EXPECT_TRUE(symbols.Output.contains(QLatin1String("__stack_chk_fail"))) << "no stack protector";
+    EXPECT_TRUE(symbols.Output.contains(QRegularExpression(QStringLiteral("__\\w+_chk\\b"))))
+        << "no checked libc call (_FORTIFY_SOURCE)";
 
     const TRun entry = run(tool("desktop-file-validate"),
                            {root() + QStringLiteral("/usr/share/applications/quorvista.desktop")});

@@ -121,9 +121,11 @@ TEST_F(TreeRemovalTest, ALinkPlantedWhileTheRemovalRunsIsNeverFollowed)
             while (!stop.load()) {
                 // The folder moves away and a link takes its name, then back.
                 if (std::rename(swapped.constData(), aside.constData()) == 0) {
-                    ::symlink(target.constData(), swapped.constData());
-                    std::this_thread::yield();
-                    ::unlink(swapped.constData());
+                    // Only a link this thread planted is taken away again.
+                    if (::symlink(target.constData(), swapped.constData()) == 0) {
+                        std::this_thread::yield();
+                        ::unlink(swapped.constData());
+                    }
                     std::rename(aside.constData(), swapped.constData());
                 }
                 std::this_thread::yield();

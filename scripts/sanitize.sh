@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the core, quorvista-cli and the tests of the core's areas with
+# AddressSanitizer and UBSan into build-asan/ (or $QUORVISTA_SANITIZE_DIR)
+# and runs those tests there. Only the tests' own targets are built: no GUI,
+# no benchmarks. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DIR="${QUORVISTA_SANITIZE_DIR:-build-asan}"
+LABELS='^(text|security|files|database|import|exchange|qr)$'
+# The crafted-sheet limits hold the check to a time and memory bound, which
+# the sanitizers' shadow memory and slower code do not keep.
+EXCLUDE='^crafted_sheet_limits$'
+
+if [ ! -f "$DIR/build.ninja" ]; then
+  cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DQUORVISTA_SANITIZE="address;undefined" \
+    -DQUORVISTA_BUILD_GUI=OFF -DQUORVISTA_BUILD_BENCH=OFF >/dev/null
+fi
+# Each test named by the labels is a target of the same name (the programs it
+# starts come along as its dependencies).
+mapfile -t targets < <(ctest --test-dir "$DIR" --show-only=json-v1 -L "$LABELS" -E "$EXCLUDE" \
+  | python3 -c 'import json, sys; print("\n".join(t["name"] for t in json.load(sys.stdin)["tests"]))')
+cmake --build "$DIR" --target "${targets[@]}" -- -j"$(nproc)"
+
+# A leak, an overflow or an undefined behaviour ends the test with an error.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd "$DIR"
+ctest --output-on-failure -j"$(nproc)" -L "$LABELS" -E "$EXCLUDE" "$@"

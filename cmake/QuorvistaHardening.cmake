@@ -33,6 +33,12 @@ if(QUORVISTA_SANITIZE)
   if("undefined" IN_LIST QUORVISTA_SANITIZE)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
+  # GCC's flow analysis over the address sanitizer's instrumentation takes the
+  # inactive members of a std::variant in a brace-initialised list for
+  # uninitialised reads; the release build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 else()
   add_compile_options("$<${qv_release}:-U_FORTIFY_SOURCE>" "$<${qv_release}:-D_FORTIFY_SOURCE=2>")
 endif()

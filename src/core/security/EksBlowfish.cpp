@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 
 #include <cstring>
+#include <memory>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QV_EKS_X86_BMI 1
@@ -238,12 +239,15 @@ std::vector<TEksBlowfish::TRoundCode> TEksBlowfish::AvailableRoundCodes()
 
 TEksBlowfish::TDigest TEksBlowfish::Digest(TRoundCode aCode, const QByteArray& aKey, int aCost, const TSalt& aSalt)
 {
+    // The state is over-aligned for the boxes' cache lines and lives on the
+    // heap, where aligned new keeps that alignment; a sanitizer's substitute
+    // stack frames do not.
 #if QV_EKS_X86_BMI
     if (aCode == TRoundCode::X86Bmi && x86BmiAvailable())
-        return TEksState<TX86BmiRound>().digest(aKey, aCost, aSalt);
+        return std::make_unique<TEksState<TX86BmiRound>>()->digest(aKey, aCost, aSalt);
 #endif
     (void)aCode;
-    return TEksState<TPortableRound>().digest(aKey, aCost, aSalt);
+    return std::make_unique<TEksState<TPortableRound>>()->digest(aKey, aCost, aSalt);
 }
 
 } // namespace qv

@@ -3,9 +3,9 @@
 # AddressSanitizer and UBSan into build-asan/ (or $QUORVISTA_SANITIZE_DIR)
 # and runs those tests there. Only the tests' own targets are built: no GUI,
 # no benchmarks. Extra arguments go to ctest.
-# The build compiles sources in batches (a unity build), which takes less
-# than half the compiler time of one file at a time; a file whose file-local
-# names clash with another's is marked SKIP_UNITY_BUILD_INCLUSION.
+# The core is compiled in batches (a unity build), which takes a third of the
+# compiler time of one file at a time; a core file whose file-local names
+# clash with another's is marked SKIP_UNITY_BUILD_INCLUSION there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 DIR="${QUORVISTA_SANITIZE_DIR:-build-asan}"
@@ -17,7 +17,7 @@ EXCLUDE='^crafted_sheet_limits$'
 if [ ! -f "$DIR/build.ninja" ]; then
   cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DQUORVISTA_SANITIZE="address;undefined" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+    -DQUORVISTA_SANITIZE="address;undefined" -DQUORVISTA_UNITY_CORE=ON \
     -DQUORVISTA_BUILD_GUI=OFF -DQUORVISTA_BUILD_BENCH=OFF >/dev/null
 fi
 # Each test named by the labels is a target of the same name (the programs it

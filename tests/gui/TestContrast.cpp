@@ -9,13 +9,14 @@
 #include "platform/Colors.h"
 #include "shell/ColorConvert.h"
 
+#include "ContrastRatio.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,22 +28,9 @@ namespace {
 constexpr double kText = 4.5;
 constexpr double kMark = 3.0;
 
-double channel(int aValue)
-{
-    const double c = aValue / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& aColor)
-{
-    return 0.2126 * channel(aColor.red()) + 0.7152 * channel(aColor.green())
-           + 0.0722 * channel(aColor.blue());
-}
-
 double contrast(const QColor& aOne, const QColor& aOther)
 {
-    const double a = luminance(aOne), b = luminance(aOther);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return test::contrastRatio(aOne, aOther);
 }
 
 // One thing a reader must see, on its ground, in one theme.

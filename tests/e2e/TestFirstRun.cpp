@@ -674,11 +674,18 @@ protected:
     {
         return qobject_cast<TfOperator*>(aRun.main().frame(TFrameKind::Operator));
     }
+    // Whether step aStep (1 the key file, 2 the operator's record, 3 the
+    // organisation, 4 the lock code) is the one shown.
+    static bool stepShown(TfOperator* aFrame, int aStep)
+    {
+        const auto* step = aFrame->findChild<QWidget*>(QStringLiteral("oViewLayout%1").arg(aStep));
+        return step && step->isVisible();
+    }
     static bool keyFileReady(TFirstRun& aRun)
     {
         TfOperator* frame = operatorFrame(aRun);
-        return frame && frame->isVisible() && frame->step() == 1 && frame->acceptDrops()
-               && !frame->downloading() && !aRun.main().overlay().isVisible()
+        return frame && frame->isVisible() && stepShown(frame, 1) && frame->acceptDrops()
+               && !shellState().OnboardingBusy && !aRun.main().overlay().isVisible()
                && !aRun.main().overlay().inTransition();
     }
     // Drags aPaths onto the frame and lets go, as a file manager does.
@@ -776,7 +783,7 @@ TEST_F(OperatorFirstRun, EveryRefusedKeyFileLeavesTheDataFolderEmpty)
         std::printf("operator key file, %s: %s\n", each.Name, qPrintable(shown));
         EXPECT_TRUE(each.Expected.contains(shown)) << shown.toStdString();
         EXPECT_EQ(run.main().banner()->kind(), TBannerKind::Error);
-        EXPECT_EQ(operatorFrame(run)->step(), 1);
+        EXPECT_TRUE(stepShown(operatorFrame(run), 1));
         EXPECT_TRUE(operatorFrame(run)->acceptDrops()); // another key file may be tried
         EXPECT_FALSE(shellState().OnboardingBusy);
         EXPECT_TRUE(settingsValues().AccountCode.isEmpty());
@@ -797,7 +804,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
 
     // The directory arrives; the operator's own record is next.
     TUEdit* first = run.control<TUEdit>("oViewLayout2FirstEntryEdit");
-    ASSERT_TRUE(waitUntil([&] { return frame->step() == 2 && !first->isReadOnly(); }, kRequestWait))
+    ASSERT_TRUE(waitUntil([&] { return stepShown(frame, 2) && !first->isReadOnly(); }, kRequestWait))
         << english(run.bannerText(1)).toStdString();
     EXPECT_EQ(run.main().banner()->kind(), TBannerKind::Warning);
     EXPECT_TRUE(QFile::exists(localFile(kDatabaseFile)));
@@ -865,7 +872,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
     // The directory names no organisation yet: it is asked for.
     TUEdit* company = run.control<TUEdit>("oViewLayout3CompanyEntryEdit");
     TUEdit* address = run.control<TUEdit>("oViewLayout3AddressEntryEdit");
-    ASSERT_TRUE(waitUntil([&] { return frame->step() == 3 && !company->isReadOnly(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return stepShown(frame, 3) && !company->isReadOnly(); }, 10000));
     EXPECT_EQ(test::unnamedControls(&run.main()), QStringList()) << "the organisation";
     EXPECT_EQ(first->text(), QStringLiteral("Olga"));
     EXPECT_EQ(english(run.bannerText()), QStringLiteral("Now please fill in your organization's profile"));
@@ -884,7 +891,7 @@ TEST_F(OperatorFirstRun, FromAnEmptyProfileWithTheIssuedKeyToTheCatalogue)
 
     // The lock code, then the catalogue.
     TUEdit* lock = run.control<TUEdit>("oViewLayout4LockEntryEdit");
-    ASSERT_TRUE(waitUntil([&] { return frame->step() == 4 && !lock->isReadOnly(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return stepShown(frame, 4) && !lock->isReadOnly(); }, 10000));
     ASSERT_TRUE(run.dismissBanner());
     EXPECT_EQ(test::unnamedControls(&run.main()), QStringList()) << "the operator's lock code";
     auto* finish = run.control<QAbstractButton>("oViewLayout4Next");

@@ -33,15 +33,11 @@ TEST(ContrastColor, BluesGetWhiteTextAndGreysSplitAtTheMiddle)
     struct Case {
         TColor background, text;
     } cases[] = {
-        {palette::kAccent, palette::kWhite},
-        {palette::kDarkBlue, palette::kWhite},
-        {palette::kMidBlue, palette::kWhite},
-        {0x00808080, palette::kBlack},
-        {0x007F7F7F, palette::kWhite},
-        {palette::kDisabledField, palette::kBlack},
-        {palette::kWhite, palette::kBlack},
-        {0x0000FFFF, palette::kBlack}, // yellow: luma 225
-        {0x00FF0000, palette::kWhite}, // pure blue: luma 29
+        {palette::kAccent, palette::kWhite},  {palette::kDarkBlue, palette::kWhite},
+        {palette::kMidBlue, palette::kWhite}, {0x00808080, palette::kBlack},
+        {0x007F7F7F, palette::kWhite},        {palette::kDisabledField, palette::kBlack},
+        {palette::kWhite, palette::kBlack},   {0x0000FFFF, palette::kBlack}, // yellow: luma 225
+        {0x00FF0000, palette::kWhite},                                       // pure blue: luma 29
     };
     for (const Case& c : cases)
         EXPECT_EQ(contrastColor(c.background), c.text) << std::hex << c.background;
@@ -67,10 +63,10 @@ TEST(BorderLine, ColourByActivityAndTheme)
     } cases[] = {
         {{true, true, false, false, 0}, 0x00707070},
         {{true, true, true, false, 0}, 0x006D6B68},
-        {{true, false, false, false, 0}, 0x00AAAAAA},
+        {{true, false, false, false, 0}, 0x008F8F8F},
         {{true, false, true, false, 0}, 0x00A5A29A},
         {{true, true, false, true, 0xFF123456}, 0x00123456},
-        {{true, false, false, true, 0x00123456}, 0x00AAAAAA},
+        {{true, false, false, true, 0x00123456}, 0x008F8F8F},
         {{false, true, true, false, 0}, 0x00707070},
     };
     for (const Case& c : cases)
@@ -89,7 +85,8 @@ TEST(DesktopTheme, PortalFirstThenGtkThenLight)
         {2u, "Adwaita:dark", "", false},
         {0u, "Adwaita:dark", "", true},
         {std::nullopt, "", "[Settings]\ngtk-application-prefer-dark-theme=1\n", true},
-        {std::nullopt, "", "[Settings]\ngtk-application-prefer-dark-theme = 0\ngtk-theme-name=Adwaita-dark\n", false},
+        {std::nullopt, "", "[Settings]\ngtk-application-prefer-dark-theme = 0\ngtk-theme-name=Adwaita-dark\n",
+         false},
         {std::nullopt, "", "[Settings]\ngtk-theme-name=Arc-Dark\n", true},
         {std::nullopt, "", "", false},
     };

@@ -3,6 +3,7 @@
 // steps; leaving the step stops the loop, and the next step takes every
 // picture down out of sight.
 #include "Frames.h"
+#include "onboarding/OperatorKeyStep.h"
 #include "onboarding/TfOperator.h"
 #include "platform/CancelableTask.h"
 #include "shell/Animations.h"
@@ -26,6 +27,8 @@ TEST(KeyFileHint, CarriesTheFileOntoThePictureUntilTheStepIsLeft)
         auto* frame = qobject_cast<TfOperator*>(main.openFrame(TFrameKind::Operator));
         ASSERT_NE(frame, nullptr);
         frame->runFrame();
+        auto* step = frame->findChild<TOperatorKeyStep*>(QStringLiteral("oViewLayout1"));
+        ASSERT_NE(step, nullptr);
         const auto picture = [&](const char* aName) {
             return frame->findChild<TNewSVG*>(QString::fromLatin1(aName));
         };
@@ -42,50 +45,50 @@ TEST(KeyFileHint, CarriesTheFileOntoThePictureUntilTheStepIsLeft)
         const QRect rest(file->geometry());
 
         // No hint while the picture is still coming up.
-        EXPECT_EQ(frame->hintStep(), THintStep::None);
+        EXPECT_EQ(step->hint().current(), THintStep::None);
         settle();
         EXPECT_EQ(target->y(), 0);
-        EXPECT_EQ(frame->hintStep(), THintStep::Show);
+        EXPECT_EQ(step->hint().current(), THintStep::Show);
         settle();
         EXPECT_EQ(file->opacity(), 255);
         EXPECT_EQ(pointer->opacity(), 255);
         EXPECT_EQ(mark->opacity(), 0);
         EXPECT_FALSE(target->geometry().intersects(file->geometry())); // beside the picture
 
-        frame->animationStep(); // the pointer takes hold
-        EXPECT_EQ(frame->hintStep(), THintStep::Grab);
+        step->animationStep(); // the pointer takes hold
+        EXPECT_EQ(step->hint().current(), THintStep::Grab);
         EXPECT_EQ(pointer->opacity(), 0);
         EXPECT_EQ(holding->opacity(), 255);
-        frame->animationStep(); // onto the picture's middle
-        EXPECT_EQ(frame->hintStep(), THintStep::Carry);
+        step->animationStep(); // onto the picture's middle
+        EXPECT_EQ(step->hint().current(), THintStep::Carry);
         settle();
         EXPECT_EQ(file->geometry().center().x(), target->geometry().center().x());
         EXPECT_TRUE(target->geometry().contains(file->geometry()));
         EXPECT_EQ(holding->pos() - file->pos(), QPoint(29, 40)); // the tip on the file
-        frame->animationStep(); // let go
-        EXPECT_EQ(frame->hintStep(), THintStep::Drop);
+        step->animationStep();                                   // let go
+        EXPECT_EQ(step->hint().current(), THintStep::Drop);
         settle();
         EXPECT_EQ(file->opacity(), 0);
         EXPECT_EQ(mark->opacity(), 255);
-        frame->animationStep(); // and again from the start
-        EXPECT_EQ(frame->hintStep(), THintStep::Show);
+        step->animationStep(); // and again from the start
+        EXPECT_EQ(step->hint().current(), THintStep::Show);
         settle();
         EXPECT_EQ(file->geometry(), rest);
         EXPECT_EQ(file->opacity(), 255);
         EXPECT_EQ(mark->opacity(), 0);
 
         // The step is left: the next step takes the pictures away, and none follows.
-        frame->exitLayout();
-        frame->animationStep();
-        EXPECT_EQ(frame->hintStep(), THintStep::Leave);
+        step->leave();
+        step->animationStep();
+        EXPECT_EQ(step->hint().current(), THintStep::Leave);
         settle();
         for (TNewSVG* each : {target, file, pointer, holding, mark}) {
             EXPECT_TRUE(each->isHidden()) << qPrintable(each->objectName());
             EXPECT_EQ(each->opacity(), 0) << qPrintable(each->objectName());
             EXPECT_GE(each->y(), each->parentWidget()->height()) << qPrintable(each->objectName());
         }
-        frame->animationStep();
-        EXPECT_EQ(frame->hintStep(), THintStep::None);
+        step->animationStep();
+        EXPECT_EQ(step->hint().current(), THintStep::None);
     }
     releaseDoLater();
 }

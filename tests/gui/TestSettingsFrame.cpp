@@ -24,6 +24,7 @@
 #include "text/LocalizedText.h"
 
 #include "CatalogueSession.h"
+#include "ContrastRatio.h"
 #include "EventWait.h"
 #include "InputHelpers.h"
 #include "ScreenReaderNames.h"
@@ -308,6 +309,35 @@ TEST_F(SettingsFrame, ThemeSwitchesRecolourEveryFrameLiveAndAreStored)
     EXPECT_EQ(settingsValues().ThemeSettings, QStringLiteral("111"));
 }
 
+// The texts of an open section, main and secondary lines and the keyring
+// note, read on its blue (4.5:1) in the light and the dark theme.
+TEST_F(SettingsFrame, AnOpenSectionsTextsReadOnItsBlueInBothThemes)
+{
+    openSettings();
+    FSettings->sectionClick(TfRegulator::Profile);
+    auto* note = FSettings->findChild<QLabel*>(QStringLiteral("rViewAccountCodeKeyNote"));
+    ASSERT_NE(note, nullptr);
+    QWidget* section = note->parentWidget();
+    ASSERT_TRUE(waitUntil([&] { return note->isVisible(); }));
+    for (const bool dark : {false, true}) {
+        qputenv("GTK_THEME", dark ? "Adwaita:dark" : "Adwaita");
+        TSystemTheme::instance().refresh();
+        ASSERT_EQ(FMain->darkTheme(), dark);
+        const QColor ground = backgroundOf(section);
+        int read = 0;
+        for (QLabel* label : section->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++read;
+            const QColor ink = label->palette().color(QPalette::WindowText);
+            EXPECT_GE(test::contrastRatio(ink, ground), 4.5)
+                << qPrintable(label->objectName()) << " '" << qPrintable(label->text()) << "' "
+                << qPrintable(ink.name()) << " on " << qPrintable(ground.name()) << ", dark " << dark;
+        }
+        EXPECT_GE(read, 3) << "dark " << dark;
+    }
+}
+
 // A profile stored with white text on the selected row.
 class WhiteTextProfile : public SettingsFrame {
 protected:
@@ -436,7 +466,8 @@ TEST_F(SettingsFrame, TheProfileSectionSaysWhereTheLockCodeKeyIsKeptInEveryLangu
             return note->isVisible() && note->geometry().top() > change->geometry().bottom()
                    && note->geometry().bottom() < section->height()
                    && note->height() >= note->heightForWidth(note->width());
-        })) << "note " << note->geometry().top() << ".." << note->geometry().bottom() << ", button ends at "
+        })) << "note "
+            << note->geometry().top() << ".." << note->geometry().bottom() << ", button ends at "
             << change->geometry().bottom() << ", section " << section->height();
     }
 

@@ -6,7 +6,8 @@ On every screen, Tab is pressed round the whole window; every control it
 reaches must say a name and a role that tells what it does (not a filler or
 a panel). The lock view must keep what lies under it out of the tree, the
 mask switches are toggle buttons, and the emblem is one picture, not nine.
-The opened catalogue's record list says it is a list, its field icons say
+The opened catalogue's record list says it is a list whose rows in view are
+named list items, its field icons say
 they are switches, and with the field column shut Tab reaches none of them.
 The same check run on a window with a control planted without a name must
 fail, so that it is known to catch one.
@@ -195,6 +196,14 @@ def check_catalogue(session, tree, problems):
         problems.append("catalogue: the record list is not in the tree")
     elif lists[0].getRoleName() not in LIST_ROLES:
         problems.append("catalogue: the record list is a %s" % lists[0].getRoleName())
+    else:
+        # The rows in view are its children, each a list item named by its record.
+        rows = [lists[0].getChildAtIndex(i) for i in range(lists[0].childCount)]
+        if not rows:
+            problems.append("catalogue: the record list offers no rows")
+        for row in rows:
+            if row is None or row.getRoleName() not in ("list item", "table row", "tree item") or not row.name.strip():
+                problems.append("catalogue: a row of the record list is %s" % (Tree.describe(row) if row else None))
     column_open = any(n.name == "Employee" for n in tree.showing())
     if not column_open:
         session.key("ctrl+m", delay=1.5)

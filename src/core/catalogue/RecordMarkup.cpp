@@ -50,7 +50,7 @@ struct TComposer {
     const TRecordSet& Records;
     int Row;
     const TRecordSet& Snapshot;
-    int SnapshotRow;      // or TSnapshotIndex::kAbsent / kSame
+    int SnapshotRow; // or TSnapshotIndex::kAbsent / kSame
     const TRecordContext& Context;
     bool Selected;
     bool ChangesShown;
@@ -66,8 +66,7 @@ struct TComposer {
 
     // Marks a part red when it differs from the snapshot's value of aColumn
     // (compared as composed: aShown(value)).
-    template <typename Shown>
-    QString changed(QStringView aColumn, const QString& aPart, Shown aShown) const
+    template <typename Shown> QString changed(QStringView aColumn, const QString& aPart, Shown aShown) const
     {
         if (!ChangesShown || SnapshotRow == TSnapshotIndex::kAbsent)
             return aPart;
@@ -109,8 +108,9 @@ QString TComposer::nameLine() const
     QString line = collapseBlanks(parts.join(QLatin1Char(' ')));
     if (Context.View.Operator) {
         const QString pin = Records.value(Row, u"pc").toText();
-        line += nameDrag ? DimTag + QStringLiteral(" # ") + pin + kClose
-                         : QStringLiteral(" ") + wrap(AccentTag, QStringLiteral("#")) + QStringLiteral(" ") + pin;
+        line += nameDrag
+                    ? DimTag + QStringLiteral(" # ") + pin + kClose
+                    : QStringLiteral(" ") + wrap(AccentTag, QStringLiteral("#")) + QStringLiteral(" ") + pin;
     }
     return line;
 }
@@ -156,14 +156,27 @@ QString TComposer::line(int aItem) const
     }
 }
 
-TColor themeColor(const TListColors& aColors, bool aSelected)
+} // namespace
+
+TListColors themeListColors(bool aDark, bool aWhiteSelection)
+{
+    TListColors colors;
+    colors.Dark = aDark;
+    colors.List = aDark ? palette::kDarkBackground : palette::kWhite;
+    colors.Hot = palette::kAccent;
+    colors.Selection = kSelectionBlue;
+    // The focus frame stands out from the list (3:1) in either theme.
+    colors.Focus = aDark ? palette::kAccent : palette::kDarkBlue;
+    colors.WhiteSelection = aWhiteSelection;
+    return colors;
+}
+
+TColor themeTextColor(const TListColors& aColors, bool aSelected)
 {
     if (aColors.Dark)
         return aSelected && !aColors.WhiteSelection ? palette::kBlack : palette::kWhite;
     return aSelected && aColors.WhiteSelection ? palette::kWhite : palette::kBlack;
 }
-
-} // namespace
 
 QString colorTag(TColor aColor)
 {
@@ -184,7 +197,8 @@ QString stripColorTags(const QString& aText)
                 i = close;
                 continue;
             }
-            if (rest.size() >= 3 && rest[0] == u'/' && (rest[1] == u'c' || rest[1] == u'C') && rest[2] == u'>') {
+            if (rest.size() >= 3 && rest[0] == u'/' && (rest[1] == u'c' || rest[1] == u'C')
+                && rest[2] == u'>') {
                 i += 3;
                 continue;
             }
@@ -288,14 +302,17 @@ TRecordMarkup composeRecord(const TRecordSet& aRecords, int aRow, const TRecordS
         if (view.Operator && !red)
             red = aRecords.value(aRow, u"pa") != snapshotValue(aRecords, aRow, aSnapshot, snapshotRow, u"pa");
     }
-    const TColor base = red ? markup::kChanged : themeColor(colors, aSelected);
-    const TColor accent = !aSelected ? markup::kAccent
+    const TColor base = red ? markup::kChanged : themeTextColor(colors, aSelected);
+    const TColor accent = !aSelected              ? markup::kAccent
                           : colors.WhiteSelection ? blend(palette::kWhite, colors.Selection, 96)
                                                   : blend(palette::kBlack, colors.Selection, 96);
-    const TComposer composer{aRecords, aRow, aSnapshot, snapshotRow, aContext, aSelected, changesShown, base,
-                             colorTag(base),
-                             colorTag(aSelected ? blend(base, colors.Hot, 64) : blend(base, colors.List, 32)),
-                             colorTag(accent)};
+    const TComposer composer{
+        aRecords,        aRow,
+        aSnapshot,       snapshotRow,
+        aContext,        aSelected,
+        changesShown,    base,
+        colorTag(base),  colorTag(aSelected ? blend(base, colors.Hot, 64) : blend(base, colors.List, 32)),
+        colorTag(accent)};
     const TDragState& drag = aContext.Drag;
     const bool nameDrag = drag.NamePanelOpen && drag.DraggedNamePart >= 0;
 
@@ -326,11 +343,13 @@ TRecordMarkup composeRecord(const TRecordSet& aRecords, int aRow, const TRecordS
     const QString search = searchBoxText(aContext.Search.Text).trimmed();
     if (search.isEmpty()) {
         for (qsizetype i = 0; i < lines.size(); ++i)
-            text += i == 0 ? QStringLiteral("<b>") + lines[i] + QStringLiteral("</b>") : kLineBreak + lines[i];
+            text +=
+                i == 0 ? QStringLiteral("<b>") + lines[i] + QStringLiteral("</b>") : kLineBreak + lines[i];
     } else {
         for (const QString& line : std::as_const(lines))
             text += kLineBreak + line;
-        text = insertTags(search, text, aContext.Search.CaseSensitive, aContext.Search.WholeWords, aContext.Locale)
+        text = insertTags(search, text, aContext.Search.CaseSensitive, aContext.Search.WholeWords,
+                          aContext.Locale)
                    .trimmed();
     }
     if (aRecords.value(aRow, u"ty").toInteger() == 0 && !aRecords.isNull(aRow, u"ty"))
@@ -348,8 +367,9 @@ TIndexCaption indexCaption(const QString& aItemText, const TRecordSet& aRecords,
                            const TRecordContext& aContext)
 {
     QString text = stripColorTags(aItemText);
-    for (const QString& mark : {QStringLiteral("!"), QStringLiteral("*"), QStringLiteral("①"), QStringLiteral("②"),
-                                QStringLiteral("🎂"), QStringLiteral("<b>"), QStringLiteral("</b>")})
+    for (const QString& mark :
+         {QStringLiteral("!"), QStringLiteral("*"), QStringLiteral("①"), QStringLiteral("②"),
+          QStringLiteral("🎂"), QStringLiteral("<b>"), QStringLiteral("</b>")})
         text.remove(mark);
     text = text.section(kLineBreak, 0, 0);
     QString kept;
@@ -367,9 +387,11 @@ TIndexCaption indexCaption(const QString& aItemText, const TRecordSet& aRecords,
             break;
         }
     if (first == field::kHireDate || first == field::kBirthDate) {
-        const QDate date = isoDate(aRecords.textView(aRow, aRecords.columnIndex(first == field::kHireDate ? u"hd" : u"bd")));
+        const QDate date =
+            isoDate(aRecords.textView(aRow, aRecords.columnIndex(first == field::kHireDate ? u"hd" : u"bd")));
         if (date.isValid())
-            return {QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')), TIndexCaption::Kind::Year};
+            return {QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')),
+                    TIndexCaption::Kind::Year};
     }
     if (first == field::kChanged) {
         const TDbValue changed = aRecords.value(aRow, u"tu");

@@ -39,14 +39,27 @@ private:
     std::vector<int> FRows;
 };
 
+// The selected row of the themed list: a deeper accent blue on which both
+// black and white text read (4.5:1) and which stands out from the white and
+// the dark list alike (3:1).
+inline constexpr TColor kSelectionBlue = 0x00C6782A;
+
 // The colours the list draws with, from the theme.
 struct TListColors {
     TColor List = palette::kWhite;       // background of the list
     TColor Hot = palette::kAccent;       // hot (hovered) colour
     TColor Selection = palette::kAccent; // selected item's background
+    TColor Focus = palette::kDarkBlue;   // focus frame with nothing selected
     bool Dark = false;                   // dark theme
     bool WhiteSelection = false;         // white text on the selected item
 };
+
+// The list's colours in the dark or the light theme, with or without white
+// text on the selected item.
+TListColors themeListColors(bool aDark, bool aWhiteSelection);
+// The font colour of an item with the theme's colours (before any mark of
+// a change).
+TColor themeTextColor(const TListColors& aColors, bool aSelected);
 
 // Drag states of the field column and the name-order panel.
 struct TDragState {

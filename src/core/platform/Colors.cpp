@@ -68,7 +68,9 @@ TColor borderLineColor(const TBorderLook& aLook)
             return aLook.Accent % 0xFF000000u;
         return aLook.Dark ? 0x006D6B68 : 0x00707070;
     }
-    return aLook.Dark ? 0x00A5A29A : 0x00AAAAAA;
+    // The inactive line of the light theme is a shade darker than the
+    // lightest grey a reader still tells from the white frame (3:1).
+    return aLook.Dark ? 0x00A5A29A : 0x008F8F8F;
 }
 
 } // namespace qv

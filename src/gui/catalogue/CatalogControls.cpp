@@ -11,6 +11,7 @@ namespace {
 constexpr TColor kTrackOff = palette::kMidBlue;
 constexpr TColor kTrackOn = palette::kAccent;
 constexpr TColor kTrackHot = palette::kFilterSwitchHover;
+constexpr int kFocusRing = 2;
 } // namespace
 
 THeaderButton::THeaderButton(QWidget* aParent) : QAbstractButton(aParent)
@@ -99,6 +100,14 @@ void THeaderButton::paintEvent(QPaintEvent*)
         painter.setPen(Qt::white);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    if (hasFocus()) {
+        // A ring, not only the faint light the pointer gives: Tab's place
+        // shows on any ground.
+        painter.setPen(QPen(toQColor(FFocus), kFocusRing));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = kFocusRing / 2.0 + 1;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 4, 4);
     }
 }
 

@@ -22,6 +22,13 @@ public:
     void setOverlay(const QString& aSvg);
     const QString& overlay() const { return FOverlaySvg; }
     void setBackColor(TColor aColor, bool aTransparent);
+    // The ring the focused button wears (white unless its ground is light).
+    void setFocusColor(TColor aColor)
+    {
+        FFocus = aColor;
+        update();
+    }
+    TColor focusColor() const { return FFocus; }
     // The picture's opacity (0 … 255).
     void setPictureOpacity(int aOpacity);
     // Both pictures sit in the middle; a shift moves one up (negative) or
@@ -44,6 +51,7 @@ private:
     QSvgRenderer FOverlay;
     QString FOverlaySvg;
     TColor FBack = 0;
+    TColor FFocus = palette::kWhite;
     bool FTransparent = true;
     int FOpacity = 255;
     int FPictureShift = 0;

@@ -58,7 +58,6 @@ void TRecordListController::build()
         icon->move(0, kIconSide * i);
     }
     FMenuButton->setObjectName(QStringLiteral("cMenuButton"));
-    FMenuButton->setPicture(catalogicons::settingsIcon(palette::kAccent));
     FMenuButton->raise();
     connect(FMenuButton, &QAbstractButton::clicked, this,
             [this]() { Q_EMIT FHost.navigation().settingsRequested(); });
@@ -153,15 +152,14 @@ void TRecordListController::localize()
 void TRecordListController::applyTheme()
 {
     const bool dark = FHost.darkTheme();
-    TListColors colors;
-    colors.Dark = dark;
-    colors.List = dark ? palette::kDarkBackground : palette::kWhite;
-    colors.Hot = palette::kAccent;
-    colors.Selection = palette::kAccent;
-    colors.WhiteSelection = TThemeFlags::parse(FHost.context().settings().ThemeSettings).WhiteText;
+    const TListColors colors =
+        themeListColors(dark, TThemeFlags::parse(FHost.context().settings().ThemeSettings).WhiteText);
     FRecordContext.Colors = colors;
     FList->setColors(colors);
-    setBackground(FMenu, toQColor(blend(colors.Hot, colors.List, 20)));
+    const TColumnColors column = columnColors(colors.List);
+    setBackground(FMenu, toQColor(column.Ground));
+    FMenuButton->setPicture(catalogicons::settingsIcon(column.Shown));
+    FMenuButton->setFocusColor(column.Ring);
     if (FInputs)
         FInputs->restyle();
 }
@@ -249,7 +247,6 @@ void TRecordListController::adoptReadAhead(const TReadAhead& aAhead)
 
 void TRecordListController::setQuery()
 {
-    TAppContext& context = FHost.context();
     const TCatalogueView view = currentView();
     const TSearch search = currentSearch();
     const TDbStatus status = FCatalogue->setQuery(view, search);
@@ -260,7 +257,7 @@ void TRecordListController::setQuery()
     }
     FRecordContext.View = view;
     FRecordContext.Search = search;
-    FRecordContext.Today = QDateTime::fromSecsSinceEpoch(context.clock().nowLocalSeconds(), Qt::UTC).date();
+    FRecordContext.Today = QDateTime::fromSecsSinceEpoch(clock().nowLocalSeconds(), Qt::UTC).date();
     FList->setLines(view.Positions.shownCount());
     FList->setCount(FCatalogue->count());
     FHeader.counter()->setText(QString::number(FCatalogue->count()));

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogIcons.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogTexts.h"
+#include "catalogue/RecordMarkup.h"
 #include "catalogue/RecordQuery.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
@@ -41,8 +42,11 @@ void updateListAfterLine(const TFieldListHooks& aHooks, bool aMoving, bool aChan
 constexpr int kIcon = catalogrules::kIconSide;
 constexpr int kGrabFrom = 14;
 constexpr int kGrabTo = 34;
-constexpr int kHiddenWeight = 80;
-constexpr int kHoverHiddenWeight = 128;
+// A hidden field's icon: the shown colour mixed into the list's, no weaker
+// than 3:1 on the column.
+constexpr int kHiddenWeight = 210;
+constexpr int kHoverHiddenWeight = 235;
+constexpr int kColumnWeight = 20;
 constexpr int kHoverOpacity = 192;
 constexpr int kDragOthersOpacity = 128;
 constexpr int kDimmedOpacity = 80;
@@ -64,6 +68,23 @@ void showHint(QWidget* aControl, const QString& aHint)
 
 } // namespace
 
+TColumnColors columnColors(TColor aList)
+{
+    // On the white list the accent itself is too light for an icon or a
+    // line (under 3:1): shown fields draw in the dark blue, hidden ones in
+    // a light shade of the deeper selection blue, and the ring is dark blue.
+    // On the dark list the accent reads well and the ring is white.
+    const bool dark = contrastColor(aList) == palette::kWhite;
+    const TColor hue = dark ? palette::kAccent : kSelectionBlue;
+    TColumnColors colors;
+    colors.Ground = blend(palette::kAccent, aList, kColumnWeight);
+    colors.Shown = dark ? palette::kAccent : palette::kDarkBlue;
+    colors.Hidden = blend(hue, aList, kHiddenWeight);
+    colors.HoverHidden = blend(hue, aList, kHoverHiddenWeight);
+    colors.Ring = dark ? palette::kWhite : palette::kDarkBlue;
+    return colors;
+}
+
 // ---- TFieldIcon ----
 
 TFieldIcon::TFieldIcon(int aItem, QWidget* aParent) : TNewSVG(aParent), FItem(aItem)
@@ -82,7 +103,7 @@ void TFieldIcon::paintEvent(QPaintEvent* aEvent)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(toQColor(palette::kAccent), kFocusRing));
+    painter.setPen(QPen(toQColor(FRing), kFocusRing));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = kFocusRing / 2.0 + 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
@@ -225,24 +246,29 @@ void TInputList::updateList()
     updateLine(true);
 }
 
+TColumnColors TInputList::colors() const
+{
+    return columnColors(FHooks.ListColor ? FHooks.ListColor() : palette::kWhite);
+}
+
 TColor TInputList::shownColor() const
 {
-    return palette::kAccent;
+    return colors().Shown;
 }
 
 TColor TInputList::hiddenColor() const
 {
-    return blend(palette::kAccent, FHooks.ListColor ? FHooks.ListColor() : palette::kWhite, kHiddenWeight);
+    return colors().Hidden;
 }
 
 TColor TInputList::hoverHiddenColor() const
 {
-    return blend(palette::kAccent, FHooks.ListColor ? FHooks.ListColor() : palette::kWhite,
-                 kHoverHiddenWeight);
+    return colors().HoverHidden;
 }
 
 void TInputList::normalLook(TFieldIcon* aIcon)
 {
+    aIcon->setRingColor(colors().Ring);
     aIcon->setLook(aIcon->shown() ? shownColor() : hiddenColor(), 255);
 }
 
@@ -359,7 +385,7 @@ void TInputList::showChevrons(TFieldIcon* aIcon)
     const bool first = index == 0, last = index == getCount() - 1;
     const bool down = !last;
     const bool up = !first && (last || aIcon->y() != 0);
-    aIcon->setLook(palette::kAccent, 255, up, down);
+    aIcon->setLook(shownColor(), 255, up, down);
 }
 
 void TInputList::startMoving(TFieldIcon* aIcon, int aScreenY)

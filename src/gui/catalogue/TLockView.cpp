@@ -29,8 +29,10 @@ constexpr int kLinkGap = 16;
 constexpr int kLinkSlide = 600;
 constexpr int kLinkSlideLag = 300;
 constexpr int kQRGap = 12;
-constexpr int kLinkIdleWeight = 25;
-constexpr int kLinkHotWeight = 125;
+// White mixed into the dark blue: idle links are dimmer than hot ones yet
+// still read (4.5:1).
+constexpr int kLinkIdleWeight = 170;
+constexpr int kLinkHotWeight = 230;
 
 QColor linkColor(int aWeight)
 {

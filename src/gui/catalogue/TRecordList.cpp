@@ -1,12 +1,12 @@
 #include "catalogue/TRecordList.h"
 
 #include "catalogue/CatalogTexts.h"
+#include "catalogue/RecordListFaces.h"
 #include "shell/ColorConvert.h"
 #include "shell/TNewLabel.h"
 #include "text/LocalizedText.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kTextLeft = 12;
 constexpr int kHotAlpha = 20;
+constexpr int kFocusMark = 2; // pixels of the focus frame
 
 QColor withAlpha(TColor aColor, int aAlpha)
 {
@@ -29,40 +30,13 @@ QColor withAlpha(TColor aColor, int aAlpha)
     return color;
 }
 
-// What a screen reader is told of the list: it is a list, and its
-// description is the selected record, read out as the selection moves
-// (the list draws its rows itself, so the toolkit alone knows no rows and
-// calls the list a filler).
-class TRecordListFace : public QAccessibleWidget {
-public:
-    explicit TRecordListFace(TRecordList* aList) : QAccessibleWidget(aList, QAccessible::List) {}
-    QString text(QAccessible::Text aKind) const override
-    {
-        if (aKind == QAccessible::Description)
-            return static_cast<const TRecordList*>(widget())->selectedText();
-        return QAccessibleWidget::text(aKind);
-    }
-};
-
-QAccessibleInterface* recordListFace(const QString& aClass, QObject* aObject)
-{
-    if (aClass == QLatin1String("qv::TRecordList"))
-        if (auto* list = qobject_cast<TRecordList*>(aObject))
-            return new TRecordListFace(list);
-    return nullptr;
-}
-
 } // namespace
 
 TRecordList::TRecordList(QWidget* aParent) : QAbstractScrollArea(aParent), FLabel(new TNewLabel(this))
 {
     // Installed before the name is set below: setting it makes the toolkit
     // make, and keep, a face of its own.
-    static const bool faceInstalled = [] {
-        QAccessible::installFactory(recordListFace);
-        return true;
-    }();
-    Q_UNUSED(faceInstalled);
+    installRecordListFaces();
     setObjectName(QStringLiteral("cList"));
     FLabel->setObjectName(QStringLiteral("cListLabel"));
     FLabel->hide();
@@ -78,10 +52,16 @@ TRecordList::TRecordList(QWidget* aParent) : QAbstractScrollArea(aParent), FLabe
 
 QString TRecordList::selectedText() const
 {
-    if (FSelected < 0 || !FComposer)
+    return rowText(FSelected);
+}
+
+QString TRecordList::rowText(int aRow) const
+{
+    if (aRow < 0 || aRow >= FCount || !FComposer)
         return {};
-    QString text = stripColorTags(FComposer(FSelected, false).Text);
-    text.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+    QString text = stripColorTags(FComposer(aRow, false).Text);
+    // Lines end in CR LF: a reader gets them as one line, without the CR.
+    text.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")).remove(QLatin1Char('\r'));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
 }
 
@@ -208,6 +188,8 @@ void TRecordList::setSelected(int aRow, bool aReveal)
     if (changed) {
         QAccessibleEvent said(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&said);
+        if (FSelected >= 0 && hasFocus())
+            announceFocusedRow();
         Q_EMIT selectionChanged(FSelected);
     }
 }
@@ -257,6 +239,8 @@ void TRecordList::paintItems(QPainter& aPainter, const QSize& aSize)
 {
     aPainter.fillRect(QRect(QPoint(0, 0), aSize), toQColor(FColors.List));
     if (FCount == 0 || !FComposer) {
+        if (hasFocus())
+            drawFocusMark(aPainter, QRect(QPoint(0, 0), aSize));
         Q_EMIT emptyDrawn();
         return;
     }
@@ -279,6 +263,32 @@ void TRecordList::paintItems(QPainter& aPainter, const QSize& aSize)
         if (y <= 0 && y + height > 0)
             Q_EMIT topItemDrawn(row, markup.Text);
     }
+    if (hasFocus() && FSelected < 0) {
+        // With the focus here and nothing selected, the row the arrow keys
+        // start from is framed, so the keyboard user sees where they are.
+        const int first = firstVisible();
+        drawFocusMark(aPainter, QRect(0, rowOffset(first), aSize.width(), height));
+    }
+}
+
+void TRecordList::drawFocusMark(QPainter& aPainter, const QRect& aArea) const
+{
+    const QColor mark = toQColor(FColors.Focus);
+    const int side = kFocusMark;
+    aPainter.fillRect(aArea.left(), aArea.top(), aArea.width(), side, mark);
+    aPainter.fillRect(aArea.left(), aArea.bottom() - side + 1, aArea.width(), side, mark);
+    aPainter.fillRect(aArea.left(), aArea.top(), side, aArea.height(), mark);
+    aPainter.fillRect(aArea.right() - side + 1, aArea.top(), side, aArea.height(), mark);
+}
+
+void TRecordList::announceFocusedRow()
+{
+    const int first = firstVisible();
+    if (FSelected < first)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(FSelected - first);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TRecordList::paintEvent(QPaintEvent*)
@@ -378,6 +388,18 @@ void TRecordList::mouseDoubleClickEvent(QMouseEvent* aEvent)
     if (rowAt(aEvent->position().toPoint()) < 0)
         Q_EMIT emptyDoubleClicked();
     QAbstractScrollArea::mouseDoubleClickEvent(aEvent);
+}
+
+void TRecordList::focusInEvent(QFocusEvent* aEvent)
+{
+    QAbstractScrollArea::focusInEvent(aEvent);
+    viewport()->update();
+}
+
+void TRecordList::focusOutEvent(QFocusEvent* aEvent)
+{
+    QAbstractScrollArea::focusOutEvent(aEvent);
+    viewport()->update();
 }
 
 void TRecordList::leaveEvent(QEvent* aEvent)

@@ -43,6 +43,8 @@ public:
     int selected() const { return FSelected; }
     // The selected record as plain text, its lines joined; empty with none.
     QString selectedText() const;
+    // A row's record as plain text, its lines joined; empty outside the list.
+    QString rowText(int aRow) const;
     // Selects a row (-1 clears) and, with aReveal, scrolls it into view.
     void setSelected(int aRow, bool aReveal = true);
     int scrollPosition() const;
@@ -88,8 +90,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* aEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* aEvent) override;
     void leaveEvent(QEvent* aEvent) override;
+    void focusInEvent(QFocusEvent* aEvent) override;
+    void focusOutEvent(QFocusEvent* aEvent) override;
 
 private:
+    void drawFocusMark(QPainter& aPainter, const QRect& aArea) const;
+    // Tells a screen reader that the focus is on the selected row.
+    void announceFocusedRow();
     void remeasure(int aAnchor);
     void updateScrollBar();
     void setHot(int aRow);

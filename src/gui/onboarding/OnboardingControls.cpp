@@ -242,6 +242,20 @@ void layoutEntryRow(QWidget* aEntry)
         row->activate();
 }
 
+TToggleSwitch* addMaskSwitch(TUEdit* aEdit, const QString& aName)
+{
+    QWidget* entry = aEdit->parentWidget();
+    auto* view = new TToggleSwitch(entry);
+    view->setObjectName(aName);
+    view->setField(aEdit);
+    view->setFixedWidth(0);
+    static_cast<QHBoxLayout*>(entry->layout())->addWidget(view);
+    QObject::connect(view, &QAbstractButton::toggled, aEdit, [aEdit](bool aOn) { setMasked(aEdit, aOn); });
+    view->setChecked(true);
+    setMasked(aEdit, true);
+    return view;
+}
+
 void slideTo(QWidget* aWidget, int aTop, int aDuration, std::function<void()> aDone)
 {
     animateBounds(aWidget, true, aWidget->x(), aTop, aWidget->width(), aWidget->height(), aDuration, 0,

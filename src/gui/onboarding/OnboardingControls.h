@@ -88,6 +88,10 @@ void setFieldHint(TUEdit* aEdit, const QString& aHint);
 // others leave.
 void layoutEntryRow(QWidget* aEntry);
 
+// A mask switch named aName in the entry row of aEdit's field group; it
+// starts on, with the field masked.
+TToggleSwitch* addMaskSwitch(TUEdit* aEdit, const QString& aName);
+
 // Slides aWidget to aTop in its parent (left and size unchanged).
 void slideTo(QWidget* aWidget, int aTop, int aDuration, std::function<void()> aDone = {});
 

@@ -34,21 +34,6 @@ constexpr int kLoginTop = 64, kNext1Top = 148, kNext2Top = 84;
 constexpr int kPinWidth = 53, kPasswordWidth = 340;
 constexpr int kSwitchWidth = 46;
 
-// A mask switch in the field's entry row; it starts on.
-TToggleSwitch* addMaskSwitch(TUEdit* aEdit, const QString& aName)
-{
-    QWidget* entry = aEdit->parentWidget();
-    auto* view = new TToggleSwitch(entry);
-    view->setObjectName(aName);
-    view->setField(aEdit);
-    view->setFixedWidth(0);
-    static_cast<QHBoxLayout*>(entry->layout())->addWidget(view);
-    QObject::connect(view, &QAbstractButton::toggled, aEdit, [aEdit](bool aOn) { setMasked(aEdit, aOn); });
-    view->setChecked(true);
-    setMasked(aEdit, true);
-    return view;
-}
-
 } // namespace
 
 TfUser::TfUser(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)

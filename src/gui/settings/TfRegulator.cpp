@@ -44,6 +44,8 @@ constexpr int kFirstSectionTop = 80;
 constexpr int kBottomMargin = 20;
 constexpr int kSwitchLeft = kSectionWidth - 40 - 24;
 constexpr int kHoverAlpha = 20;
+// Secondary lines on an open section's blue: 5:1 against it.
+constexpr TColor kSecondaryOnOpen = 0x00262626;
 
 // Section icons: one path each, filled white and recoloured by colorText.
 const char* const kIconPaths[3] = {
@@ -184,7 +186,9 @@ void TfRegulator::buildProfile()
     TProfileSection::THooks hooks;
     hooks.Resize = [this](int aHeight) { setSectionHeight(Profile, aHeight, true); };
     hooks.PlaceHead = [this](bool aOpen) { placeRows(Profile, aOpen, true); };
-    hooks.Recolor = [this]() { colorText(Profile, FOpen[Profile] ? whiteTextOn() : darkSwitchOn()); };
+    hooks.Recolor = [this]() {
+        colorText(Profile, FOpen[Profile] ? whiteTextOn() : darkSwitchOn(), FOpen[Profile]);
+    };
     hooks.Hide = [this]() { setVisibility(false); };
     hooks.Animated = [this]() { return isVisible(); };
     FProfile =
@@ -395,15 +399,19 @@ void TfRegulator::recolor()
             back = blend(highlightColor(), frameColor(), kHoverAlpha);
         }
         setBackground(section, toQColor(back));
-        colorText(TSection(i), white);
+        colorText(TSection(i), white, FOpen[size_t(i)]);
     }
     FProfile->setDark(dark);
 }
 
-void TfRegulator::colorText(TSection aSection, bool aWhite)
+void TfRegulator::colorText(TSection aSection, bool aWhite, bool aOpen)
 {
     const TColor main = aWhite ? palette::kWhite : palette::kBlack;
-    const TColor secondary = aWhite ? palette::kSecondaryOnDark : palette::kSecondaryOnLight;
+    // The grey of secondary lines reads on white but not on the blue of an
+    // open section (under 4.5:1): there they take a grey near black.
+    const TColor secondary = aWhite  ? palette::kSecondaryOnDark
+                             : aOpen ? kSecondaryOnOpen
+                                     : palette::kSecondaryOnLight;
     for (QLabel* label : FSections[aSection]->findChildren<QLabel*>())
         setLabelColor(label, toQColor(label->font().pointSize() == 12 ? secondary : main));
     // A focused code field's label reads as the main text.

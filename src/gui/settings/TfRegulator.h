@@ -84,7 +84,7 @@ private:
     void openSection(TSection aSection);
     void closeSection(TSection aSection);
     void recolor();
-    void colorText(TSection aSection, bool aWhite);
+    void colorText(TSection aSection, bool aWhite, bool aOpen);
     TColor frameColor() const;
     TColor highlightColor() const;
 

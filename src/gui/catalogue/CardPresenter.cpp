@@ -20,6 +20,7 @@
 #include "shell/Animations.h"
 #include "shell/IFrameHost.h"
 #include "shell/Overlay.h"
+#include "shell/SlideTime.h"
 #include "shell/TFrame.h"
 #include "shell/TfMessage.h"
 #include "text/DiagnosticHeader.h"
@@ -36,7 +37,6 @@ namespace qv {
 using namespace catalogrules;
 
 namespace {
-constexpr int kSlide = 300;
 constexpr int kDayCheck = 30000;
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "shell/IFrameHost.h"
 #include "shell/LabelLook.h"
 #include "shell/ShellEvents.h"
+#include "shell/SlideTime.h"
 #include "shell/TUEdit.h"
 #include "shell/WindowDecor.h"
 #include "text/LocalizedText.h"
@@ -27,7 +28,6 @@ using namespace catalogrules;
 namespace {
 
 constexpr int kUpdateDimmed = 55;
-constexpr int kSlide = 300;
 constexpr int kFilterHeight = 32;
 constexpr int kCounterGap = 8;
 

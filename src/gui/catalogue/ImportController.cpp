@@ -15,6 +15,7 @@
 #include "shell/Animations.h"
 #include "shell/IFrameHost.h"
 #include "shell/Overlay.h"
+#include "shell/SlideTime.h"
 #include "shell/TfMessage.h"
 #include "text/LocalizedText.h"
 
@@ -29,7 +30,6 @@ namespace qv {
 using namespace catalogrules;
 
 namespace {
-constexpr int kSlide = 300;
 constexpr int kIdleMirror = 250;
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "shell/Navigator.h"
 #include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
+#include "shell/SlideTime.h"
 #include "shell/TFrame.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
@@ -42,7 +43,6 @@ namespace qv {
 using namespace catalogrules;
 
 namespace {
-constexpr int kSlide = 300;
 constexpr int kLockGrow = 600;
 constexpr int kIntroSlide = 600;
 } // namespace

@@ -18,6 +18,7 @@
 #include "shell/IFrameHost.h"
 #include "shell/Navigator.h"
 #include "shell/ShellEvents.h"
+#include "shell/SlideTime.h"
 #include "shell/TUEdit.h"
 #include "shell/TfMessage.h"
 #include "text/LocalizedText.h"
@@ -30,10 +31,6 @@
 namespace qv {
 
 using namespace catalogrules;
-
-namespace {
-constexpr int kSlide = 300;
-} // namespace
 
 TRecordListController::TRecordListController(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState,
                                              TCatalogHeader& aHeader)

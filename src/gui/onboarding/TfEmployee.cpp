@@ -15,6 +15,7 @@
 #include "shell/LabelLook.h"
 #include "shell/Overlay.h"
 #include "shell/ShellEvents.h"
+#include "shell/SlideTime.h"
 #include "shell/TNewSVG.h"
 #include "shell/TUEdit.h"
 #include "text/LocalizedText.h"
@@ -37,7 +38,6 @@ constexpr int kCollapsed = 72;
 constexpr int kStatusExpanded = 112;
 constexpr int kPasswordExpanded = 124;
 constexpr int kPasswordChange = 228;
-constexpr int kSlide = 300;
 constexpr int kButtonWidth = 150;
 constexpr int kMaxPassword = 51;
 constexpr int kStepMs = 40;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ShellTypes.h"
+#include "shell/SlideTime.h"
 
 namespace qv::regulatorlayout {
 
@@ -9,7 +10,6 @@ inline constexpr int kFrameWidth = 800;
 inline constexpr int kSectionLeft = 20;
 inline constexpr int kSectionWidth = kFrameWidth - 2 * kSectionLeft;
 inline constexpr int kClosedHeight = 72;
-inline constexpr int kSlide = 300;
 inline constexpr int kStagger = 75;
 inline constexpr int kButtonWidth = 194;
 inline constexpr int kButtonHeight = 32;

@@ -5,6 +5,7 @@
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/ShellTexts.h"
+#include "shell/SlideTime.h"
 #include "shell/TNewLabel.h"
 #include "shell/TfShutter.h"
 #include "text/DiagnosticHeader.h"
@@ -24,7 +25,6 @@ namespace qv {
 namespace {
 
 constexpr int kWidth = 800;
-constexpr int kSlide = 300;
 constexpr int kAsideGap = 16;
 // How often a dismissal asked for during the overlay's fade looks again.
 constexpr int kFadeCheck = 40;

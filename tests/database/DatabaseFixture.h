@@ -1,19 +1,17 @@
 #pragma once
 
+#include "ScopedClock.h"
+#include "TempDataFolder.h"
 #include "database/Datamodule.h"
 #include "database/Statements.h"
 #include "files/DataFolder.h"
-#include "platform/Clock.h"
-#include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace qv::test {
 
 // A fresh directory database in a temporary data folder, created at a fixed
-// time, with the process-wide clock pointing at that time.
+// time, with the process clock at that time while the test runs.
 class DirectoryDatabase : public ::testing::Test {
 protected:
     static constexpr qint64 kNow = 1709210096; // 2024-02-29 12:34:56 as local time
@@ -21,8 +19,6 @@ protected:
 
     void SetUp() override
     {
-        FClock = std::make_shared<FixedClock>(kNow);
-        FPreviousClock = setClock(FClock);
         ASSERT_TRUE(ensureDataFolder());
         FPath = localFile(QStringLiteral("quorvista.d"));
         const TNewDirectory created{QStringLiteral("Ab3dEf6hIj9k"), QStringLiteral("https://quorvista.test"),
@@ -31,11 +27,7 @@ protected:
         ASSERT_TRUE(result.ok()) << result.Status.Message.toStdString();
     }
 
-    void TearDown() override
-    {
-        FModule.close();
-        setClock(FPreviousClock);
-    }
+    void TearDown() override { FModule.close(); }
 
     TDbConnection& db() { return FModule.connection(); }
 
@@ -82,11 +74,10 @@ protected:
         return params;
     }
 
+    ScopedClock FClock{kNow};
     TempDataFolder FFolder;
     TmDatamodule FModule;
     QString FPath;
-    std::shared_ptr<FixedClock> FClock;
-    std::shared_ptr<Clock> FPreviousClock;
 };
 
 } // namespace qv::test

@@ -59,9 +59,10 @@ TEST_F(DirectorySchema, IdentityIndexIsNamedAfterItsTable)
     exec(sql::forTable(sql::kCreateIndex, 'x'));
     for (const char table : {'t', 'u', 'x'}) {
         const QString index = QString(QLatin1Char(table)) + QLatin1Char('i');
-        const TRecordSet found = query(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' "
-                                                      "AND name = :name"),
-                                       {{QStringLiteral("name"), index}});
+        const TRecordSet found =
+            query(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' "
+                                 "AND name = :name"),
+                  {{QStringLiteral("name"), index}});
         ASSERT_EQ(found.rowCount(), 1) << index.toStdString();
         EXPECT_EQ(found.text(0, u"tbl_name"), QString(QLatin1Char(table)));
         const TRecordSet columns = query(QStringLiteral("PRAGMA index_info(%1)").arg(index));
@@ -98,10 +99,11 @@ TEST_F(DirectorySchema, FreePinIsTheSmallestUnusedPositiveNumber)
 
 TEST_F(DirectorySchema, PinIsUnique)
 {
-    addPerson(QStringLiteral("Anna"), QStringLiteral("Lee"), QStringLiteral("2020-01-01"), QStringLiteral("1990-01-01"), 1);
-    const TDbStatus duplicate = db().exec(q(sql::kInsertPerson),
-                                          personParams(QStringLiteral("Bob"), QStringLiteral("Lee"),
-                                                       QStringLiteral("2020-01-01"), QStringLiteral("1991-01-01"), 1));
+    addPerson(QStringLiteral("Anna"), QStringLiteral("Lee"), QStringLiteral("2020-01-01"),
+              QStringLiteral("1990-01-01"), 1);
+    const TDbStatus duplicate = db().exec(
+        q(sql::kInsertPerson), personParams(QStringLiteral("Bob"), QStringLiteral("Lee"),
+                                            QStringLiteral("2020-01-01"), QStringLiteral("1991-01-01"), 1));
     EXPECT_FALSE(duplicate.ok());
     EXPECT_EQ(query(sql::forTable(sql::kSelectAll, 'u')).rowCount(), 1);
 }
@@ -152,7 +154,8 @@ protected:
 
 TEST_F(PersonIdentity, SameNamesWithOtherBirthDateAreTwoPeople)
 {
-    merge({{u"Иван", u"Петров", "2010-01-01", "1980-01-01"}, {u"Иван", u"Петров", "2010-01-01", "1985-05-05"}});
+    merge(
+        {{u"Иван", u"Петров", "2010-01-01", "1980-01-01"}, {u"Иван", u"Петров", "2010-01-01", "1985-05-05"}});
     const TRecordSet rows = people();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(column(rows, "pc"), QStringList({"1", "2"}));
@@ -176,7 +179,8 @@ TEST_F(PersonIdentity, ChangedHireDateMakesANewRecordAndDropsTheOld)
 TEST_F(PersonIdentity, EveryCharacterOfTheIdentityCounts)
 {
     merge({{u"Ivan", u"Orlov", "2010-01-01", "1980-01-01"}});
-    merge({{u"ivan", u"Orlov", "2010-01-01", "1980-01-01"}, {u"Ivan ", u"Orlov", "2010-01-01", "1980-01-01"}});
+    merge(
+        {{u"ivan", u"Orlov", "2010-01-01", "1980-01-01"}, {u"Ivan ", u"Orlov", "2010-01-01", "1980-01-01"}});
     EXPECT_EQ(column(people(), "fn"), QStringList({"ivan", "Ivan "}));
 }
 
@@ -190,10 +194,11 @@ TEST_F(PersonIdentity, KnownRowsAreFoundByTheFourTexts)
                                               QStringLiteral("2012-02-02"), QStringLiteral("1982-02-03"), 0));
     EXPECT_EQ(column(query(q(sql::kSelectKnownStaging)), "bd"), QStringList({"1982-02-02"}));
     EXPECT_EQ(column(query(q(sql::kSelectNewStaging)), "bd"), QStringList({"1982-02-03"}));
-    const TRecordSet stored = query(q(sql::kSelectPerson), {{QStringLiteral("fn"), QStringLiteral("Олена")},
-                                                            {QStringLiteral("ln"), QStringLiteral("Коваль")},
-                                                            {QStringLiteral("hd"), QStringLiteral("2012-02-02")},
-                                                            {QStringLiteral("bd"), QStringLiteral("1982-02-02")}});
+    const TRecordSet stored =
+        query(q(sql::kSelectPerson), {{QStringLiteral("fn"), QStringLiteral("Олена")},
+                                      {QStringLiteral("ln"), QStringLiteral("Коваль")},
+                                      {QStringLiteral("hd"), QStringLiteral("2012-02-02")},
+                                      {QStringLiteral("bd"), QStringLiteral("1982-02-02")}});
     EXPECT_EQ(stored.rowCount(), 1);
 }
 
@@ -203,9 +208,12 @@ protected:
     void SetUp() override
     {
         DirectoryDatabase::SetUp();
-        addPerson(QStringLiteral("Anna"), QStringLiteral("Lee"), QStringLiteral("2020-01-01"), QStringLiteral("1990-01-01"), 1);
-        addPerson(QStringLiteral("Bob"), QStringLiteral("Stone"), QStringLiteral("2020-01-01"), QStringLiteral("1991-01-01"), 2);
-        addPerson(QStringLiteral("Cid"), QStringLiteral("Moss"), QStringLiteral("2020-01-01"), QStringLiteral("1992-01-01"), 3);
+        addPerson(QStringLiteral("Anna"), QStringLiteral("Lee"), QStringLiteral("2020-01-01"),
+                  QStringLiteral("1990-01-01"), 1);
+        addPerson(QStringLiteral("Bob"), QStringLiteral("Stone"), QStringLiteral("2020-01-01"),
+                  QStringLiteral("1991-01-01"), 2);
+        addPerson(QStringLiteral("Cid"), QStringLiteral("Moss"), QStringLiteral("2020-01-01"),
+                  QStringLiteral("1992-01-01"), 3);
         ASSERT_TRUE(rebuildSnapshot(FModule).ok());
         ASSERT_TRUE(notePublished(FModule, kNow).ok());
     }
@@ -233,7 +241,8 @@ TEST_F(ChangeDetection, EachKindOfChange)
         {"access", "UPDATE u SET ty = 0 WHERE pc = 3", true},
         {"masked password only", "UPDATE u SET pw = 'other', ph = 'other' WHERE pc = 1", false},
         {"deletion", "DELETE FROM u WHERE pc = 2", true},
-        {"addition", "INSERT INTO u (fn, ln, hd, bd, pc) VALUES ('Dan', 'Fox', '2021-01-01', '1993-01-01', 4)", false},
+        {"addition",
+         "INSERT INTO u (fn, ln, hd, bd, pc) VALUES ('Dan', 'Fox', '2021-01-01', '1993-01-01', 4)", false},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.What);
@@ -249,7 +258,8 @@ TEST_F(ChangeDetection, EachKindOfChange)
 
 TEST_F(ChangeDetection, AnAdditionCountsThroughTheRevision)
 {
-    addPerson(QStringLiteral("Dan"), QStringLiteral("Fox"), QStringLiteral("2021-01-01"), QStringLiteral("1993-01-01"), 4);
+    addPerson(QStringLiteral("Dan"), QStringLiteral("Fox"), QStringLiteral("2021-01-01"),
+              QStringLiteral("1993-01-01"), 4);
     EXPECT_FALSE(FModule.hasUnpublishedChanges().Value);
     ASSERT_TRUE(noteImportChange(FModule).ok());
     EXPECT_TRUE(FModule.hasUnpublishedChanges().Value);
@@ -266,7 +276,8 @@ TEST_F(DirectorySchema, BirthdaysOnTheTwentyNinthOfFebruary)
         addPerson(QStringLiteral("N%1").arg(pin), QStringLiteral("L"), QStringLiteral("2020-01-01"),
                   QString::fromLatin1(born), pin);
     }
-    const TRecordSet born = query(q(sql::kBirthdays) + QStringLiteral(", fn"), {{QStringLiteral("bd"), QStringLiteral("02-29")}});
+    const TRecordSet born =
+        query(q(sql::kBirthdays) + QStringLiteral(", fn"), {{QStringLiteral("bd"), QStringLiteral("02-29")}});
     EXPECT_EQ(column(born, "bd"), QStringList({"1984-02-29", "1988-02-29"}));
 }
 
@@ -289,13 +300,14 @@ TEST_F(DirectorySchema, RevisionBookkeeping)
     auto number = [this](const char* aName) { return FModule.getNumber(QString::fromLatin1(aName)).Value; };
 
     exec(q(sql::kCreateX));
-    addPerson(QStringLiteral("Op"), QStringLiteral("Erator"), QStringLiteral("2020-01-01"), QStringLiteral("1980-01-01"), 1);
+    addPerson(QStringLiteral("Op"), QStringLiteral("Erator"), QStringLiteral("2020-01-01"),
+              QStringLiteral("1980-01-01"), 1);
     ASSERT_TRUE(noteFirstOnboarding(FModule).ok());
     EXPECT_EQ(state().Revision, 1);
     EXPECT_EQ(state().Published, 0);
     EXPECT_EQ(state().RecordCount, 1);
 
-    FClock->set(kNow + 100);
+    FClock.set(kNow + 100);
     ASSERT_TRUE(noteImportChange(FModule).ok());
     EXPECT_EQ(state().Revision, 2);
     EXPECT_EQ(state().RecordCount, 1);
@@ -332,11 +344,15 @@ TEST_F(DirectorySchema, RevisionBookkeeping)
 
 TEST_F(DirectorySchema, CatalogueCopiesAreReadByColumnName)
 {
-    addPerson(QStringLiteral("Борис"), QStringLiteral("Ан"), QStringLiteral("2020-01-01"), QStringLiteral("1980-01-01"), 1);
-    addPerson(QStringLiteral("Алия"), QStringLiteral("Ан"), QStringLiteral("2020-01-01"), QStringLiteral("1981-01-01"), 2);
+    addPerson(QStringLiteral("Борис"), QStringLiteral("Ан"), QStringLiteral("2020-01-01"),
+              QStringLiteral("1980-01-01"), 1);
+    addPerson(QStringLiteral("Алия"), QStringLiteral("Ан"), QStringLiteral("2020-01-01"),
+              QStringLiteral("1981-01-01"), 2);
     ASSERT_TRUE(rebuildSnapshot(FModule).ok());
-    ASSERT_TRUE(FModule.loadRecords(sql::forTable(sql::kSelectAll, 'u') + q(sql::kUsersOnlyOrderBy) +
-                                    QStringLiteral("LSORT(fn)")).ok());
+    ASSERT_TRUE(FModule
+                    .loadRecords(sql::forTable(sql::kSelectAll, 'u') + q(sql::kUsersOnlyOrderBy)
+                                 + QStringLiteral("LSORT(fn)"))
+                    .ok());
     ASSERT_TRUE(FModule.loadSnapshot().ok());
     TRecordSet& records = FModule.records();
     EXPECT_EQ(column(records, "fn"), QStringList({"Алия", "Борис"}));

@@ -635,7 +635,7 @@ TEST(DesktopEntry, AnyPathStaysOneArgumentAndOneValue)
 TEST_F(InstallationTest, AnAwkwardHomeStillGivesValidEntries)
 {
     const QString awkward = root() + QStringLiteral("/data \"$x\" 100%");
-    qputenv("XDG_DATA_HOME", awkward.toUtf8());
+    const test::ScopedDataFolder awkwardHome(awkward);
     const TInstallPaths paths = TInstallPaths::current();
     ASSERT_TRUE(paths.DataFolder.startsWith(awkward));
     ASSERT_EQ(installation(download(QStringLiteral("a")), QStringLiteral("1.0.0.0")).installSelf().Outcome,

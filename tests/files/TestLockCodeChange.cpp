@@ -1,5 +1,6 @@
 #include "TempDataFolder.h"
 #include "files/Backups.h"
+#include "files/DataFolder.h"
 #include "files/SettingsFile.h"
 #include "files/ThemeFlags.h"
 #include "security/BCrypt.h"
@@ -40,12 +41,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/backup/2026-01-01 00-00-00 — 3 — 10")));
         TAppContext::TParts parts;
         parts.Settings = &FValues;
-        parts.DataFolder = folder();
         parts.SaveSettings = [this](const TSettingsValues& aValues) { return file().write(aValues); };
         FContext = std::make_unique<TAppContext>(parts);
     }
 
-    QString folder() const { return FData.root() + QStringLiteral("/Quorvista"); }
+    // The program's data folder in the temporary data home.
+    static QString folder() { return dataFolder(); }
     TSettingsFile file() const
     {
         return TSettingsFile(folder() + QStringLiteral("/quorvista.q"), QStringLiteral("S-1-5-21-1-2-3-1000"),
@@ -134,7 +135,6 @@ TEST_F(LockCodeChange, AFailedSaveKeepsTheOldCodeAndPutsTheBackupsBack)
 {
     TAppContext::TParts parts;
     parts.Settings = &FValues;
-    parts.DataFolder = folder();
     parts.SaveSettings = [](const TSettingsValues&) { return false; }; // the disk refuses
     TAppContext refusing(parts);
     const QString stored = FValues.StoredLockCode;

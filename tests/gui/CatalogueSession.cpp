@@ -58,6 +58,7 @@ void TCatalogueSession::TearDown()
 {
     closeWindow();
     workPool()->waitForDone();
+    FClock.reset();
     dataModule().close();
     settingsValues() = TSettingsValues{};
     releaseDoLater();
@@ -105,9 +106,9 @@ bool TCatalogueSession::storeSettings(const QString& aAccountCode, const QString
 
 TAppContext& TCatalogueSession::ownContext(TClockOf aClock)
 {
-    TAppContext::TParts parts;
     if (aClock == TClockOf::Session)
-        parts.Time = &FClock;
+        FClock.emplace(FClockStart);
+    TAppContext::TParts parts;
     parts.Shell = &FShell;
     return makeContext(parts);
 }
@@ -205,7 +206,11 @@ qint64 TCatalogueSession::noticeTime() const
 
 void TCatalogueSession::setClockWithUserPresent(qint64 aSeconds, QWidget* aUnder)
 {
-    FClock.set(aSeconds);
+    if (!FClock) {
+        ADD_FAILURE() << "the session's clock is not in use";
+        return;
+    }
+    FClock->set(aSeconds);
     const QPointF at(30, 20);
     QMouseEvent move(QEvent::MouseMove, at, aUnder->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "platform/ShellState.h"
 #include "services/AppContext.h"
 #include "services/SampleProfile.h"
 #include "shell/ShellTypes.h"
 
+#include "ScopedClock.h"
 #include "TempDataFolder.h"
 
 #include <QSize>
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -34,11 +35,12 @@ public:
     // The lock code of every profile a session writes.
     static inline const QString kLockCode = QStringLiteral("2580");
 
-    // Which clock a context of the session reads.
+    // Which clock the process reads while the session's window runs.
     enum class TClockOf {
         System,
-        // FClock; it is the window's steady clock too, so a jump on it reads
-        // as idle time (see setClockWithUserPresent()).
+        // FClock, a fixed clock from FClockStart on; it is the window's
+        // steady clock too, so a jump on it reads as idle time (see
+        // setClockWithUserPresent()).
         Session,
     };
     // How a banner's text is compared, both in English.
@@ -69,8 +71,8 @@ protected:
     // cleared then: the program reads them back with the code.
     bool storeSettings(const QString& aAccountCode, const QString& aPassword, const QString& aRole);
 
-    // A context of the session's own shell state and aClock; kept until
-    // the test ends.
+    // A context of the session's own shell state, with aClock as the
+    // process clock; kept until the test ends.
     TAppContext& ownContext(TClockOf aClock = TClockOf::System);
     // A context on aParts, kept until the test ends.
     TAppContext& makeContext(const TAppContext::TParts& aParts);
@@ -99,16 +101,18 @@ protected:
     void closeOverlay();
     // When the last birthdays notice was shown, as the directory keeps it.
     qint64 noticeTime() const;
-    // Moves FClock with the user at the mouse over aUnder. The move is
+    // Moves FClock (TClockOf::Session) with the user at the mouse over aUnder. The move is
     // delivered at once, before the window's idle timer can see the jump
     // and lock.
     void setClockWithUserPresent(qint64 aSeconds, QWidget* aUnder);
 
     TempDataFolder FFolder;
     TSampleProfileResult FProfile;
-    // Today is a day of the sample's birthdays: the sample follows the
-    // system clock's date, a frame on TClockOf::Session reads this one.
-    FixedClock FClock{todayAtTen()};
+    // Where FClock starts. Today is a day of the sample's birthdays: the
+    // sample follows the system clock's date when it is written.
+    qint64 FClockStart = todayAtTen();
+    // The process clock from ownContext(TClockOf::Session) until the test ends.
+    std::optional<ScopedClock> FClock;
     TShellState FShell;
     std::unique_ptr<TAppContext> FContext;
     std::unique_ptr<TfQuorvista> FMain; // goes first

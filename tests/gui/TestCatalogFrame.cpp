@@ -107,7 +107,7 @@ QList<QWidget*> tabCycle()
 // starts offline with its local directory.
 class CatalogFrame : public test::TCatalogueSession {
 protected:
-    CatalogFrame() { FClock.set(1'700'000'000); }
+    CatalogFrame() { FClockStart = 1'700'000'000; }
     void SetUp() override
     {
         TCatalogueSession::SetUp();
@@ -198,9 +198,9 @@ TEST_F(CatalogFrame, WrongCodeStaysRightCodeOpensTheListAtItsLastCharacter)
 
 TEST_F(CatalogFrame, IdleLocksAfter45SecondsButNotWhileAFlowRuns)
 {
-    FixedClock& fixed = FClock;
     TShellState& shell = FShell;
     TfCatalog* catalog = start(ownContext(TClockOf::Session));
+    test::ScopedClock& fixed = *FClock;
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(unlock(catalog));
 

@@ -1,10 +1,9 @@
-#include "platform/Clock.h"
 #include "platform/Colors.h"
-#include "security/RandomSource.h"
 #include "shell/ColorConvert.h"
 #include "shell/TEmblem.h"
 
 #include "EventWait.h"
+#include "ScopedClock.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -47,8 +46,8 @@ protected:
     }
 
     QWidget FWindow;
-    FixedClock FClock{1000};
-    TEmblem FEmblem{&FWindow, FClock, randomSource()};
+    test::ScopedClock FClock{1000};
+    TEmblem FEmblem{&FWindow};
 };
 
 TEST(EmblemPicture, ADotIsAWhiteCircleAndThePausedMarkTwoBars)

@@ -1,4 +1,3 @@
-#include "security/RandomSource.h"
 #include "services/EmblemMotion.h"
 
 #include <QSet>
@@ -27,7 +26,7 @@ TEST(EmblemMotion, DotsStartBelowTheViewAndMeetInACentredGrid)
     request.ViewHeight = kView;
     request.Intro = true;
     for (int i = 0; i < kEmblemDots; ++i) {
-        const TEmblemMove move = emblemMove(i, request, randomSource());
+        const TEmblemMove move = emblemMove(i, request);
         EXPECT_EQ(move.Target, QPoint(455 + (i % 3) * 16, 296 + (i / 3) * 16)) << i;
         EXPECT_EQ(move.Alpha, 255);
         EXPECT_EQ(move.Delay, 0) << "the intro's dots all set off at once";
@@ -93,7 +92,7 @@ TEST(EmblemMotion, EachKindOfMoveKeepsItsTargetsAlphaAndTiming)
         // Many draws so that the range shows.
         for (int round = 0; round < 200; ++round) {
             for (int i = 0; i < kEmblemDots; ++i) {
-                const TEmblemMove move = emblemMove(i, request, randomSource());
+                const TEmblemMove move = emblemMove(i, request);
                 shortest = qMin(shortest, move.Duration);
                 longest = qMax(longest, move.Duration);
                 if (round > 0)

@@ -105,7 +105,7 @@ TEST_F(RecordCardView, EnterOpensTheCardWithItsCodeAndTheBannerCopiesContactsOrV
     // The first showing brings today's birthdays.
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
     EXPECT_TRUE(FMain->banner()->labelText().contains(QStringLiteral("</b>")));
-    EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
+    EXPECT_EQ(noticeTime(), FClock->nowLocalSeconds());
     closeOverlay();
 
     TRecordList* list = catalog->records().list();
@@ -196,10 +196,10 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     EXPECT_TRUE(catalog->header().searchEdit()->hasFocus());
 
     // A right click brings today's birthdays back the same day.
-    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
+    setClockWithUserPresent(FClock->nowLocalSeconds() + 60, list->viewport());
     QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
-    EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
+    EXPECT_EQ(noticeTime(), FClock->nowLocalSeconds());
     closeOverlay();
 
     // Midnight passes while the list is open: the next day's birthdays come
@@ -212,7 +212,7 @@ TEST_F(RecordCardView, ListCopiesShownContactsOnlyAndRightClicksBringNoticesBack
     setClockWithUserPresent(nextDay, list->viewport());
     catalog->cards().dayTick();
     ASSERT_TRUE(bannerShows(TBannerKind::Today));
-    EXPECT_EQ(noticeTime(), FClock.nowLocalSeconds());
+    EXPECT_EQ(noticeTime(), FClock->nowLocalSeconds());
     closeOverlay();
     catalog->cards().dayTick();
     EXPECT_FALSE(FMain->overlay().isVisible());
@@ -263,7 +263,7 @@ TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
     const auto rightClickList = [&] {
         QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
     };
-    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
+    setClockWithUserPresent(FClock->nowLocalSeconds() + 60, list->viewport());
     rightClickList();
     ASSERT_TRUE(FMain->banner() && FMain->banner()->isVisible());
     ASSERT_TRUE(FMain->overlay().inTransition()) << "the fixture needs the notice pressed during its fade";
@@ -278,7 +278,7 @@ TEST_F(RecordCardView, EscapeDuringTheNoticesFadeStillTakesIt)
 
     // A dismissal left waiting for the fade does not take a notice that
     // came after it.
-    setClockWithUserPresent(FClock.nowLocalSeconds() + 60, list->viewport());
+    setClockWithUserPresent(FClock->nowLocalSeconds() + 60, list->viewport());
     rightClickList();
     ASSERT_TRUE(FMain->overlay().inTransition());
     FMain->banner()->dismiss();

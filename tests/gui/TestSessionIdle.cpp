@@ -2,12 +2,12 @@
 // private session bus (the test runs under dbus-run-session), the screen
 // saver extension of a real X server (Xvfb, moved by xdotool), and the
 // window's idle count that takes the session's word over its own input.
-#include "platform/Clock.h"
 #include "platform/SessionIdle.h"
 #include "shell/DesktopIdle.h"
 #include "shell/InputPolicy.h"
 
 #include "EventWait.h"
+#include "ScopedClock.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -132,10 +132,10 @@ TEST(SessionIdle, GnomeMonitorFirstThenTheScreenSaverThenTheProgramsOwnInput)
 
 TEST(SessionIdle, WorkInAnotherProgramIsNotIdleTime)
 {
-    FixedClock clock(1'000'000);
+    test::ScopedClock clock(1'000'000);
     TToldIdle session;
     QWidget window;
-    TInputPolicy input(&window, clock, {}, &session);
+    TInputPolicy input(&window, {}, &session);
     // A minute without input to this program ...
     clock.set(1'000'060);
     EXPECT_EQ(input.idleSeconds(), 60);

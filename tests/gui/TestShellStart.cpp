@@ -2,7 +2,6 @@
 #include "files/ProfileTexts.h"
 #include "files/SettingsFile.h"
 #include "platform/CancelableTask.h"
-#include "platform/Clock.h"
 #include "platform/ShellState.h"
 #include "security/KeyStore.h"
 #include "services/AppContext.h"
@@ -13,6 +12,7 @@
 #include "text/LocalizedText.h"
 
 #include "EventWait.h"
+#include "ScopedClock.h"
 #include "TempDataFolder.h"
 
 #include <QAccessible>
@@ -34,7 +34,6 @@ protected:
     {
         releaseDoLater();
         shellState() = TShellState{};
-        setClock(nullptr);
     }
     test::TempDataFolder FFolder;
 };
@@ -274,11 +273,10 @@ TEST(InstanceGuard, OneHolderAndTheOthersAskItToRaise)
 
 TEST_F(ShellStart, IdleTimeRunsOnTheClockAndAnyInputRestartsIt)
 {
-    // The window runs on a context of the test's own: its clock and shell state.
-    FixedClock fixed(1'700'000'000);
+    // The window runs on the test's clock and a context of its own shell state.
+    test::ScopedClock fixed(1'700'000'000);
     TShellState shell;
     TAppContext::TParts parts;
-    parts.Time = &fixed;
     parts.Shell = &shell;
     TAppContext context(parts);
     ASSERT_TRUE(test::writeLocalFile(QStringLiteral("quorvista.d")));

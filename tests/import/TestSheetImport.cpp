@@ -8,7 +8,6 @@
 #include "files/DataFolder.h"
 #include "import/ImportMessages.h"
 #include "import/ImportState.h"
-#include "platform/Clock.h"
 #include "security/BCrypt.h"
 #include "security/Hashes.h"
 #include "security/PasswordPreHash.h"
@@ -16,6 +15,7 @@
 #include "text/LocalizedText.h"
 
 #include "PeerWriters.h"
+#include "ScopedClock.h"
 #include "StaffRows.h"
 #include "TempDataFolder.h"
 
@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <mutex>
 
 using namespace qv;
@@ -62,8 +61,6 @@ protected:
 
     void SetUp() override
     {
-        FClock = std::make_shared<FixedClock>(kStart);
-        FPreviousClock = setClock(FClock);
         ASSERT_TRUE(ensureDataFolder());
         const TNewDirectory created{QStringLiteral("Ab3dEf6hIj9k"), kWebsite, QStringLiteral("1.0.0.0")};
         const TDbOpenResult opened = FModule.createDatabase(localFile(QStringLiteral("quorvista.d")),
@@ -72,11 +69,7 @@ protected:
         FState.setExpectedSheetName(QStringLiteral("1700000000"));
     }
 
-    void TearDown() override
-    {
-        FModule.close();
-        setClock(FPreviousClock);
-    }
+    void TearDown() override { FModule.close(); }
 
     TImportContext context(int aCost = 4)
     {
@@ -113,7 +106,7 @@ protected:
 
     TImportResult importFiles(const QStringList& aFiles, int aCost = 4)
     {
-        FClock->set(FClock->nowLocalSeconds() + 60);
+        FClock.set(FClock.nowLocalSeconds() + 60);
         FProgress.clear();
         const TImportResult result = importSheets(aFiles, context(aCost));
         EXPECT_NE(result.Outcome, TImportOutcome::DatabaseFailed) << result.Database.Message.toStdString();
@@ -158,11 +151,10 @@ protected:
         ASSERT_TRUE(FModule.connection().exec(sql, params).ok());
     }
 
+    ScopedClock FClock{kStart};
     TempDataFolder FFolder;
     TmDatamodule FModule;
     TImportState FState;
-    std::shared_ptr<FixedClock> FClock;
-    std::shared_ptr<Clock> FPreviousClock;
     std::mutex FProgressMutex;
     std::vector<int> FProgress;
 };
@@ -183,7 +175,7 @@ TEST_F(SheetImport, NewPeopleGetPinsAndPasswordsThatVerify)
 
     const TRecordSet rows = records();
     ASSERT_EQ(rows.rowCount(), 3);
-    const qint64 now = FClock->nowLocalSeconds();
+    const qint64 now = FClock.nowLocalSeconds();
     QSet<QString> passwords;
     for (int row = 0; row < rows.rowCount(); ++row) {
         EXPECT_EQ(rows.value(row, u"pc").toInteger(), row + 1);
@@ -255,7 +247,7 @@ TEST_F(SheetImport, KnownPersonIsRewrittenOnlyWhereTheSheetChanged)
     EXPECT_EQ(result.Updated, 1);
     const TRecordSet after = records();
     EXPECT_EQ(after.text(0, u"pn"), QStringLiteral("Head of IT"));
-    EXPECT_EQ(after.value(0, u"tu").toInteger(), FClock->nowLocalSeconds());
+    EXPECT_EQ(after.value(0, u"tu").toInteger(), FClock.nowLocalSeconds());
     EXPECT_EQ(after.text(0, u"pw"), before.text(0, u"pw")); // the account stays
     EXPECT_EQ(after.value(1, u"tu"), before.value(1, u"tu"));
     EXPECT_EQ(state("a3"), 2);
@@ -278,7 +270,7 @@ TEST_F(SheetImport, ChangedHireDateMakesANewPerson)
     EXPECT_NE(after.value(1, u"id"), before.value(1, u"id"));
     EXPECT_NE(after.text(1, u"pw"), before.text(1, u"pw"));
     EXPECT_NE(after.text(1, u"ph"), before.text(1, u"ph"));
-    EXPECT_EQ(after.value(1, u"tc").toInteger(), FClock->nowLocalSeconds());
+    EXPECT_EQ(after.value(1, u"tc").toInteger(), FClock.nowLocalSeconds());
     EXPECT_EQ(after.value(0, u"tc"), before.value(0, u"tc"));
 }
 
@@ -327,7 +319,7 @@ TEST_F(SheetImport, EmptySheetClearsOnlyUnderTheExpectedName)
     EXPECT_EQ(cleared.RecordCount, 0);
     EXPECT_EQ(state("a3"), 0);
     EXPECT_EQ(state("a5"), 0);
-    EXPECT_EQ(FState.expectedSheetName(), QString::number(FClock->nowLocalSeconds()));
+    EXPECT_EQ(FState.expectedSheetName(), QString::number(FClock.nowLocalSeconds()));
 
     // The directory starts again: PINs and row numbers from 1.
     import({person("Olga", "Ivanova")});
@@ -389,7 +381,7 @@ TEST_F(SheetImport, BlockedRecordKeepsItsKindAndMarksItsMiddleName)
         const TRecordSet rows = records();
         EXPECT_EQ(rows.text(0, u"mn"), QStringLiteral("!Maria")) << round;
         EXPECT_EQ(rows.value(0, u"ty").toInteger(), 0);
-        EXPECT_EQ(rows.value(0, u"tu").toInteger(), FClock->nowLocalSeconds());
+        EXPECT_EQ(rows.value(0, u"tu").toInteger(), FClock.nowLocalSeconds());
         EXPECT_TRUE(rows.isNull(1, u"mn"));
         EXPECT_EQ(rows.value(1, u"ty").toInteger(), 0);
         EXPECT_EQ(state("a3"), revision + round);
@@ -510,7 +502,7 @@ TEST_F(SheetImport, DatabaseFailureRollsTheWholeMergeBack)
     const qint64 revision = state("a3");
     // Without table c the merge fails after the deletion has run.
     ASSERT_TRUE(FModule.connection().exec(QStringLiteral("DROP TABLE c")).ok());
-    FClock->set(FClock->nowLocalSeconds() + 60);
+    FClock.set(FClock.nowLocalSeconds() + 60);
     const QString path =
         write(QStringLiteral("one.xlsx"), {sheet(QStringLiteral("Staff"), {person("Olga", "Ivanova")})});
     const TImportResult result = importSheets({path}, context());

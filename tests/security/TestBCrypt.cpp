@@ -1,3 +1,4 @@
+#include "ScopedRandom.h"
 #include "security/BCrypt.h"
 #include "security/RandomSource.h"
 
@@ -26,13 +27,10 @@ private:
     unsigned char FNext = 0;
 };
 
-class ScopedRandomSource {
-public:
-    explicit ScopedRandomSource(std::shared_ptr<RandomSource> aSource) { setRandomSource(std::move(aSource)); }
-    ~ScopedRandomSource() { setRandomSource(nullptr); }
-};
-
-QString repeated(char aChar, int aCount) { return QString(aCount, QLatin1Char(aChar)); }
+QString repeated(char aChar, int aCount)
+{
+    return QString(aCount, QLatin1Char(aChar));
+}
 
 } // namespace
 
@@ -50,11 +48,12 @@ TEST(BCrypt, CostTwelveHasThePhpFormatAndVerifies)
 TEST(BCrypt, SaltComesFromTheRandomSource)
 {
     {
-        ScopedRandomSource scoped(std::make_shared<CountingSource>());
+        const test::ScopedRandom<CountingSource> counting;
         const QString hash = TBCrypt::GenerateHash(QStringLiteral("x"), 4);
         // Bytes 00 01 .. 0f in bcrypt's base 64.
         EXPECT_EQ(TBCrypt::GetHashInfo(hash).Salt, QStringLiteral("..CA.uOD/eaGAOmJB.yMBu"));
-        EXPECT_EQ(hash, TBCrypt::HashWithSalt(QStringLiteral("x"), 4, QStringLiteral("..CA.uOD/eaGAOmJB.yMBu")));
+        EXPECT_EQ(hash,
+                  TBCrypt::HashWithSalt(QStringLiteral("x"), 4, QStringLiteral("..CA.uOD/eaGAOmJB.yMBu")));
     }
     const QString first = TBCrypt::GenerateHash(QStringLiteral("x"), 4);
     const QString second = TBCrypt::GenerateHash(QStringLiteral("x"), 4);
@@ -79,11 +78,11 @@ TEST(BCrypt, OnlyTheFirst72Utf8BytesCount)
         QString left, right;
         bool equal;
     } cases[] = {
-        {base + QStringLiteral("ya"), base + QStringLiteral("yb"), true},   // differ at byte 73
-        {base + QStringLiteral("a"), base + QStringLiteral("b"), false},    // differ at byte 72
-        {base + QStringLiteral("ж"), base + QStringLiteral("з"), true},     // D0 B6 / D0 B7: only D0 is inside
+        {base + QStringLiteral("ya"), base + QStringLiteral("yb"), true}, // differ at byte 73
+        {base + QStringLiteral("a"), base + QStringLiteral("b"), false},  // differ at byte 72
+        {base + QStringLiteral("ж"), base + QStringLiteral("з"), true},   // D0 B6 / D0 B7: only D0 is inside
         {repeated('x', 72), repeated('x', 200), true},
-        {repeated('x', 71), repeated('x', 72), false},                      // the zero byte after 71 still counts
+        {repeated('x', 71), repeated('x', 72), false}, // the zero byte after 71 still counts
     };
     for (const Case& c : cases) {
         const QString hash = TBCrypt::HashWithSalt(c.left, 4, kSalt);
@@ -121,13 +120,15 @@ TEST(BCrypt, HashWithSaltRefusesBadSaltsAndCosts)
 {
     EXPECT_TRUE(TBCrypt::HashWithSalt(QStringLiteral("pw"), 4, kSalt.left(21)).isEmpty());
     EXPECT_TRUE(TBCrypt::HashWithSalt(QStringLiteral("pw"), 4, kSalt + QLatin1Char('a')).isEmpty());
-    EXPECT_TRUE(TBCrypt::HashWithSalt(QStringLiteral("pw"), 4, QStringLiteral("abcdefghij$lmnopqrstuu")).isEmpty());
+    EXPECT_TRUE(
+        TBCrypt::HashWithSalt(QStringLiteral("pw"), 4, QStringLiteral("abcdefghij$lmnopqrstuu")).isEmpty());
     EXPECT_TRUE(TBCrypt::HashWithSalt(QStringLiteral("pw"), -1, kSalt).isEmpty());
     EXPECT_TRUE(TBCrypt::HashWithSalt(QStringLiteral("pw"), 32, kSalt).isEmpty());
     EXPECT_TRUE(TBCrypt::GenerateHash(QStringLiteral("pw"), 32).isEmpty());
     // The unused low bits of the last salt character are dropped: the hash
     // carries the canonical salt, so a stored hash with other bits never matches.
-    const QString hash = TBCrypt::HashWithSalt(QStringLiteral("pw"), 4, QStringLiteral("abcdefghijklmnopqrstuv"));
+    const QString hash =
+        TBCrypt::HashWithSalt(QStringLiteral("pw"), 4, QStringLiteral("abcdefghijklmnopqrstuv"));
     EXPECT_EQ(TBCrypt::GetHashInfo(hash).Salt, kSalt);
     EXPECT_FALSE(TBCrypt::CompareHash(QStringLiteral("pw"), QString(hash).replace(28, 1, QLatin1Char('v'))));
 }

@@ -1,12 +1,12 @@
+#include "ScriptedRandomSource.h"
 #include "security/Generators.h"
 #include "security/RandomSource.h"
 #include "text/LocalizedText.h"
-#include "ScriptedRandomSource.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <QSet>
+#include <map>
 
 #include <set>
 
@@ -202,22 +202,22 @@ TEST(Generators, TypedPasswordRule)
         {QString(), false, M::None},
         {QStringLiteral("    "), false, M::None},
         {QStringLiteral("Abcdefghij1!"), true, M::None},
-        {QStringLiteral("  Abcdefghij1!  "), true, M::None},          // trimmed
-        {QStringLiteral(" Abcdefghi1! "), false, M::MinimumLength},    // 11 after trimming
+        {QStringLiteral("  Abcdefghij1!  "), true, M::None},        // trimmed
+        {QStringLiteral(" Abcdefghi1! "), false, M::MinimumLength}, // 11 after trimming
         {QStringLiteral("a"), false, M::MinimumLength},
-        {QStringLiteral("Abcdefghi1!😀"), true, M::None},               // 12 characters
+        {QStringLiteral("Abcdefghi1!😀"), true, M::None}, // 12 characters
         {QStringLiteral("ABCDEFGHIJ1!"), false, M::Lowercase},
         {QStringLiteral("abcdefghij1!"), false, M::Uppercase},
         {QStringLiteral("Abcdefghijk!"), false, M::Digit},
         {QStringLiteral("Abcdefghijk1"), false, M::Special},
-        {QStringLiteral("abcdefghijkl"), false, M::Uppercase},         // the first failing test wins
+        {QStringLiteral("abcdefghijkl"), false, M::Uppercase}, // the first failing test wins
         {QStringLiteral("ABCDEFGHIJKL"), false, M::Lowercase},
-        {QStringLiteral("ABCDEFGHIJжL"), false, M::Digit},             // Cyrillic lower-case letter
-        {QStringLiteral("abcdefghijkЖ"), false, M::Digit},             // Cyrillic upper-case letter
-        {QStringLiteral("жжжжжжжжжЖ1!"), false, M::None},              // only the class strings accept
+        {QStringLiteral("ABCDEFGHIJжL"), false, M::Digit}, // Cyrillic lower-case letter
+        {QStringLiteral("abcdefghijkЖ"), false, M::Digit}, // Cyrillic upper-case letter
+        {QStringLiteral("жжжжжжжжжЖ1!"), false, M::None},  // only the class strings accept
         {QStringLiteral("Пароль1!abcd"), false, M::None},
-        {QStringLiteral("Abcdefghij1§"), false, M::Special},           // not one of the 26 specials
-        {QStringLiteral("Abcdefghij١!"), false, M::Digit},             // Arabic-Indic digit
+        {QStringLiteral("Abcdefghij1§"), false, M::Special}, // not one of the 26 specials
+        {QStringLiteral("Abcdefghij١!"), false, M::Digit},   // Arabic-Indic digit
     };
     for (const Case& c : cases) {
         const PasswordVerdict verdict = checkTypedPassword(c.text);
@@ -233,15 +233,16 @@ TEST(Generators, PasswordMessagesInEveryLanguage)
     EXPECT_EQ(localizeText(passwordMessageText(PasswordMessage::Special), QStringLiteral("en")),
               QStringLiteral("Must contain at least one special character"));
     EXPECT_EQ(passwordMessageText(PasswordMessage::None), QString());
-    for (auto message : {PasswordMessage::MinimumLength, PasswordMessage::Lowercase, PasswordMessage::Uppercase,
-                         PasswordMessage::Digit, PasswordMessage::Special}) {
+    for (auto message : {PasswordMessage::MinimumLength, PasswordMessage::Lowercase,
+                         PasswordMessage::Uppercase, PasswordMessage::Digit, PasswordMessage::Special}) {
         const QString text = passwordMessageText(message);
         QSet<QString> parts;
         for (const QString& language : languageCodes()) {
             const QString part = localizeText(text, language);
             EXPECT_FALSE(part.isEmpty()) << language.toStdString();
             EXPECT_FALSE(part.contains(QLatin1Char('%'))) << part.toStdString();
-            EXPECT_EQ(part.contains(QStringLiteral("12")), message == PasswordMessage::MinimumLength) << part.toStdString();
+            EXPECT_EQ(part.contains(QStringLiteral("12")), message == PasswordMessage::MinimumLength)
+                << part.toStdString();
             parts.insert(part);
         }
         EXPECT_EQ(parts.size(), 4) << text.toStdString();
@@ -271,10 +272,11 @@ TEST(Generators, AnimatedGenerationSteps)
         }
     }
     std::set<qsizetype> sizes;
-    setRandomSource(std::make_shared<test::SeededRandomSource>(20260101));
-    for (int i = 0; i < 250; ++i)
-        sizes.insert(genCodeSteps().size());
-    setRandomSource(nullptr);
+    {
+        const test::ScopedRandom<test::SeededRandomSource> seeded(20260101);
+        for (int i = 0; i < 250; ++i)
+            sizes.insert(genCodeSteps().size());
+    }
     EXPECT_EQ(*sizes.begin(), 16);
     EXPECT_EQ(*sizes.rbegin(), 30);
     EXPECT_EQ(sizes.size(), 15u);

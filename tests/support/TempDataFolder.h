@@ -1,17 +1,19 @@
 #pragma once
 
+#include "ScopedDataFolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace qv::test {
 
-// Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder for the
+// Points HOME, XDG_DATA_HOME (the data folder, see ScopedDataFolder),
+// XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder for the
 // lifetime of the object, so a test never touches the real user's files.
 class TempDataFolder {
 public:
     TempDataFolder();
-    ~TempDataFolder();
     TempDataFolder(const TempDataFolder&) = delete;
     TempDataFolder& operator=(const TempDataFolder&) = delete;
 
@@ -20,10 +22,10 @@ public:
 
 private:
     QTemporaryDir FDir;
-    QByteArray FOldHome, FOldDataHome, FOldConfigHome;
-    bool FHadHome = false, FHadDataHome = false, FHadConfigHome = false;
-    QByteArray FOldRuntime;
-    bool FHadRuntime = false;
+    ScopedEnvironment FHome;
+    ScopedDataFolder FData;
+    ScopedEnvironment FConfigHome;
+    ScopedEnvironment FRuntime;
 };
 
 // Writes aBytes as the file aName of the program's data folder (made when

@@ -6,14 +6,6 @@
 
 namespace qv {
 
-QString dataHome()
-{
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base);
-}
-
 QString dataFolder()
 {
     return QDir::cleanPath(dataHome() + QStringLiteral("/Quorvista"));

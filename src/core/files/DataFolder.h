@@ -1,15 +1,14 @@
 #pragma once
 
+#include "platform/DataHome.h"
+
 #include <QString>
 
 namespace qv {
 
-// The program's data folder: $XDG_DATA_HOME/Quorvista (~/.local/share/Quorvista
-// when XDG_DATA_HOME is unset). Read from the environment on every call, so
-// tests can point it at a temporary folder.
+// The program's data folder: Quorvista in the data home (dataHome()), looked
+// up at every call.
 QString dataFolder();
-// The base it lives in: $XDG_DATA_HOME, else ~/.local/share.
-QString dataHome();
 
 // The local files of the data folder.
 inline constexpr const char* kDatabaseFile = "quorvista.d";  // the directory database

@@ -26,20 +26,8 @@ public:
     qint64 steadyMilliseconds() const override;
 };
 
-// A clock that says what it is told; for tests. Its steady time moves with
-// the seconds it is set to.
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(qint64 aSeconds) : FSeconds(aSeconds) {}
-    qint64 nowLocalSeconds() const override { return FSeconds; }
-    qint64 steadyMilliseconds() const override { return FSeconds * 1000; }
-    void set(qint64 aSeconds) { FSeconds = aSeconds; }
-
-private:
-    qint64 FSeconds;
-};
-
-// The process-wide clock (the system clock unless a test replaced it).
+// The process-wide clock: the one way to "now" for the whole program (the
+// system clock unless a test replaced it).
 Clock& clock();
 // Replaces the process-wide clock; returns the previous one. Pass nullptr to
 // restore the system clock.

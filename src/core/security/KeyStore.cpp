@@ -1,5 +1,6 @@
 #include "security/KeyStore.h"
 
+#include "platform/DataHome.h"
 #include "platform/SafeRead.h"
 #include "platform/SafeWrite.h"
 
@@ -112,10 +113,7 @@ TKeyStore::TKeyStore(QString aFolder, TAccountIdentity aAccount, TSecretStorePtr
 
 QString TKeyStore::defaultFolder()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base + QStringLiteral("/quorvista-keys"));
+    return QDir::cleanPath(dataHome() + QStringLiteral("/quorvista-keys"));
 }
 
 TKeyStore TKeyStore::forCurrentAccount()

@@ -5,9 +5,7 @@
 #include "files/DataFolder.h"
 #include "files/SettingsFile.h"
 #include "import/ImportState.h"
-#include "platform/Clock.h"
 #include "platform/ShellState.h"
-#include "security/RandomSource.h"
 
 namespace qv {
 
@@ -19,16 +17,6 @@ TAppContext& TAppContext::process()
 {
     static TAppContext context;
     return context;
-}
-
-Clock& TAppContext::clock() const
-{
-    return FParts.Time ? *FParts.Time : qv::clock();
-}
-
-RandomSource& TAppContext::random() const
-{
-    return FParts.Random ? *FParts.Random : randomSource();
 }
 
 TSettingsValues& TAppContext::settings() const
@@ -54,11 +42,6 @@ TShellState& TAppContext::shell() const
 TImportState& TAppContext::importState() const
 {
     return FParts.Import ? *FParts.Import : qv::importState();
-}
-
-QString TAppContext::dataFolder() const
-{
-    return FParts.DataFolder.isEmpty() ? qv::dataFolder() : FParts.DataFolder;
 }
 
 bool TAppContext::saveSettings() const

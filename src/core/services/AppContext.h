@@ -9,25 +9,25 @@
 
 namespace qv {
 
-class Clock;
 class ISessionIdle;
-class RandomSource;
 class TImportState;
 class TmDatamodule;
 struct TSettingsValues;
 struct TShellState;
 
-// Everything process-wide that the program's flows and frames work with: the
-// clock, the random source, the settings values and how they are saved, the
-// data module and the data folder, the download buffer, the shell state and
-// the import state. (The web options stay with the web client, which every
-// request reads them from.) The program runs on the process context;
+// The state the program's flows and frames share: the settings values and
+// how they are saved, the data module, the download buffer, the shell state
+// and the import state. (The web options stay with the web client, which
+// every request reads them from.) The program runs on the process context;
 // a test builds its own from its own objects instead of resetting globals.
+//
+// The clock, the random source and the data folder are no part of it: the
+// files, the database and the key material read them deep down where no
+// context reaches, so each has one process-wide seam of its own (clock(),
+// randomSource(), dataHome()) that a test replaces for its lifetime.
 class TAppContext {
 public:
     struct TParts {
-        Clock* Time = nullptr;
-        RandomSource* Random = nullptr;
         TSettingsValues* Settings = nullptr;
         TmDatamodule* Module = nullptr;
         QByteArray* DownloadBuffer = nullptr;
@@ -36,23 +36,18 @@ public:
         // Where the session's idle time comes from; empty: the desktop's
         // own sources, as the window finds them.
         ISessionIdle* SessionIdle = nullptr;
-        // Empty: the data folder of the current account.
-        QString DataFolder;
         // Persists the values it is given (the program writes its settings
         // file); empty: nothing is persisted and saving succeeds.
         std::function<bool(const TSettingsValues&)> SaveSettings;
     };
 
-    // Parts left empty are the process's own, looked up at each use (a test
-    // may replace the process clock or point the data folder elsewhere).
+    // Parts left empty are the process's own, looked up at each use.
     TAppContext();
     explicit TAppContext(TParts aParts);
 
     // The program's own context.
     static TAppContext& process();
 
-    Clock& clock() const;
-    RandomSource& random() const;
     TSettingsValues& settings() const;
     TmDatamodule& module() const;
     QByteArray& downloadBuffer() const;
@@ -60,7 +55,6 @@ public:
     TImportState& importState() const;
     // The session's idle source given to this context; nullptr: the desktop's.
     ISessionIdle* sessionIdle() const { return FParts.SessionIdle; }
-    QString dataFolder() const;
     // Persists the settings values: the given way, or, with the process's
     // settings values, the program's settings file.
     bool saveSettings() const;
@@ -68,7 +62,8 @@ public:
     // made on it: the UI goes on changing the live values meanwhile.
     bool saveSettings(const TSettingsValues& aValues) const;
 
-    // The local directory of this context (module, data folder, settings).
+    // The local directory of this context (its module and settings, the
+    // data folder).
     TLocalDirectory localDirectory() const;
 
 private:

@@ -13,9 +13,9 @@ constexpr int kGrid = 3 * kEmblemDotSize;
 constexpr int kDimAlpha = 25;
 
 // Uniform in [aLow, aHigh).
-int drawBetween(RandomSource& aRandom, int aLow, int aHigh)
+int drawBetween(int aLow, int aHigh)
 {
-    return aLow + int(aRandom.below(uint32_t(aHigh - aLow)));
+    return aLow + int(randomSource().below(uint32_t(aHigh - aLow)));
 }
 
 } // namespace
@@ -32,7 +32,7 @@ QPoint emblemGridOrigin(int aClientWidth, int aViewHeight)
     return {(aClientWidth - kGrid) / 2, (aViewHeight - kGrid) / 2};
 }
 
-TEmblemMove emblemMove(int aIndex, const TEmblemRequest& aRequest, RandomSource& aRandom)
+TEmblemMove emblemMove(int aIndex, const TEmblemRequest& aRequest)
 {
     const QPoint origin = emblemGridOrigin(aRequest.ClientWidth, aRequest.ViewHeight);
     const int row = aIndex / 3;
@@ -46,19 +46,19 @@ TEmblemMove emblemMove(int aIndex, const TEmblemRequest& aRequest, RandomSource&
 
     if (aRequest.Intro) {
         move.Alpha = 255;
-        move.Duration = drawBetween(aRandom, 500, 2000);
+        move.Duration = drawBetween(500, 2000);
         move.Ease = QEasingCurve::OutQuad;
         return move;
     }
     if (move.Target.y() < 0) {
         // Out of sight above the view: fade away, speeding up as they go.
         move.Alpha = 0;
-        move.Duration = drawBetween(aRandom, 1000, 5000);
+        move.Duration = drawBetween(1000, 5000);
         move.Ease = QEasingCurve::InQuad;
         return move;
     }
     move.Show = true;
-    move.Duration = drawBetween(aRandom, 500, 3000);
+    move.Duration = drawBetween(500, 3000);
     move.Ease = QEasingCurve::OutQuad;
     const QRect square(move.Target, QSize(kEmblemDotSize, kEmblemDotSize));
     move.Alpha = !aRequest.DimPanel.isEmpty() && square.intersects(aRequest.DimPanel) ? kDimAlpha : 255;

@@ -6,8 +6,6 @@
 
 namespace qv {
 
-class RandomSource;
-
 // The emblem: nine dots of 16 px that fly into a 3 × 3 grid in the middle of
 // the window, leave it upwards when the directory opens, and drift back to
 // their place after the user has dragged one away. This is where they go and
@@ -45,8 +43,8 @@ struct TEmblemMove {
 };
 
 // The move of the aIndex-th dot visited (0 to 8): row aIndex / 3, column
-// aIndex % 3 of the grid. Durations are drawn from aRandom.
-TEmblemMove emblemMove(int aIndex, const TEmblemRequest& aRequest, RandomSource& aRandom);
+// aIndex % 3 of the grid. Durations are drawn from the process random source.
+TEmblemMove emblemMove(int aIndex, const TEmblemRequest& aRequest);
 
 // A dot let go after a drag drifts back to its place in 9 s, on one of seven
 // easings that all slow down towards the end. Positions are read off a clock

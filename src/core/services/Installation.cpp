@@ -613,9 +613,7 @@ bool installAfterOnboarding(bool aOperator, const QString& aWebsiteAddress)
 
 TRemovalResult runRemoval(TAppContext& aContext, bool aKeepIfInstalled, bool aFull)
 {
-    TInstallPaths paths = TInstallPaths::current();
-    paths.DataFolder = aContext.dataFolder();
-    TInstallation installation(paths);
+    TInstallation installation(TInstallPaths::current());
     installation.setCloseDatabase([&aContext]() { aContext.module().close(); });
     return installation.removeSelf(aKeepIfInstalled, aFull);
 }

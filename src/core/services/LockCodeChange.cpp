@@ -1,6 +1,7 @@
 #include "services/LockCodeChange.h"
 
 #include "files/Backups.h"
+#include "files/DataFolder.h"
 #include "files/SettingsFile.h"
 #include "services/AppContext.h"
 #include "text/CommonTexts.h"
@@ -50,7 +51,7 @@ TLockCodeVerdict changeLockCode(TAppContext& aContext, const TKeyStore& aKeys, c
     if (encrypted.isEmpty())
         return TLockCodeVerdict::KeyStoreRestart;
 
-    const TBackups backups(aContext.dataFolder());
+    const TBackups backups(dataFolder());
     const bool hadBackups = QFileInfo(backups.folder()).isDir();
     if (!backups.retireForNewLockCode(aNow))
         return TLockCodeVerdict::BackupsNotMoved;
@@ -62,7 +63,7 @@ TLockCodeVerdict changeLockCode(TAppContext& aContext, const TKeyStore& aKeys, c
     // still opens it, and the backups go back to where they belong to it.
     values.StoredLockCode = previous;
     if (hadBackups)
-        QDir().rename(retiredFolder(aContext.dataFolder(), aNow), backups.folder());
+        QDir().rename(retiredFolder(dataFolder(), aNow), backups.folder());
     return TLockCodeVerdict::NotSaved;
 }
 

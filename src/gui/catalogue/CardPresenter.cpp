@@ -209,7 +209,7 @@ void TCardPresenter::listContext(int aRow)
     if (!FList.operatorView()) {
         // A user's right click brings today's birthdays back: the notice
         // time a day before now on the frame's clock.
-        noteBirthdayNotice(context.module(), context.clock().nowLocalSeconds() - kSecondsPerDay);
+        noteBirthdayNotice(context.module(), clock().nowLocalSeconds() - kSecondsPerDay);
         showToday();
         return;
     }
@@ -302,7 +302,7 @@ void TCardPresenter::showInformation()
 
 void TCardPresenter::dayTick()
 {
-    const qint64 day = localDate(FHost.context().clock().nowLocalSeconds()).toJulianDay();
+    const qint64 day = localDate(clock().nowLocalSeconds()).toJulianDay();
     if (day == FDay || FState.Locked || !FState.Loaded || FState.busy()
         || FHost.context().shell().UpdateInProgress || FHost.overlay().isVisible())
         return;
@@ -314,10 +314,10 @@ void TCardPresenter::showToday()
     TAppContext& context = FHost.context();
     if (!context.module().isOpen())
         return;
-    FDay = localDate(context.clock().nowLocalSeconds()).toJulianDay();
+    FDay = localDate(clock().nowLocalSeconds()).toJulianDay();
     const TCatalogueView view = FList.currentView();
     TBirthdayCheckInput input;
-    input.Now = context.clock().nowLocalSeconds();
+    input.Now = clock().nowLocalSeconds();
     input.Operator = view.Operator;
     input.Idle = FHost.idleSeconds() >= kIdleLockSeconds;
     input.Locked = FState.Locked;

@@ -7,6 +7,7 @@
 #include "catalogue/LockController.h"
 #include "catalogue/RecordListController.h"
 #include "catalogue/TRecordList.h"
+#include "files/DataFolder.h"
 #include "import/DroppedFiles.h"
 #include "import/ImportMessages.h"
 #include "platform/ShellState.h"
@@ -94,7 +95,7 @@ void TImportController::checkFiles(const QStringList& aFiles)
 
     catalogimport::TImportRequest request;
     request.Module = &context.module();
-    request.DataFolder = context.dataFolder();
+    request.DataFolder = dataFolder();
     request.WebsiteAddress = context.settings().WebsiteAddress;
     request.State = &context.importState();
     request.Language = currentLanguage();

@@ -307,7 +307,7 @@ void TLockController::firstLoad(const QString& aCode)
     // the first list; the list waits for the check as before.
     const TSettingsFile file = TSettingsFile::forCurrentAccount();
     TmDatamodule* module = &FHost.context().module();
-    const QString folder = FHost.context().dataFolder();
+    const QString folder = dataFolder();
     const TRecordListController::TReadAhead ahead = FList.readAhead();
     FState.Task = TBackgroundTask::run(
         this,
@@ -401,7 +401,7 @@ void TLockController::setNext()
     TAppContext& context = FHost.context();
     if (!QFile::exists(context.localDirectory().databasePath())) {
         FCards.hideOverlay();
-        restartWith(TBannerKind::Attention, rescueMissingDatabase(context.dataFolder()).Message);
+        restartWith(TBannerKind::Attention, rescueMissingDatabase(dataFolder()).Message);
         return;
     }
     const TDbOpenResult opened = context.localDirectory().open();

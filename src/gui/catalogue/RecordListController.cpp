@@ -266,7 +266,6 @@ void TRecordListController::adoptReadAhead(const TReadAhead& aAhead)
 
 void TRecordListController::setQuery()
 {
-    TAppContext& context = FHost.context();
     const TCatalogueView view = currentView();
     const TSearch search = currentSearch();
     const TDbStatus status = FCatalogue->setQuery(view, search);
@@ -277,7 +276,7 @@ void TRecordListController::setQuery()
     }
     FRecordContext.View = view;
     FRecordContext.Search = search;
-    FRecordContext.Today = QDateTime::fromSecsSinceEpoch(context.clock().nowLocalSeconds(), Qt::UTC).date();
+    FRecordContext.Today = QDateTime::fromSecsSinceEpoch(clock().nowLocalSeconds(), Qt::UTC).date();
     FList->setLines(view.Positions.shownCount());
     FList->setCount(FCatalogue->count());
     FHeader.counter()->setText(QString::number(FCatalogue->count()));

@@ -471,8 +471,7 @@ void TfEmployee::setAccess(bool aAvailable)
     if (FKind == 2 || FPin <= 0)
         return;
     TAppContext& context = host().context();
-    const TDbStatus stored =
-        setAccountAccess(context.module(), FPin, aAvailable, context.clock().nowLocalSeconds());
+    const TDbStatus stored = setAccountAccess(context.module(), FPin, aAvailable, clock().nowLocalSeconds());
     if (!stored) {
         applyStatus(FKind); // the switch shows what is stored
         TBannerOptions options;
@@ -516,7 +515,7 @@ void TfEmployee::savePassword()
     if (FTask.running())
         return;
     TAppContext& context = host().context();
-    const qint64 time = context.clock().nowLocalSeconds();
+    const qint64 time = clock().nowLocalSeconds();
     const QString website = context.settings().WebsiteAddress;
     setChangeMode(false);
     FEntry->clear();

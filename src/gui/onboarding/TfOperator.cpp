@@ -206,7 +206,7 @@ TfOperator::TfOperator(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aPar
     for (TDateFields* each : {oViewLayout2Hire, oViewLayout2Birth}) {
         // The date rules read today on the program's clock.
         each->Today = [this]() {
-            return QDateTime::fromSecsSinceEpoch(host().context().clock().nowLocalSeconds(), Qt::UTC).date();
+            return QDateTime::fromSecsSinceEpoch(clock().nowLocalSeconds(), Qt::UTC).date();
         };
         connect(each, &TDateFields::changed, this, &TfOperator::step2Changed);
         connect(each, &TDateFields::enterPressed, this, &TfOperator::keyDown2);

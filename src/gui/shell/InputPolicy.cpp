@@ -31,12 +31,12 @@ bool isInputEvent(QEvent::Type aType)
 
 } // namespace
 
-TInputPolicy::TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain,
+TInputPolicy::TInputPolicy(QWidget* aWindow, std::function<bool(QKeyEvent*)> aKeyChain,
                            ISessionIdle* aSession)
-    : QObject(aWindow), FWindow(aWindow), FClock(aClock), FSession(aSession), FKeyChain(std::move(aKeyChain))
+    : QObject(aWindow), FWindow(aWindow), FSession(aSession), FKeyChain(std::move(aKeyChain))
 {
     qApp->installEventFilter(this);
-    FLastInputAt = FClock.steadyMilliseconds();
+    FLastInputAt = clock().steadyMilliseconds();
     FIdleTimer.setInterval(1000);
     connect(&FIdleTimer, &QTimer::timeout, this, [this]() { Q_EMIT idleTick(idleSeconds()); });
     FIdleTimer.start();
@@ -62,7 +62,7 @@ void TInputPolicy::stop()
 
 qint64 TInputPolicy::idleSeconds() const
 {
-    const qint64 own = FClock.steadyMilliseconds() - FLastInputAt;
+    const qint64 own = clock().steadyMilliseconds() - FLastInputAt;
     return idleSecondsOf(own, FSession ? FSession->idleMilliseconds() : std::nullopt);
 }
 
@@ -86,7 +86,7 @@ bool TInputPolicy::pressFocusedButton(QWidget* aFocused, QKeyEvent* aKey)
 bool TInputPolicy::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (isInputEvent(aEvent->type()))
-        FLastInputAt = FClock.steadyMilliseconds();
+        FLastInputAt = clock().steadyMilliseconds();
     if (aEvent->type() == QEvent::KeyPress && aWatched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(aWatched);
         // Only the first receiver of a key: the focused control, or the window.

@@ -10,11 +10,10 @@ class QWidget;
 
 namespace qv {
 
-class Clock;
 class ISessionIdle;
 
 // How the window sees its user: every input restarts the idle count (on the
-// given clock), the session's idle time where the desktop tells it keeps
+// process clock), the session's idle time where the desktop tells it keeps
 // work in other programs from counting as idle, a timer checks the idle
 // time each second, logind's
 // PrepareForSleep tells when the computer sleeps, and each key reaches the
@@ -25,7 +24,7 @@ public:
     // aKeyChain gets each key pressed in aWindow first and returns true when
     // it used it. aSession (not owned, may be nullptr) tells the session's
     // idle time.
-    TInputPolicy(QWidget* aWindow, Clock& aClock, std::function<bool(QKeyEvent*)> aKeyChain,
+    TInputPolicy(QWidget* aWindow, std::function<bool(QKeyEvent*)> aKeyChain,
                  ISessionIdle* aSession = nullptr);
     ~TInputPolicy() override;
 
@@ -49,10 +48,9 @@ private Q_SLOTS:
 private:
     static bool pressFocusedButton(QWidget* aFocused, QKeyEvent* aKey);
     QWidget* FWindow;
-    Clock& FClock;
     ISessionIdle* FSession;
     std::function<bool(QKeyEvent*)> FKeyChain;
-    qint64 FLastInputAt = 0; // the clock's steady milliseconds
+    qint64 FLastInputAt = 0; // the process clock's steady milliseconds
     QTimer FIdleTimer;
     bool FWatching = true;
 };

@@ -149,8 +149,7 @@ void TEmblemDot::fadeTo(int aAlpha, int aDuration)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-TEmblem::TEmblem(QWidget* aWindow, Clock& aClock, RandomSource& aRandom)
-    : QObject(aWindow), FWindow(aWindow), FClock(aClock), FRandom(aRandom), FDriftTimer(new QTimer(this))
+TEmblem::TEmblem(QWidget* aWindow) : QObject(aWindow), FWindow(aWindow), FDriftTimer(new QTimer(this))
 {
     FDriftTimer->setInterval(kDriftFrame);
     connect(FDriftTimer, &QTimer::timeout, this, &TEmblem::driftTick);
@@ -229,7 +228,7 @@ void TEmblem::updateLogo(bool aIntro, bool aLocked, int aViewHeight)
     int delay = 0;
     const QList<TEmblemDot*> all = dots();
     for (int index = 0; index < all.size(); ++index) {
-        const TEmblemMove move = emblemMove(index, request, FRandom);
+        const TEmblemMove move = emblemMove(index, request);
         delay += move.Delay;
         QPointer<TEmblemDot> dot(all.at(index));
         auto start = [this, dot, move, aIntro, aLocked, generation, index]() {
@@ -313,15 +312,15 @@ void TEmblem::logoMove(TEmblemDot* aDot, QPoint aGlobal)
 
 void TEmblem::logoUp(TEmblemDot* aDot)
 {
-    const int ease = int(FRandom.below(7));
-    FDrifts.insert(aDot, TEmblemDrift(aDot->pos(), aDot->target(), FClock.steadyMilliseconds(), ease));
+    const int ease = int(randomSource().below(7));
+    FDrifts.insert(aDot, TEmblemDrift(aDot->pos(), aDot->target(), clock().steadyMilliseconds(), ease));
     if (!FDriftTimer->isActive())
         FDriftTimer->start();
 }
 
 void TEmblem::driftTick()
 {
-    const qint64 now = FClock.steadyMilliseconds();
+    const qint64 now = clock().steadyMilliseconds();
     for (auto it = FDrifts.begin(); it != FDrifts.end();) {
         TEmblemDot* dot = it.key();
         dot->move(it->positionAt(now));

@@ -16,9 +16,6 @@ class QVariantAnimation;
 
 namespace qv {
 
-class Clock;
-class RandomSource;
-
 // One dot of the emblem: the shared white circle drawn at a constant alpha,
 // so a fade repaints nothing but the dot itself. It remembers the place of
 // its last move, and whether it rests in the grid after the intro.
@@ -72,11 +69,11 @@ private:
 
 // The nine dots on the main window: their first flight, their moves to and
 // from the grid, their fading, and the drag with its drift back, which runs
-// on the given clock.
+// on the process clock.
 class TEmblem : public QObject {
     Q_OBJECT
 public:
-    TEmblem(QWidget* aWindow, Clock& aClock, RandomSource& aRandom);
+    explicit TEmblem(QWidget* aWindow);
 
     // The dot's picture: a filled circle of aSize in aColor (aLogo), or the
     // two bars of the paused mark; transparent around it.
@@ -112,8 +109,6 @@ private:
     void logoUp(TEmblemDot* aDot);
 
     QWidget* FWindow;
-    Clock& FClock;
-    RandomSource& FRandom;
     QImage FPicture;
     QList<QPointer<TEmblemDot>> FDots;
     QRect FDimPanel;

@@ -81,7 +81,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     FLocale = getLocaleState();
     setCurrentLanguage(loadLanguage());
 
-    FChrome = new TWindowChrome(this, FContext.clock(), FContext.random());
+    FChrome = new TWindowChrome(this);
     connect(FChrome, &TWindowChrome::closeClicked, this, &QWidget::close);
     connect(FChrome, &TWindowChrome::closeButtonHeld, this, &TfQuorvista::freezeFrame);
 
@@ -101,7 +101,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
         session = FDesktopIdle.get();
     }
     FInput = new TInputPolicy(
-        this, FContext.clock(), [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); }, session);
+        this, [this](QKeyEvent* aEvent) { return formKeyDown(aEvent); }, session);
     connect(FInput, &TInputPolicy::idleTick, this, &TfQuorvista::checkIdle);
     connect(FInput, &TInputPolicy::prepareForSleep, this, &TfQuorvista::prepareForSleep);
 
@@ -137,7 +137,7 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     } else {
         setWindowTitle(QStringLiteral("Quorvista"));
         FSessionTag =
-            QStringLiteral("$%1").arg(FContext.random().below(16777215), 8, 16, QLatin1Char('0')).toUpper();
+            QStringLiteral("$%1").arg(randomSource().below(16777215), 8, 16, QLatin1Char('0')).toUpper();
     }
     FHost->decide(aArguments, aShiftHeld);
     applyControlColors(darkTheme());

@@ -45,8 +45,8 @@ QString closeIcon(bool aPressed, bool aDarkInk)
 
 } // namespace
 
-TWindowChrome::TWindowChrome(QWidget* aWindow, Clock& aClock, RandomSource& aRandom)
-    : QObject(aWindow), FWindow(aWindow), FEmblem(new TEmblem(aWindow, aClock, aRandom))
+TWindowChrome::TWindowChrome(QWidget* aWindow)
+    : QObject(aWindow), FWindow(aWindow), FEmblem(new TEmblem(aWindow))
 {
     tView = new TCaptionView(aWindow);
     tViewButton = new TCaptionButton(aWindow);

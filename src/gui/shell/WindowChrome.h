@@ -13,8 +13,6 @@ class QWidget;
 
 namespace qv {
 
-class Clock;
-class RandomSource;
 class TCaptionButton;
 class TCaptionView;
 class TEmblem;
@@ -27,8 +25,7 @@ class TNameBanner;
 class TWindowChrome : public QObject {
     Q_OBJECT
 public:
-    // aClock and aRandom drive the emblem's drift and its durations.
-    TWindowChrome(QWidget* aWindow, Clock& aClock, RandomSource& aRandom);
+    explicit TWindowChrome(QWidget* aWindow);
 
     TCaptionView* view() const { return tView; }
     TCaptionButton* closeButton() const { return tViewButton; }

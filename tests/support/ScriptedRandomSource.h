@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopedRandom.h"
 #include "security/RandomSource.h"
 #include "security/SplitMix64.h"
 
@@ -13,7 +14,7 @@
 namespace qv::test {
 
 // A random source that hands out given bytes in order, so a draw can be
-// replayed exactly. Installed for the lifetime of the object.
+// replayed exactly.
 class ScriptedRandomSource final : public RandomSource {
 public:
     void fill(void* aBuffer, size_t aSize) override
@@ -50,16 +51,7 @@ private:
     SplitMix64 FGenerator;
 };
 
-class ScriptedRandomScope {
-public:
-    ScriptedRandomScope() : FSource(std::make_shared<ScriptedRandomSource>()) { setRandomSource(FSource); }
-    ~ScriptedRandomScope() { setRandomSource(nullptr); }
-    ScriptedRandomScope(const ScriptedRandomScope&) = delete;
-    ScriptedRandomScope& operator=(const ScriptedRandomScope&) = delete;
-    ScriptedRandomSource& source() { return *FSource; }
-
-private:
-    std::shared_ptr<ScriptedRandomSource> FSource;
-};
+// A scripted source as the process random source while it lives.
+using ScriptedRandomScope = ScopedRandom<ScriptedRandomSource>;
 
 } // namespace qv::test

@@ -244,7 +244,7 @@ TRecordListController::TReadAhead TRecordListController::readAhead() const
             currentSearch(),
             FFormats,
             &context.module(),
-            localDate(context.clock().nowLocalSeconds()),
+            localDate(clock().nowLocalSeconds()),
             std::make_shared<TBirthdayRows>()};
 }
 

@@ -376,6 +376,22 @@ int main(int argc, char* argv[])
         QCoreApplication core(argc, argv);
         return writeDirectory(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
+    if (argc == 4 && std::strcmp(argv[1], "--write-profile") == 0) {
+        // A sample profile under argv[2] for running (and profiling) one
+        // first unlock by hand: prints the website that --first-unlock takes.
+        QCoreApplication core(argc, argv);
+        qv::TSampleProfileRequest request;
+        request.DataHome = QString::fromLocal8Bit(argv[2]);
+        request.Options.People = std::atoi(argv[3]);
+        request.LockCode = kCode;
+        const qv::TSampleProfileResult profile = qv::writeSampleProfile(request);
+        if (!profile.Ok) {
+            std::fprintf(stderr, "sample profile: %s\n", qPrintable(profile.Message));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(profile.Website));
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--first-unlock") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 // The daily birthday check on the test's own clock: which people a day
 // lists (29 February in leap and common years), once a day across
 // midnight, never while idle or locked, and the operator's missing record
-// first; and the information banner.
+// first; what was read ahead of the check; and the information banner.
 #include "CatalogueFixture.h"
 
 #include "catalogue/Birthdays.h"
@@ -287,4 +287,43 @@ TEST_F(Birthdays, InformationBannerNamesTheOperatorAndTheVersions)
         QStringLiteral("<c=$00808080>Organization operator:</c> Orlova Olga Petrovna *\r\n")));
     EXPECT_TRUE(text.Value.contains(QStringLiteral("<c=$00808080>Current version:</c> 5\r\n")));
     EXPECT_FALSE(text.Value.contains(QStringLiteral("Published version")));
+}
+
+// What the first unlock read ahead stands in for the check's own reads only
+// while the day, the name order and the directory are the ones it was read
+// for: a marked copy of the read shows up in the notice exactly then.
+TEST_F(Birthdays, ReadAheadCountsOnlyWhileCurrent)
+{
+    born(QStringLiteral("Leap"), QStringLiteral("1980-02-29"), 1);
+    const QDate day(2024, 2, 29);
+    const struct {
+        const char* What;
+        QDate ReadFor;
+        std::array<int, 3> Order;
+        bool WriteAfter; // a record is written after the read
+        bool Used;
+    } cases[] = {
+        {"current", day, {0, 1, 2}, false, true},
+        {"read for the day before", day.addDays(-1), {0, 1, 2}, false, false},
+        {"another name order", day, {2, 0, 1}, false, false},
+        {"written since", day, {0, 1, 2}, true, false},
+    };
+    qint64 pin = 10;
+    for (const auto& c : cases) {
+        setNoticeTime(at("2024-02-28T09:00:00Z"));
+        TDbResult<TBirthdayRows> read = readBirthdays(FModule.connection(), c.ReadFor, c.Order);
+        ASSERT_TRUE(read.ok()) << c.What;
+        if (c.ReadFor == day) {
+            ASSERT_EQ(read.Value.Born.rowCount(), 1) << c.What;
+            read.Value.Born.setValue(0, u"fn", TDbValue(QStringLiteral("Marked")));
+        }
+        if (c.WriteAfter)
+            born(QStringLiteral("Late"), QStringLiteral("1988-02-29"), ++pin);
+        const TBirthdayCheck check = birthdayCheck(FModule, input(at("2024-02-29T09:00:00Z")), &read.Value);
+        ASSERT_EQ(check.Outcome, TBirthdayOutcome::Notice) << c.What;
+        EXPECT_EQ(check.Text.startsWith(QStringLiteral("Marked Test")), c.Used) << c.What;
+        EXPECT_EQ(check.Text.startsWith(QStringLiteral("Leap Test")), !c.Used) << c.What;
+        EXPECT_EQ(check.Text.contains(QStringLiteral("Late Test")), c.WriteAfter) << c.What;
+        EXPECT_EQ(noticeTime(), at("2024-02-29T09:00:00Z")) << c.What << ": the notice time is written";
+    }
 }

@@ -51,7 +51,8 @@ protected:
         const TRecordSet& records = FModule.records();
         for (int row = 0; row < records.rowCount(); ++row)
             if (records.value(row, u"pc").toInteger() == aPin)
-                return composeRecord(records, row, FModule.snapshot(), list.snapshotIndex(), aContext, aSelected);
+                return composeRecord(records, row, FModule.snapshot(), list.snapshotIndex(), aContext,
+                                     aSelected);
         ADD_FAILURE() << "no record " << aPin;
         return {};
     }
@@ -103,12 +104,11 @@ TEST_F(MarkupTest, LinesInFieldOrder)
 {
     const TCatalogueView view = viewOf({101, 103, 105, 110, 109, 102});
     const TRecordMarkup anna = compose(1, context(view));
-    EXPECT_EQ(anna.Text, "<b>Anna Smith</b>\r\n" +
-                             kAccent + "①</c> +7 727 100 20 30 " + kAccent + "②</c> \r\n" +
-                             kAccent + "①</c>  " + kAccent + "②</c> +7 701 555 12 34\r\n" +
-                             kMagenta + "🎂 29.02.1988</c>\r\n" +
-                             kMagenta + "29.02.2016</c>\r\n"
-                             "Engineer");
+    EXPECT_EQ(anna.Text, "<b>Anna Smith</b>\r\n" + kAccent + "①</c> +7 727 100 20 30 " + kAccent
+                             + "②</c> \r\n" + kAccent + "①</c>  " + kAccent + "②</c> +7 701 555 12 34\r\n"
+                             + kMagenta + "🎂 29.02.1988</c>\r\n" + kMagenta
+                             + "29.02.2016</c>\r\n"
+                               "Engineer");
     EXPECT_EQ(anna.FontColor, palette::kBlack);
 
     // Middle names: blanks collapse; the operator's record is marked.
@@ -138,8 +138,9 @@ TEST_F(MarkupTest, SearchHitsReplaceTheBoldFirstLine)
 
 TEST_F(MarkupTest, UnpublishedChangesAgainstTheSnapshot)
 {
-    exec(QStringLiteral("UPDATE u SET pn = 'Lead engineer', mn = 'Kate', sm = NULL, tu = tu + 60, pa = pa + 1 "
-                        "WHERE pc = 1"));
+    exec(
+        QStringLiteral("UPDATE u SET pn = 'Lead engineer', mn = 'Kate', sm = NULL, tu = tu + 60, pa = pa + 1 "
+                       "WHERE pc = 1"));
     add({QStringLiteral("Nina"), {}, QStringLiteral("New"), 4});
     const struct {
         qint64 pin;
@@ -148,16 +149,18 @@ TEST_F(MarkupTest, UnpublishedChangesAgainstTheSnapshot)
         TColor font;
     } cases[] = {
         {1, false,
-         "<b>Anna " + kRed + "Kate</c> Smith</b>\r\n" + kRed + "Lead engineer</c>\r\n" + kAccent + "①</c> " + kRed +
-             " " + kAccent + "②</c> </c>\r\n" + kRed + "29.02.2024 12:35:56</c>",
+         "<b>Anna " + kRed + "Kate</c> Smith</b>\r\n" + kRed + "Lead engineer</c>\r\n" + kAccent + "①</c> "
+             + kRed + " " + kAccent + "②</c> </c>\r\n" + kRed + "29.02.2024 12:35:56</c>",
          palette::kBlack},
         // The operator also sees a new password time: the whole record turns red.
         {1, true,
-         "<b>Anna " + kRed + "Kate</c> Smith " + kAccent + "#</c> 1</b>\r\n" + kRed + "Lead engineer</c>\r\n" +
-             kAccent + "①</c> " + kRed + " " + kAccent + "②</c> </c>\r\n" + kRed + "29.02.2024 12:35:56</c>",
+         "<b>Anna " + kRed + "Kate</c> Smith " + kAccent + "#</c> 1</b>\r\n" + kRed + "Lead engineer</c>\r\n"
+             + kAccent + "①</c> " + kRed + " " + kAccent + "②</c> </c>\r\n" + kRed
+             + "29.02.2024 12:35:56</c>",
          palette::kRed},
         // A record added since the last publication.
-        {4, false, "<b>Nina New</b>\r\nEngineer\r\n" + kAccent + "①</c>  " + kAccent + "②</c> \r\n29.02.2024 12:34:56",
+        {4, false,
+         "<b>Nina New</b>\r\nEngineer\r\n" + kAccent + "①</c>  " + kAccent + "②</c> \r\n29.02.2024 12:34:56",
          palette::kRed},
     };
     for (const auto& c : cases) {
@@ -166,7 +169,8 @@ TEST_F(MarkupTest, UnpublishedChangesAgainstTheSnapshot)
         EXPECT_EQ(made.FontColor, c.font) << c.pin << " " << c.isOperator;
     }
     // Without "Date modified" changes are not shown.
-    EXPECT_EQ(compose(1, context(viewOf({101, 102}))).Text, QStringLiteral("<b>Anna Kate Smith</b>\r\nLead engineer"));
+    EXPECT_EQ(compose(1, context(viewOf({101, 102}))).Text,
+              QStringLiteral("<b>Anna Kate Smith</b>\r\nLead engineer"));
     EXPECT_EQ(compose(4, context(viewOf({101}))).FontColor, palette::kBlack);
 }
 
@@ -206,6 +210,10 @@ TEST_F(MarkupTest, ChangeMarksHoldInEveryListOfOneDirectory)
     };
     const TCatalogueView byName = viewOf({101, 102, 112}, true);
     const TCatalogueView bySurname = viewOf({101, 102, 112}, true, 0, {2, 0, 1});
+    // A view without the changes reads no snapshot; the view that shows
+    // them reads it, with the same marks.
+    ASSERT_TRUE(list.setQuery(viewOf({101, 102}, true), {}).ok());
+    EXPECT_TRUE(FModule.snapshot().isEmpty());
     check(byName, {}, "whole list");
     // The copy holds just the published row that a record differs from.
     EXPECT_EQ(FModule.snapshot().rowCount(), 1);
@@ -213,6 +221,9 @@ TEST_F(MarkupTest, ChangeMarksHoldInEveryListOfOneDirectory)
     check(byName, QStringLiteral("a"), "searched");
     check(bySurname, {}, "other order");
     check(bySurname, QStringLiteral("o"), "other order, searched");
+    ASSERT_TRUE(list.setQuery(viewOf({101, 102}, true), {}).ok());
+    EXPECT_TRUE(FModule.snapshot().isEmpty());
+    check(byName, {}, "changes shown again");
 }
 
 TEST_F(MarkupTest, DraggingDimsTheOtherLines)
@@ -220,23 +231,24 @@ TEST_F(MarkupTest, DraggingDimsTheOtherLines)
     TRecordContext fieldDrag = context(viewOf({101, 110, 102}));
     fieldDrag.Drag.DraggedField = 102;
     const QString black = colorTag(palette::kBlack);
-    EXPECT_EQ(compose(1, fieldDrag).Text,
-              "<b>" + kDim + "Anna Smith</c></b>\r\n" + kDim + "🎂 29.02.1988</c>\r\n" + black + "Engineer</c>");
+    EXPECT_EQ(compose(1, fieldDrag).Text, "<b>" + kDim + "Anna Smith</c></b>\r\n" + kDim
+                                              + "🎂 29.02.1988</c>\r\n" + black + "Engineer</c>");
 
     TRecordContext namePanel = context(viewOf({101, 110}));
     namePanel.Drag.NamePanelOpen = true;
     EXPECT_EQ(compose(3, namePanel).Text, "<b>Olga Petrovna Operator *</b>\r\n" + kDim + "01.03.1979</c>");
     namePanel.Drag.DraggedNamePart = 2;
     namePanel.View.Operator = true;
-    EXPECT_EQ(compose(3, namePanel).Text, "<b>" + kDim + "Olga</c> " + kDim + "Petrovna</c> Operator" + kDim +
-                                              " # 3</c>" + kDim + " *</c></b>\r\n" + kDim + "01.03.1979</c>");
+    EXPECT_EQ(compose(3, namePanel).Text, "<b>" + kDim + "Olga</c> " + kDim + "Petrovna</c> Operator" + kDim
+                                              + " # 3</c>" + kDim + " *</c></b>\r\n" + kDim
+                                              + "01.03.1979</c>");
 
     // A selected item dims into the hot colour and uses the selection's accent.
     TRecordContext selected = context(viewOf({103}));
     selected.Colors.Selection = 0x00FF9B37;
     EXPECT_EQ(compose(1, selected, true).Text,
-              "<b>" + colorTag(blend(palette::kBlack, 0x00FF9B37, 96)) + "①</c> +7 727 100 20 30 " +
-                  colorTag(blend(palette::kBlack, 0x00FF9B37, 96)) + "②</c> </b>");
+              "<b>" + colorTag(blend(palette::kBlack, 0x00FF9B37, 96)) + "①</c> +7 727 100 20 30 "
+                  + colorTag(blend(palette::kBlack, 0x00FF9B37, 96)) + "②</c> </b>");
 }
 
 TEST_F(MarkupTest, IndexCaptionOfTheTopItem)
@@ -253,8 +265,8 @@ TEST_F(MarkupTest, IndexCaptionOfTheTopItem)
         return TIndexCaption{};
     };
     const TDisplayLocale dayFirst = testLocale();
-    const TDisplayLocale shortDay(QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("M/d/yyyy"),
-                                  QStringLiteral("h:mm:ss AP"));
+    const TDisplayLocale shortDay(QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QStringLiteral("M/d/yyyy"), QStringLiteral("h:mm:ss AP"));
     const struct {
         qint64 pin;
         TCatalogueView view;
@@ -271,7 +283,8 @@ TEST_F(MarkupTest, IndexCaptionOfTheTopItem)
         {1, viewOf({}), dayFirst, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(caption(c.pin, c.view, c.locale), c.expected) << c.pin << " " << c.view.Positions.toLine().toStdString();
+        EXPECT_EQ(caption(c.pin, c.view, c.locale), c.expected)
+            << c.pin << " " << c.view.Positions.toLine().toStdString();
 
     exec(QStringLiteral("UPDATE u SET tu = 1709251200 WHERE pc = 1")); // 2024-03-01 00:00
     EXPECT_EQ(caption(1, viewOf({112}), dayFirst).Text, QStringLiteral("01"));

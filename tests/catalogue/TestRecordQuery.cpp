@@ -60,11 +60,13 @@ TEST(RecordQuery, StatementPerRoleAndFieldList)
         {viewOf({101}, true), kAll + " ORDER BY LSORT(fn), LSORT(mn), LSORT(ln), LSORT(pc)"},
         {viewOf({101}, false, 0, {2, 0, 1}), kUsersOrdered + "LSORT(ln), LSORT(fn), LSORT(mn)"},
         {viewOf({101, 102, 107, 105, 103}),
-         kUsersOrdered + "LSORT(fn), LSORT(mn), LSORT(ln), LSORT(pn), LSORT(sn), LSORT(fm), LSORT(sm), "
-                         "LSORT(fw), LSORT(sw)"},
+         kUsersOrdered
+             + "LSORT(fn), LSORT(mn), LSORT(ln), LSORT(pn), LSORT(sn), LSORT(fm), LSORT(sm), "
+               "LSORT(fw), LSORT(sw)"},
         {viewOf({112, 111, 110, 109, 108, 106, 104}, false, 1),
-         kUsersOrdered + "LSORT(tu) DESC, LSORT(ss) DESC, LSORT(bd) DESC, LSORT(hd) DESC, LSORT(lc) DESC, "
-                         "LSORT(em) DESC, LSORT(fx) DESC"},
+         kUsersOrdered
+             + "LSORT(tu) DESC, LSORT(ss) DESC, LSORT(bd) DESC, LSORT(hd) DESC, LSORT(lc) DESC, "
+               "LSORT(em) DESC, LSORT(fx) DESC"},
         {viewOf({102, 101}, true, 1, {1, 2, 0}),
          kAll + " ORDER BY LSORT(pn) DESC, LSORT(mn) DESC, LSORT(ln) DESC, LSORT(fn) DESC, LSORT(pc) DESC"},
         // Only "1" is descending.
@@ -150,13 +152,15 @@ TEST_F(CatalogueListTest, SortFollowsTheLocaleOrder)
 
 TEST_F(CatalogueListTest, FailingStatementKeepsThePreviousList)
 {
+    // The view shows the changes, so the snapshot table is read with the rows.
+    const TCatalogueView changes = viewOf({101, 112});
     TCatalogueList list(FModule, testLocale());
-    ASSERT_TRUE(list.setQuery(viewOf({101}), {}).ok());
+    ASSERT_TRUE(list.setQuery(changes, {}).ok());
     const QStringList before = column("pc");
     ASSERT_EQ(before.size(), 4);
 
     exec(QStringLiteral("DROP TABLE x"));
-    const TDbStatus status = list.setQuery(viewOf({101}), {QStringLiteral("anna")});
+    const TDbStatus status = list.setQuery(changes, {QStringLiteral("anna")});
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(status.Message.isEmpty());
     EXPECT_EQ(column("pc"), before);

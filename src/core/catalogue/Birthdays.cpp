@@ -73,16 +73,9 @@ constexpr int kDaysAhead = 7;
 // Today's work anniversaries and the birthdays and anniversaries of the
 // next days, as far as the lines fit. A date that does not occur in the
 // window (29 February of a common year) lists nobody, as on its own day.
-TDbStatus appendDaysAhead(TDbConnection& aDb, const TBirthdayCheckInput& aInput, const QDate& aToday,
-                          QStringList& aLines)
+void appendDaysAhead(const TRecordSet& people, const TBirthdayCheckInput& aInput, const QDate& aToday,
+                     QStringList& aLines)
 {
-    TDbParams params;
-    for (int day = 0; day <= kDaysAhead; ++day)
-        params.insert(QStringLiteral("d%1").arg(day), TDbValue(birthdayKey(aToday.addDays(day))));
-    const TDbResult<TRecordSet> found = aDb.query(QString::fromLatin1(sql::kDaysAhead), params);
-    if (!found)
-        return found.Status;
-    const TRecordSet& people = found.Value;
     std::vector<TDayEvent> anniversariesToday, birthdays, anniversaries;
     for (int row = 0; row < people.rowCount(); ++row) {
         const QString name = personName(people, row, aInput.NameOrder);
@@ -135,7 +128,37 @@ TDbStatus appendDaysAhead(TDbConnection& aDb, const TBirthdayCheckInput& aInput,
     if (section(cardtexts::kAnniversariesToday, anniversariesToday, false)
         && section(cardtexts::kComingBirthdays, birthdays, true))
         section(cardtexts::kComingAnniversaries, anniversaries, true);
+}
+
+// The three reads of the check, each filling its part of aRows (whose
+// Today and NameOrder are set).
+TDbStatus readCounts(TDbConnection& aDb, TBirthdayRows& aRows)
+{
+    const TDbResult<TRecordSet> counts =
+        aDb.query(QStringLiteral("SELECT COUNT(*) AS n, COALESCE(SUM(ty = 2), 0) AS own FROM u"));
+    if (!counts)
+        return counts.Status;
+    aRows.People = counts.Value.value(0, u"n").toInteger();
+    aRows.Own = counts.Value.value(0, u"own").toInteger();
     return {};
+}
+
+TDbStatus readBorn(TDbConnection& aDb, TBirthdayRows& aRows)
+{
+    // Oldest first, then by the name in the catalogue's order: the column
+    // names are fixed, only the month and day are bound.
+    QString sql = QString::fromLatin1(sql::kBirthdays);
+    for (const QString& column : nameColumns(aRows.NameOrder))
+        sql += QStringLiteral(", ") + column;
+    return aDb.queryInto(aRows.Born, sql, {{QStringLiteral("bd"), TDbValue(birthdayKey(aRows.Today))}});
+}
+
+TDbStatus readAhead(TDbConnection& aDb, TBirthdayRows& aRows)
+{
+    TDbParams params;
+    for (int day = 0; day <= kDaysAhead; ++day)
+        params.insert(QStringLiteral("d%1").arg(day), TDbValue(birthdayKey(aRows.Today.addDays(day))));
+    return aDb.queryInto(aRows.Ahead, QString::fromLatin1(sql::kDaysAhead), params);
 }
 
 } // namespace
@@ -162,46 +185,66 @@ QString birthdayLine(const TRecordSet& aRecords, int aRow, const std::array<int,
     return personLine(aRecords, aRow, aNameOrder, birth.isValid() ? turningAge(birth, aToday) : 0);
 }
 
-TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& aInput)
+TDbResult<TBirthdayRows> readBirthdays(TDbConnection& aDb, const QDate& aToday,
+                                       const std::array<int, 3>& aNameOrder)
+{
+    TBirthdayRows rows;
+    rows.Today = aToday;
+    rows.NameOrder = aNameOrder;
+    const TDbResult<QString> stamp = aDb.dataStamp();
+    if (!stamp)
+        return stamp.Status;
+    rows.Stamp = stamp.Value;
+    for (TDbStatus (*read)(TDbConnection&, TBirthdayRows&) : {readCounts, readBorn, readAhead})
+        if (const TDbStatus status = read(aDb, rows); !status)
+            return status;
+    return rows;
+}
+
+TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& aInput,
+                             const TBirthdayRows* aReadAhead)
 {
     TBirthdayCheck check;
     TDbConnection& db = aModule.connection();
+    const QDate today = localDate(aInput.Now);
+    // What was read ahead counts while nothing changed since; otherwise each
+    // part is read here when the check comes to it. Taken before the notice
+    // time is written, which changes the stamp.
+    bool readAlready = false;
+    if (aReadAhead && aReadAhead->Today == today && aReadAhead->NameOrder == aInput.NameOrder) {
+        const TDbResult<QString> stamp = db.dataStamp();
+        readAlready = stamp && stamp.Value == aReadAhead->Stamp;
+    }
+    TBirthdayRows readNow;
+    readNow.Today = today;
+    readNow.NameOrder = aInput.NameOrder;
+    const TBirthdayRows& rows = readAlready ? *aReadAhead : readNow;
+    const auto failed = [&check](const TDbStatus& aStatus) {
+        check.Outcome = TBirthdayOutcome::Failed;
+        check.Status = aStatus;
+        return check;
+    };
+
     if (aInput.Operator) {
-        const TDbResult<TRecordSet> counts =
-            db.query(QStringLiteral("SELECT COUNT(*) AS n, COALESCE(SUM(ty = 2), 0) AS own FROM u"));
-        if (!counts) {
-            check.Outcome = TBirthdayOutcome::Failed;
-            check.Status = counts.Status;
-            return check;
-        }
-        if (counts.Value.value(0, u"n").toInteger() > 0 && counts.Value.value(0, u"own").toInteger() == 0) {
+        if (!readAlready)
+            if (const TDbStatus status = readCounts(db, readNow); !status)
+                return failed(status);
+        if (rows.People > 0 && rows.Own == 0) {
             check.Outcome = aInput.Idle ? TBirthdayOutcome::Quiet : TBirthdayOutcome::AccountMissing;
             return check;
         }
     }
     if (aInput.Idle || aInput.Locked)
         return check;
-    const QDate today = localDate(aInput.Now);
     const TDbResult<qint64> shown = aModule.getNumber(QStringLiteral("a6"));
     if (shown && localDate(shown.Value) == today)
         return check;
-    if (const TDbStatus noted = noteBirthdayNotice(aModule, aInput.Now); !noted) {
-        check.Outcome = TBirthdayOutcome::Failed;
-        check.Status = noted;
-        return check;
-    }
-    // Oldest first, then by the name in the catalogue's order: the column
-    // names are fixed, only the month and day are bound.
-    QString sql = QString::fromLatin1(sql::kBirthdays);
-    for (const QString& column : nameColumns(aInput.NameOrder))
-        sql += QStringLiteral(", ") + column;
-    const TDbResult<TRecordSet> found = db.query(sql, {{QStringLiteral("bd"), TDbValue(birthdayKey(today))}});
-    if (!found) {
-        check.Outcome = TBirthdayOutcome::Failed;
-        check.Status = found.Status;
-        return check;
-    }
-    const TRecordSet& people = found.Value;
+    if (const TDbStatus noted = noteBirthdayNotice(aModule, aInput.Now); !noted)
+        return failed(noted);
+    if (!readAlready)
+        if (const TDbStatus status = readBorn(db, readNow); !status)
+            return failed(status);
+    const TRecordSet& people = rows.Born;
     check.People = people.rowCount();
     if (people.isEmpty())
         return check;
@@ -211,10 +254,11 @@ TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& a
         lines.append(birthdayLine(people, row, aInput.NameOrder, today));
     if (row < people.rowCount()) {
         lines.append(QStringLiteral("..."));
-    } else if (const TDbStatus ahead = appendDaysAhead(db, aInput, today, lines); !ahead) {
-        check.Outcome = TBirthdayOutcome::Failed;
-        check.Status = ahead;
-        return check;
+    } else {
+        if (!readAlready)
+            if (const TDbStatus status = readAhead(db, readNow); !status)
+                return failed(status);
+        appendDaysAhead(rows.Ahead, aInput, today, lines);
     }
     check.Outcome = TBirthdayOutcome::Notice;
     check.Text = lines.join(kCrLf).trimmed() + QStringLiteral("\r\n\r\n") + footer(aInput.VendorHost);

@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class TDbConnection;
 class TmDatamodule;
 
 // What the birthday check knows of the program at the moment it runs.
@@ -52,6 +53,23 @@ int turningAge(const QDate& aBirth, const QDate& aToday);
 QString birthdayLine(const TRecordSet& aRecords, int aRow, const std::array<int, 3>& aNameOrder,
                      const QDate& aToday);
 
+// What the birthday check reads of the directory for one day and name
+// order. The first unlock reads it beside the first list, off the UI thread
+// and while the directory's pages are fresh in the cache; the check takes it
+// while the directory (its data stamp), the day and the name order are
+// still the ones it was read for, and reads again otherwise.
+struct TBirthdayRows {
+    QDate Today;
+    std::array<int, 3> NameOrder{0, 1, 2};
+    QString Stamp;     // the connection's data stamp when read
+    qint64 People = 0; // records in u
+    qint64 Own = 0;    // the operator's own records (ty = 2)
+    TRecordSet Born;   // today's birthdays, oldest first, then by name
+    TRecordSet Ahead;  // the birthdays and hire dates of the days ahead
+};
+TDbResult<TBirthdayRows> readBirthdays(TDbConnection& aDb, const QDate& aToday,
+                                       const std::array<int, 3>& aNameOrder);
+
 // The daily birthday check: the operator's missing own record first (unless
 // idle); then nothing while idle or locked or when the notice was already
 // shown today; otherwise the notice time becomes now and today's birthdays
@@ -59,7 +77,10 @@ QString birthdayLine(const TRecordSet& aRecords, int aRow, const std::array<int,
 // lines as the frame holds and "..." when more remain. Where room is left,
 // today's work anniversaries and the birthdays and work anniversaries of the
 // next seven days follow, each under its grey heading.
-TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& aInput);
+// aReadAhead, when given, is what readBirthdays() read before; the check
+// uses it only while it is current, and the notice time is written here.
+TBirthdayCheck birthdayCheck(TmDatamodule& aModule, const TBirthdayCheckInput& aInput,
+                             const TBirthdayRows* aReadAhead = nullptr);
 
 // The information banner: the operator (or "not found"), the data source,
 // the versions (local and published in red when they differ, for the

@@ -3,6 +3,8 @@
 #include "database/Statements.h"
 #include "platform/Memory.h"
 
+#include <utility>
+
 namespace qv {
 
 TCatalogueList::TCatalogueList(TmDatamodule& aModule, TDisplayLocale aLocale)
@@ -51,6 +53,7 @@ TDbStatus TCatalogueList::loadSorted(const TCatalogueView& aView)
         return after.Status;
 
     FSorted = std::move(sorted);
+    FReadRows = true;
     FSql = sql;
     FStamp = after.Value;
     // The snapshot is matched with these rows: read it again with them.
@@ -95,10 +98,15 @@ TDbStatus TCatalogueList::setQuery(const TCatalogueView& aView, const TSearch& a
         return status;
 
     // The snapshot first: when it fails, the list is left as it was. Table x
-    // is read again only with new sorted rows.
+    // is read again only with new sorted rows, and only for a view that
+    // marks changes: the marks are all it is drawn for, and reading and
+    // matching a second copy of the directory was a third of the first
+    // unlock. A view that shows the changes later reads it then.
+    const bool marks = aView.shows(field::kChanged);
     const bool snapshotCurrent = !FSnapshotStamp.isEmpty() && FSnapshotStamp == FStamp;
+    const bool readSnapshot = marks && !snapshotCurrent;
     TRecordSet snapshot;
-    if (!snapshotCurrent) {
+    if (readSnapshot) {
         if (const TDbStatus status =
                 FModule.connection().queryInto(snapshot, sql::forTable(sql::kSelectAll, 'x'));
             !status)
@@ -130,10 +138,14 @@ TDbStatus TCatalogueList::setQuery(const TCatalogueView& aView, const TSearch& a
     }
     }
 
-    if (!snapshotCurrent) {
+    if (readSnapshot) {
         FSortedSnapshot = TSnapshotIndex(FSorted, snapshot);
         FModule.snapshot() = std::move(snapshot);
         FSnapshotStamp = FStamp;
+    } else if (!snapshotCurrent) {
+        // A copy matched with older rows must not be drawn with these.
+        FSortedSnapshot = TSnapshotIndex();
+        FModule.snapshot().clear();
     }
     // Both sets share the sorted rows' storage: the list holds row numbers.
     if (int(kept.size()) == FSorted.rowCount()) {
@@ -143,7 +155,7 @@ TDbStatus TCatalogueList::setQuery(const TCatalogueView& aView, const TSearch& a
         FModule.records().assignRows(FSorted, kept);
         FSnapshotIndex = FSortedSnapshot.listed(kept);
     }
-    if (!snapshotCurrent) {
+    if (std::exchange(FReadRows, false) || readSnapshot) {
         // The rows are held here now; the page cache would hold the directory
         // a second time, and what the copies freed goes back to the system.
         FModule.connection().releaseMemory();

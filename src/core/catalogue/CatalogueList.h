@@ -16,6 +16,8 @@ namespace qv {
 // keeps the records that match the search and copies the snapshot table x.
 // The results go into the data module's two in-memory sets (records() in
 // display order, snapshot()), where drawing and the record card read them.
+// The snapshot is read only for a view that shows the changes; otherwise
+// snapshot() is left empty and snapshotIndex() finds no row.
 //
 // Between calls it keeps the sorted rows and their searched texts: while
 // neither the database nor the statement changed, a new search only filters
@@ -55,6 +57,7 @@ private:
     TSnapshotIndex FSnapshotIndex;  // of the list's rows
     TSnapshotIndex FSortedSnapshot; // of the sorted rows
     TRecordSet FSorted;             // every row the statement gives, in its order
+    bool FReadRows = false;         // FSorted was read by this call
     std::vector<int> FKinds;        // ty of each kept row
 
     // Searched texts of the kept rows for one view (as is and lower case).

@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace qv {
 
 using namespace catalogrules;
@@ -322,9 +324,11 @@ void TCardPresenter::showToday()
     input.FrameHeight = FFrame->height();
     input.NameOrder = view.Positions.NameOrder;
     input.VendorHost = vendorWebsiteHost();
-    // One short query: it runs here, between the UI's own statements on the
-    // one connection, rather than beside them on a worker.
-    const TBirthdayCheck check = birthdayCheck(context.module(), input);
+    // The first check of a run takes what the first unlock read beside the
+    // list; later ones read here, between the UI's own statements on the one
+    // connection. The notice time is written here in either case.
+    const std::shared_ptr<const TBirthdayRows> readAhead = std::exchange(FBirthdays, nullptr);
+    const TBirthdayCheck check = birthdayCheck(context.module(), input, readAhead.get());
     IOverlay& overlay = FHost.overlay();
     switch (check.Outcome) {
     case TBirthdayOutcome::AccountMissing:

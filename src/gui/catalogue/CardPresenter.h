@@ -3,11 +3,14 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
+
 namespace qv {
 
 class IFrameHost;
 class TCatalogHeader;
 class TRecordListController;
+struct TBirthdayRows;
 struct TCatalogState;
 
 // What the catalogue shows of its records over the overlay: the record card,
@@ -37,6 +40,8 @@ public:
     void showInformation();
     // The daily birthday check and the operator's missing record.
     void showToday();
+    // What the first unlock read for the next birthday check.
+    void adoptBirthdays(std::shared_ptr<const TBirthdayRows> aRows) { FBirthdays = std::move(aRows); }
     // The minute check of the frame's clock: a new day brings its birthdays.
     void dayTick();
     void startDayTimer();
@@ -61,7 +66,8 @@ private:
     TRecordListController& FList;
     QString FCardPin; // the record of the card last shown
     QTimer FDayTimer;
-    qint64 FDay = 0; // the day (Julian day number) of the last birthday check
+    qint64 FDay = 0;                                 // the day (Julian day number) of the last birthday check
+    std::shared_ptr<const TBirthdayRows> FBirthdays; // read ahead, for the next check only
 };
 
 } // namespace qv

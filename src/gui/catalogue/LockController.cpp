@@ -317,8 +317,10 @@ void TLockController::firstLoad(const QString& aCode)
         [this, ahead](TFirstUnlock aLoad) {
             switch (aLoad.Result) {
             case TSettingsFile::ReadResult::Loaded:
-                if (aLoad.ReadAhead)
+                if (aLoad.ReadAhead) {
                     FList.adoptReadAhead(ahead);
+                    FCards.adoptBirthdays(ahead.Birthdays);
+                }
                 FHost.context().settings() = aLoad.Values;
                 Q_EMIT FHost.events().settingsLoaded();
                 if (aLoad.Values.WebsiteAddress.isEmpty()) {

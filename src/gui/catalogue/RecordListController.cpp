@@ -1,5 +1,6 @@
 #include "catalogue/RecordListController.h"
 
+#include "catalogue/Birthdays.h"
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogHeader.h"
 #include "catalogue/CatalogIcons.h"
@@ -232,8 +233,24 @@ TSearch TRecordListController::currentSearch() const
 
 TRecordListController::TReadAhead TRecordListController::readAhead() const
 {
-    return {std::make_shared<TCatalogueList>(FHost.context().module(), FCatalogue->locale()), currentView(),
-            currentSearch(), FFormats};
+    TAppContext& context = FHost.context();
+    return {std::make_shared<TCatalogueList>(context.module(), FCatalogue->locale()),
+            currentView(),
+            currentSearch(),
+            FFormats,
+            &context.module(),
+            localDate(clock().nowLocalSeconds()),
+            std::make_shared<TBirthdayRows>()};
+}
+
+void TRecordListController::TReadAhead::run() const
+{
+    // The birthdays first: their scan brings the directory's pages into the
+    // cache, where the list's read finds them, instead of two scans on the UI
+    // thread after the list. A failed read leaves no day: the check reads.
+    if (TDbResult<TBirthdayRows> read = readBirthdays(Module->connection(), Today, View.Positions.NameOrder))
+        *Birthdays = std::move(read.Value);
+    List->setQuery(View, Search);
 }
 
 void TRecordListController::adoptReadAhead(const TReadAhead& aAhead)

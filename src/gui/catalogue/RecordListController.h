@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueList.h"
 #include "catalogue/RecordMarkup.h"
 
+#include <QDate>
 #include <QObject>
 
 #include <functional>
@@ -16,6 +17,7 @@ class THeaderButton;
 class TInputList;
 class TLevelList;
 class TRecordList;
+struct TBirthdayRows;
 struct TCatalogState;
 
 // The record list and what shapes it: the query with the header's search
@@ -41,16 +43,20 @@ public:
     void setQuery();
     // The first list of the run, read off the UI thread while the lock view
     // still covers it: a list of its own with the current view, search and
-    // regional format, whose run() reads the rows. Once adopted its rows are
-    // the ones setQuery() finds current; a list made before the formats
-    // changed is not adopted.
+    // regional format, whose run() reads the rows, and today's birthdays
+    // for the first birthday check. Once adopted its rows are the ones
+    // setQuery() finds current; a list made before the formats changed is
+    // not adopted.
     struct TReadAhead {
         std::shared_ptr<TCatalogueList> List;
         TCatalogueView View;
         TSearch Search;
         int Formats = 0;
+        TmDatamodule* Module = nullptr;
+        QDate Today;
+        std::shared_ptr<TBirthdayRows> Birthdays;
 
-        void run() const { List->setQuery(View, Search); }
+        void run() const;
     };
     TReadAhead readAhead() const;
     void adoptReadAhead(const TReadAhead& aAhead);

@@ -1,6 +1,7 @@
 #include "import/PasswordBatch.h"
 
 #include "platform/Clock.h"
+#include "platform/HandOffAnnotations.h"
 #include "platform/WorkPool.h"
 #include "security/BCrypt.h"
 #include "security/Generators.h"
@@ -61,10 +62,13 @@ void generatePasswords(std::vector<TNewPerson>& aPeople, const TPasswordOptions&
     int started = 0;
     // Only threads that are free now: this thread does all the work if it
     // must, so the batch never waits for a busy pool.
+    handOffRelease(&batch);
     for (int i = 0; i < wanted; ++i) {
         if (!pool->tryStart([&batch, &finished] {
+                handOffAcquire(&batch);
                 const TPoolTaskEnd taskEnd;
                 batch.work();
+                handOffRelease(&finished);
                 finished.release();
             }))
             break;
@@ -72,6 +76,7 @@ void generatePasswords(std::vector<TNewPerson>& aPeople, const TPasswordOptions&
     }
     batch.work();
     finished.acquire(started);
+    handOffAcquire(&finished);
 }
 
 } // namespace qv

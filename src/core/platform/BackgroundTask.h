@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "platform/HandOffAnnotations.h"
 #include "platform/WorkPool.h"
 
 #include <atomic>
@@ -48,9 +49,11 @@ public:
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
+        handOffRelease(FContext.get());
         QMetaObject::invokeMethod(
             application,
             [context = FContext, call = std::move(aCall)]() mutable {
+                handOffAcquire(context.get());
                 if (*context)
                     call();
             },
@@ -96,7 +99,9 @@ TBackgroundTask TBackgroundTask::run(QObject* aContext, Work aWork, Done aDone, 
     const TUiHandOff handOff(aContext);
     const TStopFlag stop = task.FStop;
     auto finished = task.FState;
+    handOffRelease(finished.get());
     aPool->start([handOff, stop, finished, work = std::move(aWork), done = std::move(aDone)]() mutable {
+        handOffAcquire(finished.get());
         const TPoolTaskEnd taskEnd;
         using Result = std::invoke_result_t<Work, const TStopFlag&>;
         if constexpr (std::is_void_v<Result>) {

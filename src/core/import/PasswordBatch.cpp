@@ -8,6 +8,7 @@
 #include "security/PasswordPreHash.h"
 #include "security/Sealing.h"
 
+#include <QRunnable>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -62,16 +63,16 @@ void generatePasswords(std::vector<TNewPerson>& aPeople, const TPasswordOptions&
     int started = 0;
     // Only threads that are free now: this thread does all the work if it
     // must, so the batch never waits for a busy pool.
-    handOffRelease(&batch);
     for (int i = 0; i < wanted; ++i) {
-        if (!pool->tryStart([&batch, &finished] {
-                handOffAcquire(&batch);
-                const TPoolTaskEnd taskEnd;
-                batch.work();
-                handOffRelease(&finished);
-                finished.release();
-            }))
+        QRunnable* helper = poolTask([&batch, &finished] {
+            batch.work();
+            handOffRelease(&finished);
+            finished.release();
+        });
+        if (!pool->tryStart(helper)) {
+            delete helper; // a refused runnable stays the caller's
             break;
+        }
         ++started;
     }
     batch.work();

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QRunnable>
 #include <QThreadPool>
 
 #include "platform/HandOffAnnotations.h"
@@ -49,18 +50,44 @@ public:
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
-        handOffRelease(FContext.get());
-        QMetaObject::invokeMethod(
-            application,
-            [context = FContext, call = std::move(aCall)]() mutable {
-                handOffAcquire(context.get());
-                if (*context)
-                    call();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(application, TQueuedCall<Call>(FContext, std::move(aCall)),
+                                  Qt::QueuedConnection);
     }
 
 private:
+    // What travels through the application's queue. Whenever it is built or
+    // moved into the queue's storage it says so to the thread sanitizer,
+    // after its members are written; the UI thread takes it over before it
+    // reads them.
+    template <typename Call> struct TQueuedCall {
+        TQueuedCall(std::shared_ptr<const QPointer<QObject>> aContext, Call aRun)
+            : Context(std::move(aContext)), Run(std::move(aRun))
+        {
+            handOffRelease(&gUiQueueToken);
+        }
+        TQueuedCall(TQueuedCall&& aOther) noexcept
+            : Context(std::move(aOther.Context)), Run(std::move(aOther.Run))
+        {
+            handOffRelease(&gUiQueueToken);
+        }
+        TQueuedCall(const TQueuedCall& aOther) : Context(aOther.Context), Run(aOther.Run)
+        {
+            handOffRelease(&gUiQueueToken);
+        }
+        TQueuedCall& operator=(const TQueuedCall&) = delete;
+        TQueuedCall& operator=(TQueuedCall&&) = delete;
+
+        void operator()()
+        {
+            handOffAcquire(&gUiQueueToken);
+            if (*Context)
+                Run();
+        }
+
+        std::shared_ptr<const QPointer<QObject>> Context;
+        Call Run;
+    };
+
     std::shared_ptr<const QPointer<QObject>> FContext;
 };
 
@@ -99,33 +126,32 @@ TBackgroundTask TBackgroundTask::run(QObject* aContext, Work aWork, Done aDone, 
     const TUiHandOff handOff(aContext);
     const TStopFlag stop = task.FStop;
     auto finished = task.FState;
-    handOffRelease(finished.get());
-    aPool->start([handOff, stop, finished, work = std::move(aWork), done = std::move(aDone)]() mutable {
-        handOffAcquire(finished.get());
-        const TPoolTaskEnd taskEnd;
-        using Result = std::invoke_result_t<Work, const TStopFlag&>;
-        if constexpr (std::is_void_v<Result>) {
-            work(stop);
-            if (stop.stopRequested())
-                return;
-            handOff.post([stop, finished, done = std::move(done)]() mutable {
+    QRunnable* runnable =
+        poolTask([handOff, stop, finished, work = std::move(aWork), done = std::move(aDone)]() mutable {
+            using Result = std::invoke_result_t<Work, const TStopFlag&>;
+            if constexpr (std::is_void_v<Result>) {
+                work(stop);
                 if (stop.stopRequested())
                     return;
-                finished->store(true);
-                done();
-            });
-        } else {
-            Result result = work(stop);
-            if (stop.stopRequested())
-                return;
-            handOff.post([stop, finished, done = std::move(done), result = std::move(result)]() mutable {
+                handOff.post([stop, finished, done = std::move(done)]() mutable {
+                    if (stop.stopRequested())
+                        return;
+                    finished->store(true);
+                    done();
+                });
+            } else {
+                Result result = work(stop);
                 if (stop.stopRequested())
                     return;
-                finished->store(true);
-                done(std::move(result));
-            });
-        }
-    });
+                handOff.post([stop, finished, done = std::move(done), result = std::move(result)]() mutable {
+                    if (stop.stopRequested())
+                        return;
+                    finished->store(true);
+                    done(std::move(result));
+                });
+            }
+        });
+    aPool->start(runnable);
     return task;
 }
 

@@ -7,7 +7,8 @@
 // those reports. These two calls state what the queue guarantees: all one
 // thread wrote before handing over is seen by the thread that takes it over.
 // aToken names the hand-off; release and acquire must name the same one.
-// Outside a ThreadSanitizer build they are nothing.
+// A queue's token stands for the lock that guards the queue, which every
+// hand-off through it passes. Outside a ThreadSanitizer build they are nothing.
 
 #if defined(__SANITIZE_THREAD__)
 #define QV_THREAD_SANITIZER 1
@@ -23,6 +24,11 @@ extern "C" void __tsan_release(void* aAddress);
 #endif
 
 namespace qv {
+
+// The tokens of the two queues: the application's event queue (calls handed
+// to the UI thread) and the work pools' queues (tasks handed to a pool).
+inline char gUiQueueToken;
+inline char gPoolQueueToken;
 
 inline void handOffRelease([[maybe_unused]] const void* aToken)
 {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "platform/HandOffAnnotations.h"
+
+#include <QRunnable>
+
+#include <utility>
+
 class QThreadPool;
 
 namespace qv {
@@ -13,7 +19,7 @@ namespace qv {
 // a short task (a search, a check) a thread to start on.
 QThreadPool* workPool();
 
-// Put at the top of every task a pool runs: when the task ends it gives back
+// Ends every pool task (TPoolTask below): when the task ends it gives back
 // what OpenSSL keeps for this thread (its random generator) while the task
 // still counts as running. Pool threads are detached, and their own ending,
 // which would free that state too, can still be under way after the pool's
@@ -28,5 +34,30 @@ public:
     TPoolTaskEnd(const TPoolTaskEnd&) = delete;
     TPoolTaskEnd& operator=(const TPoolTaskEnd&) = delete;
 };
+
+// A task for a pool, made whole before it is handed over: poolTask builds it,
+// then tells the thread sanitizer it is handed over, and the task's run takes
+// the hand-over before it reads anything of itself. It gives back the
+// thread's library state when it ends (TPoolTaskEnd).
+template <typename Work> class TPoolTask final : public QRunnable {
+public:
+    explicit TPoolTask(Work aWork) : FWork(std::move(aWork)) {}
+    void run() override
+    {
+        handOffAcquire(&gPoolQueueToken);
+        const TPoolTaskEnd taskEnd;
+        FWork();
+    }
+
+private:
+    Work FWork;
+};
+
+template <typename Work> QRunnable* poolTask(Work aWork)
+{
+    QRunnable* task = new TPoolTask<Work>(std::move(aWork));
+    handOffRelease(&gPoolQueueToken);
+    return task;
+}
 
 } // namespace qv

@@ -4,7 +4,7 @@
 // from what the program paints with: the border rule, the list's theme
 // colours and the palettes the lock view gives its labels.
 #include "catalogue/RecordMarkup.h"
-#include "catalogue/TFieldLists.h"
+#include "catalogue/TFieldIcon.h"
 #include "catalogue/TLockView.h"
 #include "platform/Colors.h"
 #include "shell/ColorConvert.h"

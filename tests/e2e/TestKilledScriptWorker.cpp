@@ -229,9 +229,13 @@ protected:
     // slices of a few microseconds from the moment its three parts are
     // staged; kills it as soon as one part was renamed into place and
     // another is still staged. True when the kill landed there; false when
-    // the publication got past the renames first.
-    bool publishAndKillAmongTheRenames(const qv::TPublishFiles& aFiles, pid_t aWorker, std::mt19937& aRandom)
+    // the publication got past the renames first, or when aTryFor ran out
+    // (the worker is let go then and finishes the publication).
+    bool publishAndKillAmongTheRenames(const qv::TPublishFiles& aFiles, pid_t aWorker, std::mt19937& aRandom,
+                                       std::chrono::milliseconds aTryFor = std::chrono::minutes(1))
     {
+        const auto deadline = std::chrono::steady_clock::now() + aTryFor;
+        const auto late = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
         auto reply = std::async(std::launch::async, [this, aFiles] { return publish(aFiles); });
         const auto finished = [&reply] {
             return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -239,7 +243,7 @@ protected:
         // Free until all three parts are there: the upload takes a while,
         // the backup copy of the archive that follows as well.
         QSet<QString> seen;
-        while (seen.size() < 3 && !finished()) {
+        while (seen.size() < 3 && !finished() && !late()) {
             for (const QString& part : parts())
                 seen.insert(part);
             if (seen.size() < 3)
@@ -249,7 +253,7 @@ protected:
         if (seen.size() == 3 && halt(aWorker)) {
             // Slices of up to 3 µs, shorter than the way from one rename to the next.
             std::uniform_int_distribution<int> slice(0, 3000); // nanoseconds
-            for (int step = 0; step < 200000; ++step) {
+            for (int step = 0; step < 200000 && !late(); ++step) {
                 const QStringList staged = parts();
                 if (staged.size() < 3 && !staged.isEmpty()) {
                     landed = ::kill(aWorker, SIGKILL) == 0;
@@ -363,6 +367,10 @@ TEST_F(KilledScriptWorkerWithAReader, ARequestWaitingDuringTheKillMendsThePublic
         const QList<pid_t> workers = scriptWorkers();
         ASSERT_EQ(workers.size(), 2) << "php-fpm's workers of this server";
 
+        // Made before the reader is held: the held reader's client gives up
+        // after kRequestTimeoutMs without a byte, so the hold is kept short.
+        const qv::TPublishFiles files = publication(round);
+
         // The operator downloads at the version it has; its worker is held
         // in the name check, past the look for a half-done publication.
         auto download = std::async(std::launch::async, [&] {
@@ -380,7 +388,8 @@ TEST_F(KilledScriptWorkerWithAReader, ARequestWaitingDuringTheKillMendsThePublic
 
         // Meanwhile the other worker publishes and is killed among the
         // renames; then the download goes on, takes the lock and reads.
-        const bool landed = publishAndKillAmongTheRenames(publication(round), publisher, random);
+        const bool landed = publishAndKillAmongTheRenames(
+            files, publisher, random, std::chrono::milliseconds(qv::kRequestTimeoutMs / 2));
         ::kill(reader, SIGCONT);
         const auto [reply, archive] = download.get();
         const int now = storedPublication();

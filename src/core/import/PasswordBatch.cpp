@@ -63,6 +63,7 @@ void generatePasswords(std::vector<TNewPerson>& aPeople, const TPasswordOptions&
     // must, so the batch never waits for a busy pool.
     for (int i = 0; i < wanted; ++i) {
         if (!pool->tryStart([&batch, &finished] {
+                const TPoolTaskEnd taskEnd;
                 batch.work();
                 finished.release();
             }))

@@ -97,6 +97,7 @@ TBackgroundTask TBackgroundTask::run(QObject* aContext, Work aWork, Done aDone, 
     const TStopFlag stop = task.FStop;
     auto finished = task.FState;
     aPool->start([handOff, stop, finished, work = std::move(aWork), done = std::move(aDone)]() mutable {
+        const TPoolTaskEnd taskEnd;
         using Result = std::invoke_result_t<Work, const TStopFlag&>;
         if constexpr (std::is_void_v<Result>) {
             work(stop);

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <openssl/crypto.h>
+
 namespace qv {
 
 QThreadPool* workPool()
@@ -19,6 +21,11 @@ QThreadPool* workPool()
         return created;
     }();
     return pool;
+}
+
+TPoolTaskEnd::~TPoolTaskEnd()
+{
+    OPENSSL_thread_stop();
 }
 
 } // namespace qv

@@ -13,4 +13,20 @@ namespace qv {
 // a short task (a search, a check) a thread to start on.
 QThreadPool* workPool();
 
+// Put at the top of every task a pool runs: when the task ends it gives back
+// what OpenSSL keeps for this thread (its random generator) while the task
+// still counts as running. Pool threads are detached, and their own ending,
+// which would free that state too, can still be under way after the pool's
+// wait returned; if the program exits then, OpenSSL's exit clean-up and the
+// thread's clean-up race and the state is lost (a leak report under the
+// address sanitizer, one run in twenty-five). The next task on the thread
+// builds the state again, which costs microseconds.
+class TPoolTaskEnd {
+public:
+    TPoolTaskEnd() = default;
+    ~TPoolTaskEnd();
+    TPoolTaskEnd(const TPoolTaskEnd&) = delete;
+    TPoolTaskEnd& operator=(const TPoolTaskEnd&) = delete;
+};
+
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingControls.h"
 
+#include "onboarding/OperatorOnboarding.h"
 #include "platform/Colors.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
@@ -9,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -240,6 +243,17 @@ void layoutEntryRow(QWidget* aEntry)
 {
     if (auto* row = qobject_cast<QHBoxLayout*>(aEntry->layout()))
         row->activate();
+}
+
+bool tidyPositionText(TUEdit* aEdit, bool aRemoveSeparator)
+{
+    const QString cleaned = positionAfterChange(aEdit->text(), aRemoveSeparator);
+    if (cleaned == aEdit->text())
+        return false;
+    const int caret = aEdit->cursorPosition();
+    aEdit->setText(cleaned);
+    aEdit->setCursorPosition(std::min(caret, int(cleaned.size())));
+    return true;
 }
 
 TToggleSwitch* addMaskSwitch(TUEdit* aEdit, const QString& aName)

@@ -92,6 +92,11 @@ void layoutEntryRow(QWidget* aEntry);
 // starts on, with the field masked.
 TToggleSwitch* addMaskSwitch(TUEdit* aEdit, const QString& aName);
 
+// Tidies a position or company text as it is typed (aRemoveSeparator: a
+// position, whose separators go). True when the text was replaced: the
+// field then raises its change again with the tidied text, caret kept.
+bool tidyPositionText(TUEdit* aEdit, bool aRemoveSeparator);
+
 // Slides aWidget to aTop in its parent (left and size unchanged).
 void slideTo(QWidget* aWidget, int aTop, int aDuration, std::function<void()> aDone = {});
 

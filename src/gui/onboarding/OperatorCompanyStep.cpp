@@ -88,13 +88,8 @@ void TOperatorCompanyStep::setEditable(bool aEditable)
 
 void TOperatorCompanyStep::textChange(TUEdit* aEdit)
 {
-    const QString cleaned = positionAfterChange(aEdit->text(), false);
-    if (cleaned != aEdit->text()) {
-        const int caret = aEdit->cursorPosition();
-        aEdit->setText(cleaned);
-        aEdit->setCursorPosition(std::min(caret, int(cleaned.size())));
+    if (tidyPositionText(aEdit, false))
         return;
-    }
     aEdit->UpdateTheme();
     oViewLayout3Next->setEnabled(!oViewLayout3CompanyEntryEdit->text().trimmed().isEmpty()
                                  && !oViewLayout3AddressEntryEdit->text().trimmed().isEmpty());

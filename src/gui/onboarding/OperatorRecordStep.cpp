@@ -154,13 +154,8 @@ void TOperatorRecordStep::nameChange(TUEdit* aEdit)
 
 void TOperatorRecordStep::positionChange(TUEdit* aEdit)
 {
-    const QString cleaned = positionAfterChange(aEdit->text(), true);
-    if (cleaned != aEdit->text()) {
-        const int caret = aEdit->cursorPosition();
-        aEdit->setText(cleaned);
-        aEdit->setCursorPosition(std::min(caret, int(cleaned.size())));
+    if (tidyPositionText(aEdit, true))
         return;
-    }
     aEdit->UpdateTheme();
     changed();
 }

@@ -12,7 +12,8 @@ namespace {
 
 const QString kRed = QStringLiteral("<c=$001E1EE6>");
 const QString kMagenta = QStringLiteral("<c=$00C800C8>");
-const QString kAccent = QStringLiteral("<c=$00FF9B37>");
+// The accent marks on the white list: the accent a shade deeper.
+const QString kAccent = QStringLiteral("<c=$00F5952F>");
 // Black text dimmed into the white list: blend(black, white, 32).
 const QString kDim = colorTag(blend(palette::kBlack, palette::kWhite, 32));
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,28 @@ inline double contrastRatio(const QColor& aOne, const QColor& aOther)
     };
     const double a = luminance(aOne), b = luminance(aOther);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// How far what is drawn in aArea of aShot stands out from its ground: the
+// ground is the area's most common colour, the ink its pixel most unlike it.
+inline double inkContrast(const QImage& aShot, const QRect& aArea)
+{
+    const QRect area = aArea & aShot.rect();
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[aShot.pixel(x, y) | 0xFF000000];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    return best;
 }
 
 } // namespace qv::test

@@ -42,13 +42,13 @@ TEST(BannerText, EveryTypeHasItsTitleMarkupAndColour)
     } cases[] = {
         {0, "Body"},
         {1, "<c=$001E1EE6><s=21><b>Error</b></s></c>\r\n\r\nBody"},
-        {2, "<c=$00FF9B37><s=21><b>Attention</b></s></c>\r\n\r\nBody"},
+        {2, "<c=$00F5952F><s=21><b>Attention</b></s></c>\r\n\r\nBody"},
         {3, "<c=$00009600><s=21><b>Done</b></s></c>\r\n\r\nBody"},
-        {4, "<c=$00FF9B37><s=21><b>Base</b></s></c>\r\n\r\nBody"},
-        {5, "<c=$00FF9B37><s=21><b>Employee</b></s></c>\r\n\r\nBody"},
-        {6, "<c=$00FF9B37><s=21><b>Today</b></s></c>\r\n\r\nBody"},
-        {7, "<c=$00FF9B37><s=21><b>Attention</b></s></c>\r\n\r\nBody"},
-        {8, "<c=$00FF9B37><s=21><b>Quorvista</b></s></c>\r\n\r\nBody"},
+        {4, "<c=$00F5952F><s=21><b>Base</b></s></c>\r\n\r\nBody"},
+        {5, "<c=$00F5952F><s=21><b>Employee</b></s></c>\r\n\r\nBody"},
+        {6, "<c=$00F5952F><s=21><b>Today</b></s></c>\r\n\r\nBody"},
+        {7, "<c=$00F5952F><s=21><b>Attention</b></s></c>\r\n\r\nBody"},
+        {8, "<c=$00F5952F><s=21><b>Quorvista</b></s></c>\r\n\r\nBody"},
         {9, "Body"},
     };
     for (const Case& c : cases)

@@ -2,12 +2,15 @@
 // and the dark theme alike: text by 4.5:1, lines, frames, marks and fills
 // by 3:1 (the contrast ratio of relative luminances). Every colour is read
 // from what the program paints with: the border rule, the list's theme
-// colours and the palettes the lock view gives its labels.
+// colours, the settings switches' colours and the palettes the lock view
+// gives its labels. What only a picture shows is checked by pixel in
+// TestContrastOnScreen.cpp.
 #include "catalogue/RecordMarkup.h"
 #include "catalogue/TFieldIcon.h"
 #include "catalogue/TLockView.h"
 #include "platform/Colors.h"
 #include "shell/ColorConvert.h"
+#include "shell/SettingControls.h"
 
 #include "ContrastRatio.h"
 
@@ -76,7 +79,37 @@ void listPairs(std::vector<TPair>& aPairs)
             aPairs.push_back({QStringLiteral("selected row's text, ") + setting, dark,
                               toQColor(themeTextColor(colors, true)), selection, kText});
             aPairs.push_back({QStringLiteral("list focus frame"), dark, toQColor(colors.Focus), list, kMark});
+            aPairs.push_back({QStringLiteral("phone markers and PIN mark"), dark,
+                              toQColor(markerColor(colors, false)), list, kMark});
         }
+}
+
+// The settings switches lie on the accent of an open section (its deeper
+// shade while the section's text is white, and in the maintenance language
+// block): each track, idle, on and under the pointer, and each thumb on its
+// track. The theme does not change these colours.
+void switchPairs(std::vector<TPair>& aPairs)
+{
+    const TSwitchColors colors;
+    for (const TColor ground : {palette::kAccent, palette::kAccentDeep}) {
+        const QString on = QStringLiteral(" on ") + toQColor(ground).name();
+        for (const bool dark : {false, true}) {
+            aPairs.push_back({QStringLiteral("switch track, off") + on, dark, toQColor(colors.OffFill),
+                              toQColor(ground), kMark});
+            aPairs.push_back({QStringLiteral("switch track, on") + on, dark, toQColor(colors.OnFill),
+                              toQColor(ground), kMark});
+            aPairs.push_back({QStringLiteral("switch track under the pointer") + on, dark,
+                              toQColor(colors.HoverFill), toQColor(ground), kMark});
+        }
+    }
+    for (const bool dark : {false, true}) {
+        aPairs.push_back({QStringLiteral("switch thumb, off"), dark, toQColor(colors.OffThumb),
+                          toQColor(colors.OffFill), kMark});
+        aPairs.push_back({QStringLiteral("switch thumb under the pointer"), dark, toQColor(colors.OffThumb),
+                          toQColor(colors.HoverFill), kMark});
+        aPairs.push_back({QStringLiteral("switch thumb, on"), dark, toQColor(colors.OnThumb),
+                          toQColor(colors.OnFill), kMark});
+    }
 }
 
 // The field column beside the list: the icons of shown and hidden fields,
@@ -140,6 +173,7 @@ TEST(Contrast, EveryMarkAndTextStandsOutFromItsGroundInBothThemes)
     borderPairs(pairs);
     listPairs(pairs);
     columnPairs(pairs);
+    switchPairs(pairs);
     lockPairs(pairs);
     ASSERT_FALSE(HasFailure());
     for (const TPair& each : pairs) {

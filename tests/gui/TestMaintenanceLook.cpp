@@ -1,12 +1,14 @@
 // Maintenance mode as it is drawn, checked by pixel in the light and the
 // dark theme: the close cross and the name banner, which lie on the frame
-// rather than on the blue window, stand out from it (3:1); and the window's
-// icon carries the two red bars of maintenance mode.
+// rather than on the blue window, stand out from it (3:1), as do the language
+// block's names and switches on its blue; and the window's icon carries the
+// two red bars of maintenance mode.
 #include "Frames.h"
 #include "administration/TfHandling.h"
 #include "platform/CancelableTask.h"
 #include "platform/ShellState.h"
 #include "shell/Animations.h"
+#include "shell/SettingControls.h"
 #include "shell/TCaptionButton.h"
 #include "shell/TNameBanner.h"
 #include "shell/TNewSVG.h"
@@ -17,60 +19,21 @@
 #include "shell/WindowChrome.h"
 #include "text/LocalizedText.h"
 
+#include "ContrastRatio.h"
 #include "EventWait.h"
 #include "TempDataFolder.h"
 
-#include <QHash>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 using namespace qv;
+using qv::test::inkContrast;
 using qv::test::waitUntil;
 
 namespace {
-
-double channel(int aValue)
-{
-    const double c = aValue / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(QRgb aColor)
-{
-    return 0.2126 * channel(qRed(aColor)) + 0.7152 * channel(qGreen(aColor))
-           + 0.0722 * channel(qBlue(aColor));
-}
-
-double contrast(QRgb aOne, QRgb aOther)
-{
-    const double a = luminance(aOne), b = luminance(aOther);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-// How far what is drawn in aArea stands out from its ground: the ground is
-// the area's most common colour, the ink its pixel most unlike it.
-double inkContrast(const QImage& aShot, const QRect& aArea)
-{
-    const QRect area = aArea & aShot.rect();
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[aShot.pixel(x, y) | 0xFF000000];
-    QRgb ground = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            ground = it.key();
-        }
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrast(it.key(), ground));
-    return best;
-}
 
 void setDesktopTheme(bool aDark)
 {
@@ -144,6 +107,23 @@ TEST_F(MaintenanceLook, TheCloseCrossAndTheNameStandOutInBothThemes)
         ASSERT_NE(name, nullptr);
         ASSERT_TRUE(name->isVisible());
         EXPECT_GE(inkContrast(shot, name->geometry()), 3.0) << "name banner, dark " << dark;
+        // The language block: its white names and its switches on its blue.
+        auto* block = handling->findChild<QWidget*>(QStringLiteral("hViewLocalization"));
+        ASSERT_NE(block, nullptr);
+        const QPoint corner = block->mapTo(FMain.get(), QPoint());
+        const QColor ground = shot.pixelColor(corner + QPoint(2, 2));
+        for (const QLabel* label : block->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_GE(inkContrast(shot, QRect(label->mapTo(FMain.get(), QPoint()), label->size())), 3.0)
+                    << "language name " << label->text().toStdString() << ", dark " << dark;
+            }
+        }
+        for (const TSlideSwitch* each : block->findChildren<TSlideSwitch*>()) {
+            const QColor track = shot.pixelColor(each->mapTo(FMain.get(), each->rect().center()));
+            EXPECT_GE(test::contrastRatio(track, ground), 3.0)
+                << "language switch " << each->objectName().toStdString() << ", dark " << dark << ": "
+                << track.name().toStdString() << " on " << ground.name().toStdString();
+        }
 
         FMain.reset();
         releaseDoLater();

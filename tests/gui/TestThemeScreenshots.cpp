@@ -91,7 +91,7 @@ TEST(ThemeScreenshots, TheCatalogueAndTheAgreementFollowTheDesktopsScheme)
          unlock,
          QStringLiteral("Adwaita:dark"),
          {120, 28},
-         palette::kAccent},
+         palette::kAccentDeep},
         // The agreement of a first run: its page.
         {"agreement, light desktop", empty.path(), {}, QStringLiteral("Adwaita"), {30, 570}, palette::kWhite},
         {"agreement, dark desktop",

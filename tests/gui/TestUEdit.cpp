@@ -134,9 +134,9 @@ TEST(UEditColours, StatesGiveTheirColoursAndTheContrastText)
 
     edit->CodeField = true;
     edit->UpdateTheme();
-    EXPECT_EQ(edit->BackColor, palette::kAccent);
+    EXPECT_EQ(edit->BackColor, palette::kAccentDeep);
     layout.focus(layout.Other);
-    EXPECT_EQ(edit->BackColor, palette::kAccent);
+    EXPECT_EQ(edit->BackColor, palette::kAccentDeep);
 
     edit->CodeField = false;
     edit->setEnabled(false);

@@ -288,6 +288,14 @@ int TSnapshotIndex::find(int aRow) const
     return aRow >= 0 && size_t(aRow) < FRows.size() ? FRows[size_t(aRow)] : kAbsent;
 }
 
+TColor markerColor(const TListColors& aColors, bool aSelected)
+{
+    if (aSelected)
+        return blend(aColors.WhiteSelection ? palette::kWhite : palette::kBlack, aColors.Selection, 96);
+    // The accent itself reads on the dark list only.
+    return aColors.Dark ? markup::kAccent : palette::kAccentDeep;
+}
+
 TRecordMarkup composeRecord(const TRecordSet& aRecords, int aRow, const TRecordSet& aSnapshot,
                             const TSnapshotIndex& aIndex, const TRecordContext& aContext, bool aSelected)
 {
@@ -303,9 +311,7 @@ TRecordMarkup composeRecord(const TRecordSet& aRecords, int aRow, const TRecordS
             red = aRecords.value(aRow, u"pa") != snapshotValue(aRecords, aRow, aSnapshot, snapshotRow, u"pa");
     }
     const TColor base = red ? markup::kChanged : themeTextColor(colors, aSelected);
-    const TColor accent = !aSelected              ? markup::kAccent
-                          : colors.WhiteSelection ? blend(palette::kWhite, colors.Selection, 96)
-                                                  : blend(palette::kBlack, colors.Selection, 96);
+    const TColor accent = markerColor(colors, aSelected);
     const TComposer composer{
         aRecords,        aRow,
         aSnapshot,       snapshotRow,

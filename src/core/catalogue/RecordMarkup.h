@@ -61,6 +61,10 @@ TListColors themeListColors(bool aDark, bool aWhiteSelection);
 // a change).
 TColor themeTextColor(const TListColors& aColors, bool aSelected);
 
+// The colour of the list's accent marks (the phone markers ① and ②, the
+// "#" before a PIN) on an item, selected or not.
+TColor markerColor(const TListColors& aColors, bool aSelected);
+
 // Drag states of the field column and the name-order panel.
 struct TDragState {
     int DraggedField = 0;       // item number of a shown field being dragged, 0 none

@@ -20,10 +20,14 @@ constexpr TColor colorOf(int aRed, int aGreen, int aBlue)
 // The colours the frames share.
 namespace palette {
 inline constexpr TColor kAccent = 0x00FF9B37;         // accent blue
+// The accent a shade deeper (#2F95F5), the ground of everything white is
+// drawn on and the ink of accent marks on white: white on the accent itself
+// reads at 2.88:1, on this at 3.12:1, over the 3:1 a mark or a large text
+// needs; the accent stays wherever it already reads (on the dark grounds).
+inline constexpr TColor kAccentDeep = 0x00F5952F;
 inline constexpr TColor kDarkBlue = 0x00804E1C;       // loading window, lock screen, popups
-inline constexpr TColor kMidBlue = 0x00BF7429;        // list-button hover, switch "off"
+inline constexpr TColor kMidBlue = 0x00BF7429;        // list-button hover, a field with text
 inline constexpr TColor kFilterSwitchHover = 0x00D9842F;
-inline constexpr TColor kThemeSwitchHover = 0x009F6123;
 inline constexpr TColor kRed = 0x001E1EE6;
 inline constexpr TColor kDarkRed = 0x000000C8;
 inline constexpr TColor kGreen = 0x00009600;

@@ -221,7 +221,7 @@ void TfAdministrator::applyTheme()
             continue;
         // A done step is coloured; the others lie on the frame.
         if (step.Done)
-            setBackground(step.Panel, toQColor(palette::kAccent));
+            setBackground(step.Panel, toQColor(palette::kAccentDeep));
         else
             setBackground(step.Panel,
                           toQColor(dark ? palette::kDarkButtonSelected : palette::kLightButtonSelected));

@@ -135,7 +135,7 @@ void TfHandling::runFrame()
     host().overlay().setRefocus(this);
     // The language block: four language switches and the help switch.
     FLanguageBlock->setObjectName(QStringLiteral("hViewLocalization"));
-    setBackground(FLanguageBlock, toQColor(palette::kAccent));
+    setBackground(FLanguageBlock, toQColor(palette::kAccentDeep));
     // The choice removes the data folder too when nothing else is in it.
     FLanguage = new TLanguageChoice(FLanguageBlock, QStringLiteral("hViewLocalization"), host().events(),
                                     [](const QString& aCode) { chooseLanguage(aCode); });

@@ -9,7 +9,7 @@ namespace qv {
 
 namespace {
 constexpr TColor kTrackOff = palette::kMidBlue;
-constexpr TColor kTrackOn = palette::kAccent;
+constexpr TColor kTrackOn = palette::kAccentDeep; // the white knob lies on it
 constexpr TColor kTrackHot = palette::kFilterSwitchHover;
 constexpr int kFocusRing = 2;
 } // namespace

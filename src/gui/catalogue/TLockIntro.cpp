@@ -73,7 +73,7 @@ void TLockIntro::enterEvent(QEnterEvent* aEvent)
 void TLockIntro::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), toQColor(palette::kAccent));
+    painter.fillRect(rect(), toQColor(palette::kAccentDeep));
 }
 
 } // namespace qv

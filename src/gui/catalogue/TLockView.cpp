@@ -12,6 +12,7 @@
 #include "shell/TUEdit.h"
 #include "text/LocalizedText.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ constexpr int kQRGap = 12;
 // still read (4.5:1).
 constexpr int kLinkIdleWeight = 170;
 constexpr int kLinkHotWeight = 230;
+// The code field's edge, a light accent blue: 4.6:1 on the dark blue.
+constexpr TColor kFieldEdge = 0x00FFC387;
 
 QColor linkColor(int aWeight)
 {
@@ -89,6 +92,18 @@ TLockView::TLockView(QWidget* aParent)
     FEdit->setReadOnly(true);
     FEdit->installEventFilter(this);
     FSwitch->setGeometry(kCodeWidth - kSwitchWidth, 0, kSwitchWidth, kEntryHeight);
+    // The field's ground would need 3:1 with its white dots and 3:1 with
+    // the dark blue around it, but white and that blue are only 8.6:1
+    // apart: no ground does both, so a light edge shows where the field lies.
+    auto* edge = new QFrame(FEntry);
+    edge->setObjectName(QStringLiteral("cViewLayoutCodeEntryEdge"));
+    edge->setFrameStyle(QFrame::Box | QFrame::Plain);
+    edge->setLineWidth(1);
+    edge->setGeometry(FEntry->rect());
+    edge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette edgeColors = edge->palette();
+    edgeColors.setColor(QPalette::WindowText, toQColor(kFieldEdge));
+    edge->setPalette(edgeColors);
     FSwitch->setFocusPolicy(Qt::TabFocus);
     setSwitchForReaders(FSwitch, false);
     FSwitch->installEventFilter(this);

@@ -17,10 +17,10 @@ namespace qv {
 
 namespace {
 
-constexpr TColor kSwitchFill = 0x00FF9B37;     // #379BFF
-constexpr TColor kSwitchHot = 0x00D9842F;      // #2F84D9
-constexpr TColor kThumbFocused = 0x00804E1C;   // #1C4E80
-constexpr TColor kThumbUnfocused = 0x00BF7429; // #2974BF
+constexpr TColor kSwitchFill = palette::kAccentDeep; // the white thumb lies on it
+constexpr TColor kSwitchHot = 0x00D9842F;            // #2F84D9
+constexpr TColor kThumbFocused = 0x00804E1C;         // #1C4E80
+constexpr TColor kThumbUnfocused = 0x00BF7429;       // #2974BF
 constexpr int kSwitchWidth = 46;
 constexpr int kEntryHeight = 32;
 

@@ -26,7 +26,7 @@ private:
 };
 
 // The switch beside an entry field (demo mode, the mask of a secret): a
-// rounded track that is always accent blue, with a thumb that is white when
+// rounded track that is always the deep accent blue, with a thumb that is white when
 // on and dark blue when off, darker while its field has the focus.
 class TToggleSwitch : public QAbstractButton {
     Q_OBJECT

@@ -166,9 +166,9 @@ void TfEmployee::runFrame()
     setLabelColor(FNameLine, toQColor(palette::kGrey));
     setLabelColor(FStatusText, toQColor(palette::kGrey));
     setLabelColor(FPasswordDate, toQColor(palette::kGrey));
-    FPasswordIcon->setSVGText(keyIcon(palette::kAccent));
+    FPasswordIcon->setSVGText(keyIcon(palette::kAccentDeep));
     // Copy in the accent colours; the row's other buttons in the light ones.
-    FCopy->setColors(toQColor(palette::kAccent), Qt::white);
+    FCopy->setColors(toQColor(palette::kAccentDeep), Qt::white);
     for (TFlatButton* button : {FChange, FGenerate, FSave, FCancel})
         button->setColors(toQColor(palette::kLightButtonPressed), toQColor(palette::kDarkBlue));
     for (QWidget* row : {FStatusRow, FPasswordRow}) {
@@ -274,7 +274,7 @@ void TfEmployee::applyStatus(int aKind)
     FKind = aKind;
     const QSignalBlocker quiet(FSwitch);
     FSwitch->setChecked(aKind != 0);
-    FStatusIcon->setSVGText(statusIcon(aKind != 0, aKind != 0 ? palette::kAccent : palette::kRed));
+    FStatusIcon->setSVGText(statusIcon(aKind != 0, aKind != 0 ? palette::kAccentDeep : palette::kRed));
     FStatusText->setText(localizeText(aKind == 0 ? employeetexts::kUnavailable : employeetexts::kAvailable));
 }
 

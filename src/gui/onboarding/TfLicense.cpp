@@ -44,8 +44,13 @@ constexpr int kSlideIn = 600;
 constexpr int kSlideOut = 300;
 constexpr int kOverlayAccept = 600;
 constexpr int kOverlayDecline = 300;
-constexpr TColor kButtonColor = 0x00D7D7D7;
 constexpr TColor kTextLight = 0x00333333;
+// The buttons stand out from the page by 3:1: the pale grey of the dark
+// page is too pale on white, where a mid grey with a darker text (4.5:1 on
+// it) takes its place.
+constexpr TColor kButtonOnDark = 0x00D7D7D7;
+constexpr TColor kButtonOnLight = 0x00949494;
+constexpr TColor kButtonTextOnLight = 0x001A1A1A;
 
 } // namespace
 
@@ -75,10 +80,8 @@ TfLicense::TfLicense(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParen
     lViewAccept->setObjectName(QStringLiteral("lViewAccept"));
     lViewDecline = new TFlatButton(this);
     lViewDecline->setObjectName(QStringLiteral("lViewDecline"));
-    for (TFlatButton* each : {lViewAccept, lViewDecline}) {
+    for (TFlatButton* each : {lViewAccept, lViewDecline})
         each->setFixedSize(kButtonWidth, 32);
-        each->setColors(toQColor(kButtonColor), toQColor(kTextLight));
-    }
     connect(lViewAccept, &QPushButton::clicked, this, &TfLicense::lViewAcceptClick);
     connect(lViewDecline, &QPushButton::clicked, this, &TfLicense::lViewDeclineClick);
 
@@ -157,6 +160,9 @@ void TfLicense::changeTheme()
     setBackground(FItem, back);
     setBackground(FFooter, back);
     lViewText->setTextColor(toQColor(dark ? palette::kWhite : kTextLight));
+    for (TFlatButton* each : {lViewAccept, lViewDecline})
+        each->setColors(toQColor(dark ? kButtonOnDark : kButtonOnLight),
+                        toQColor(dark ? kTextLight : kButtonTextOnLight));
 }
 
 void TfLicense::setVisibility(bool aVisible)

@@ -37,7 +37,7 @@ TfOperator::TfOperator(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aPar
 {
     oView = new QWidget(this);
     oView->setObjectName(QStringLiteral("oView"));
-    setBackground(oView, toQColor(palette::kAccent));
+    setBackground(oView, toQColor(palette::kAccentDeep));
     FKey = new TOperatorKeyStep(oView);
     FRecord = new TOperatorRecordStep(aHost, oView);
     FCompany = new TOperatorCompanyStep(aHost, oView);
@@ -126,7 +126,7 @@ void TfOperator::loadKeyFiles(const QStringList& aPaths)
     FOperatorCode = key.OperatorCode;
     context.settings().AccountCode = key.OperatorCode;
     QPointer<TfOperator> self(this);
-    animateColor(oView, true, toQColor(palette::kAccent), 600, 0, TEase::InInverted, [self]() {
+    animateColor(oView, true, toQColor(palette::kAccentDeep), 600, 0, TEase::InInverted, [self]() {
         if (self)
             self->loadNext();
     });

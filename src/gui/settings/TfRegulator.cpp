@@ -364,7 +364,8 @@ TColor TfRegulator::frameColor() const
 
 TColor TfRegulator::highlightColor() const
 {
-    return palette::kAccent;
+    // White text reads on the deeper shade only.
+    return whiteTextOn() ? palette::kAccentDeep : palette::kAccent;
 }
 
 void TfRegulator::recolor()
@@ -392,10 +393,12 @@ void TfRegulator::colorText(TSection aSection, bool aWhite, bool aOpen)
 {
     const TColor main = aWhite ? palette::kWhite : palette::kBlack;
     // The grey of secondary lines reads on white but not on the blue of an
-    // open section (under 4.5:1): there they take a grey near black.
-    const TColor secondary = aWhite  ? palette::kSecondaryOnDark
-                             : aOpen ? kSecondaryOnOpen
-                                     : palette::kSecondaryOnLight;
+    // open section (under 4.5:1): there they take a grey near black, or,
+    // under white text, white itself (no grey reaches 3:1 on that blue).
+    const TColor secondary = aWhite && aOpen ? palette::kWhite
+                             : aWhite        ? palette::kSecondaryOnDark
+                             : aOpen         ? kSecondaryOnOpen
+                                             : palette::kSecondaryOnLight;
     for (QLabel* label : FSections[aSection]->findChildren<QLabel*>())
         setLabelColor(label, toQColor(label->font().pointSize() == 12 ? secondary : main));
     // A focused code field's label reads as the main text.

@@ -231,7 +231,7 @@ void TFrameHost::loadCaption()
     auto done = [self]() {
         if (!self)
             return;
-        self->FChrome.setViewColor(toQColor(palette::kAccent));
+        self->FChrome.setViewColor(toQColor(palette::kAccentDeep));
         self->FChrome.raiseCloseButton();
         self->FChrome.slideCloseIcon(0);
         self->tellMachineKey();

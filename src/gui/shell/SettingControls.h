@@ -10,13 +10,16 @@
 namespace qv {
 
 // The colours of a slide switch: its track off and on, its thumb off and on,
-// and the track while the pointer is over an off switch.
+// and the track while the pointer is over an off switch. The switches lie on
+// the accent blue or its deeper shade (an open settings section, the
+// maintenance language block): every track is a navy 3:1 away from both,
+// the off one the lightest, and either thumb 3:1 away from its track.
 struct TSwitchColors {
-    TColor OffFill = palette::kMidBlue;
+    TColor OffFill = 0x00764618; // #184676
     TColor OffThumb = palette::kAccent;
-    TColor OnFill = palette::kDarkBlue;
+    TColor OnFill = 0x00623A12; // #123A62
     TColor OnThumb = palette::kWhite;
-    TColor HoverFill = palette::kThemeSwitchHover;
+    TColor HoverFill = 0x006A3F15; // #153F6A
 };
 
 // A 40 × 20 switch of the settings frames (theme, language, mask). The thumb

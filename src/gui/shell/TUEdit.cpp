@@ -149,7 +149,10 @@ void TUEdit::placeHeader(const THeader& aHeader, bool aRaised, bool aLit)
             animateBounds(aHeader.Panel, false, bounds.left(), aHeader.Entry->y(), bounds.width(),
                           aHeader.Entry->height(), kHeaderDuration);
     }
-    setLabelColor(aHeader.Caption, aLit ? QColor(Qt::white) : toQColor(palette::kSilver));
+    // Silver reads on the dark field, not on the blue of a code field: a
+    // caption lying over one is white.
+    const bool onBlue = CodeField && !aRaised;
+    setLabelColor(aHeader.Caption, aLit || onBlue ? QColor(Qt::white) : toQColor(palette::kSilver));
 }
 
 bool TUEdit::rowFocused() const
@@ -189,7 +192,7 @@ void TUEdit::UpdateTheme()
             BackColor = text().isEmpty() ? palette::kDarkBlue : palette::kMidBlue;
     }
     if (CodeField)
-        BackColor = palette::kAccent;
+        BackColor = palette::kAccentDeep; // its dots and eye are white
     if (QWidget* entry = parentWidget())
         setBackground(entry, toQColor(BackColor));
     TextColor = contrastColor(BackColor);

@@ -42,7 +42,7 @@ public:
     // Settings (all off or normal by default).
     bool FloatingHeader = true; // look for a caption in the standard layout
     TRestColor RestColor = TRestColor::ByContent;
-    bool CodeField = false;          // accent blue in every enabled state
+    bool CodeField = false;          // deep accent blue in every enabled state
     bool EscapeProtected = false;    // Escape does not empty the field
     bool KeepColorsDisabled = false; // a disabled field keeps mid blue and its text colour
     bool ParkFocus = true;           // give the focus to the caption bar when the program loses it

@@ -80,7 +80,7 @@ QString TfMessage::composeLabel(int aType, const QString& aText)
     const QString title = displayText(titleOf(aType));
     if (title.isEmpty())
         return trimBlanks(kCrLf2 + aText);
-    const TColor color = aType == 1 ? palette::kRed : aType == 3 ? palette::kGreen : palette::kAccent;
+    const TColor color = aType == 1 ? palette::kRed : aType == 3 ? palette::kGreen : palette::kAccentDeep;
     return QStringLiteral("<c=") + colorLiteral(color) + QStringLiteral("><s=21><b>") + title
            + QStringLiteral("</b></s></c>") + kCrLf2 + aText;
 }

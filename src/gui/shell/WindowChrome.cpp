@@ -51,7 +51,7 @@ TWindowChrome::TWindowChrome(QWidget* aWindow)
     tView = new TCaptionView(aWindow);
     tViewButton = new TCaptionButton(aWindow);
     tViewButton->setObjectName(QStringLiteral("tViewButton"));
-    tViewButton->NoneColor = palette::kAccent;
+    tViewButton->NoneColor = palette::kAccentDeep;
     tViewButton->NoneTransparent = true;
     tViewButton->HoverColor = palette::kRed;
     tViewButton->PressedColor = palette::kDarkRed;
@@ -70,7 +70,7 @@ TWindowChrome::TWindowChrome(QWidget* aWindow)
         Q_EMIT closeButtonHeld(false);
         tViewButton->icon()->setSVGText(closeIcon(false, FDarkInk));
     });
-    setViewColor(toQColor(palette::kAccent));
+    setViewColor(toQColor(palette::kAccentDeep));
     setWindowMark(TWindowMark::None);
     localize();
     relayout();

@@ -12,9 +12,9 @@
 #include "onboarding/WizardRules.h"
 #include "platform/AccountIdentity.h"
 #include "platform/Clock.h"
-#include "platform/SafeWrite.h"
 #include "security/OperatorKey.h"
 #include "text/LocalizedText.h"
+#include "tooling/ToolFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -49,12 +49,6 @@ QDate todayOf(const TDemoSiteOptions& aOptions)
     if (aOptions.Today.isValid())
         return aOptions.Today;
     return QDateTime::fromSecsSinceEpoch(clock().nowLocalSeconds(), QTimeZone::utc()).date();
-}
-
-// Never through a planted link: a new file renamed into place.
-bool writeFile(const QString& aPath, const QByteArray& aContent)
-{
-    return bool(writeFileSafely(aPath, aContent));
 }
 
 // One spelling of a folder however it was given (links, "..", a trailing
@@ -215,7 +209,8 @@ bool TDemoSite::start(const TStopFlag& aStop)
     }
     // Two starts of one folder at once would each start services and stop
     // the other's: the second waits for the first and then finds its site.
-    if (!site.mkpath(QStringLiteral(".")) || !writeFile(site.filePath(QLatin1String(kMarker)), "quorvista\n"))
+    if (!site.mkpath(QStringLiteral("."))
+        || !tooling::writeFile(site.filePath(QLatin1String(kMarker)), "quorvista\n"))
         return fail(QStringLiteral("cannot write to %1").arg(folder));
     QLockFile lock(site.filePath(QStringLiteral(".start.lock")));
     lock.setStaleLockTime(0);
@@ -252,7 +247,8 @@ bool TDemoSite::start(const TStopFlag& aStop)
     for (const char* sub : {"www", "work", "operator"})
         removeSubFolder(site.filePath(QLatin1String(sub)));
     QFile::remove(site.filePath(QLatin1String(kStateFile)));
-    if (!site.mkpath(QStringLiteral(".")) || !writeFile(site.filePath(QLatin1String(kMarker)), "quorvista\n"))
+    if (!site.mkpath(QStringLiteral("."))
+        || !tooling::writeFile(site.filePath(QLatin1String(kMarker)), "quorvista\n"))
         return fail(QStringLiteral("cannot write to %1").arg(folder));
     if (!serve(false, today))
         return false;
@@ -309,7 +305,7 @@ bool TDemoSite::keepState(const QDate& aToday)
                              + "\npeople=" + QByteArray::number(FState.People)
                              + "\nhosts=" + FState.Hosts.join(QLatin1Char(',')).toUtf8() + "\n";
     const QString path = QDir(FOptions.Folder).filePath(QLatin1String(kStateFile));
-    if (!writeFile(path, state))
+    if (!tooling::writeFile(path, state))
         return fail(QStringLiteral("cannot write %1").arg(path));
     return true;
 }
@@ -328,7 +324,7 @@ bool TDemoSite::publishLanguage(const QString& aLanguage, const TStopFlag& aStop
         QDir(FServer->documentRoot(demoHost(aLanguage))).filePath(QStringLiteral("quorvista"));
     const QString script = QDir(scriptFolder).filePath(QStringLiteral("index.php"));
     if (!QDir().mkpath(scriptFolder) || !FServer->giveToServer(scriptFolder)
-        || !writeFile(script, files.ScriptText.toUtf8()) || !FServer->giveToServer(script))
+        || !tooling::writeFile(script, files.ScriptText.toUtf8()) || !FServer->giveToServer(script))
         return fail(QStringLiteral("cannot put the server script into %1").arg(scriptFolder));
     TmDatamodule administrator;
     const TSetupCheckResult check =

@@ -1,6 +1,6 @@
 #include "tooling/LoopbackServer.h"
 
-#include "platform/SafeWrite.h"
+#include "tooling/ToolFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -57,18 +57,6 @@ sockaddr_in loopback(int aPort)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(uint16_t(aPort));
     return address;
-}
-
-// Written all-or-nothing through a new file (O_EXCL|O_NOFOLLOW) renamed
-// into place: a link planted at the name is replaced, never written
-// through, which matters when root writes into a folder the server's
-// account can change.
-bool writeFile(const QString& aPath, const QByteArray& aContent)
-{
-    // A link found at the name is taken away first: the file is ours to make.
-    if (QFileInfo(aPath).isSymLink())
-        QFile::remove(aPath);
-    return bool(writeFileSafely(aPath, aContent));
 }
 
 // A real folder at aPath: a link or file planted there is removed (never
@@ -534,7 +522,7 @@ bool TLoopbackServer::makeCertificates()
     QStringList names;
     for (const QString& host : FOptions.Hosts)
         names << QStringLiteral("DNS:") + host;
-    if (!writeFile(
+    if (!tooling::writeFile(
             path(QStringLiteral("server.ext")),
             "subjectAltName=" + names.join(QLatin1Char(',')).toUtf8()
                 + "\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n"))
@@ -584,8 +572,8 @@ bool TLoopbackServer::writeConfigurations()
             return fail(QStringLiteral("cannot hand %1 to %2").arg(path(sub), QLatin1String(kServerUser)));
     }
     for (const QString& host : FOptions.Hosts)
-        if (!writeFile(QDir(documentRoot(host)).filePath(QStringLiteral("index.html")),
-                       "<!doctype html><title>" + host.toUtf8() + "</title>"))
+        if (!tooling::writeFile(QDir(documentRoot(host)).filePath(QStringLiteral("index.html")),
+                                "<!doctype html><title>" + host.toUtf8() + "</title>"))
             return fail(QStringLiteral("cannot write index.html"));
 
     const QByteArray root = FOptions.Folder.toUtf8();
@@ -604,7 +592,7 @@ bool TLoopbackServer::writeConfigurations()
         + "php_admin_flag[log_errors] = on\nphp_admin_flag[display_errors] = off\n"
         + "php_admin_value[upload_max_filesize] = 32M\nphp_admin_value[post_max_size] = 64M\n"
         + "php_admin_value[max_file_uploads] = 20\n";
-    if (!writeFile(path(QStringLiteral("fpm.conf")), fpm))
+    if (!tooling::writeFile(path(QStringLiteral("fpm.conf")), fpm))
         return fail(QStringLiteral("cannot write fpm.conf"));
 
     QByteArray servers;
@@ -635,7 +623,7 @@ bool TLoopbackServer::writeConfigurations()
         + "  fastcgi_temp_path " + root + "/temp/fastcgi;\n" + "  proxy_temp_path " + root + "/temp/proxy;\n"
         + "  uwsgi_temp_path " + root + "/temp/uwsgi;\n" + "  scgi_temp_path " + root + "/temp/scgi;\n"
         + "  client_max_body_size 64m;\n" + "  server_names_hash_bucket_size 128;\n" + servers + "}\n";
-    if (!writeFile(path(QStringLiteral("nginx.conf")), nginx))
+    if (!tooling::writeFile(path(QStringLiteral("nginx.conf")), nginx))
         return fail(QStringLiteral("cannot write nginx.conf"));
     return true;
 }

@@ -1,5 +1,6 @@
 // Opening, re-keying and running statements on encrypted database files.
 #include "DatabaseFixture.h"
+#include "FileBytes.h"
 
 #include <QFile>
 
@@ -11,26 +12,14 @@ using namespace qv::test;
 
 namespace {
 
-QByteArray readFile(const QString& aPath)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& aPath, const QByteArray& aBytes)
-{
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aBytes);
-}
-
 // A plain SQLite file without encryption.
 void writePlainDatabase(const QString& aPath)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(aPath).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE a (id INTEGER); INSERT INTO a VALUES (1);", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE a (id INTEGER); INSERT INTO a VALUES (1);", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -58,11 +47,11 @@ protected:
         DirectoryDatabase::SetUp();
         TDbTransaction transaction(db());
         for (int pin = 1; pin <= 400; ++pin)
-            addPerson(QStringLiteral("Имя%1").arg(pin), QStringLiteral("Фамилия"), QStringLiteral("2020-01-01"),
-                      QStringLiteral("1990-01-01"), pin);
+            addPerson(QStringLiteral("Имя%1").arg(pin), QStringLiteral("Фамилия"),
+                      QStringLiteral("2020-01-01"), QStringLiteral("1990-01-01"), pin);
         ASSERT_TRUE(transaction.commit().ok());
         FModule.close();
-        FOriginal = readFile(FPath);
+        FOriginal = readFileBytes(FPath);
         ASSERT_GT(FOriginal.size(), 40 * 1024);
     }
 
@@ -93,7 +82,7 @@ TEST_F(OpeningFlow, WrongPasswordIsRefusedAndHarmsNothing)
     for (const QString& wrong : {QStringLiteral("first-password-012345678"), QStringLiteral("x"),
                                  QStringLiteral("FIRST-PASSWORD-0123456789")})
         EXPECT_EQ(openWith(wrong), TDbOpenError::Unreadable) << wrong.toStdString();
-    EXPECT_EQ(readFile(FPath), FOriginal);
+    EXPECT_EQ(readFileBytes(FPath), FOriginal);
     EXPECT_EQ(openWith(kPassword), TDbOpenError::None);
 }
 
@@ -118,7 +107,7 @@ TEST_F(OpeningFlow, EmptyPasswordsAreRefused)
     ASSERT_EQ(openWith(kPassword), TDbOpenError::None);
     EXPECT_FALSE(db().rekey(QString()).ok());
     FModule.close();
-    EXPECT_EQ(readFile(FPath), FOriginal);
+    EXPECT_EQ(readFileBytes(FPath), FOriginal);
 
     const QString fresh = localFile(QStringLiteral("fresh.d"));
     EXPECT_EQ(FModule.createDatabase(fresh, QString(), {}).Error, TDbOpenError::Failed);
@@ -137,9 +126,9 @@ TEST_F(OpeningFlow, ForeignFilesAreNotDatabases)
         {"random", QByteArray(8192, '\x5A')},
     };
     for (const auto& testCase : cases) {
-        writeFile(FPath, testCase.Bytes);
+        writeFileBytes(FPath, testCase.Bytes);
         EXPECT_EQ(openWith(kPassword), TDbOpenError::Unreadable) << testCase.What;
-        EXPECT_EQ(readFile(FPath), testCase.Bytes) << testCase.What; // left as it was
+        EXPECT_EQ(readFileBytes(FPath), testCase.Bytes) << testCase.What; // left as it was
     }
     QFile::remove(FPath);
     writePlainDatabase(FPath);
@@ -165,13 +154,12 @@ TEST_F(OpeningFlow, DamagedFilesAreRefused)
     };
     for (const auto& testCase : cases) {
         ASSERT_NE(testCase.Bytes, FOriginal) << testCase.What;
-        writeFile(FPath, testCase.Bytes);
+        writeFileBytes(FPath, testCase.Bytes);
         const TDbOpenError error = openWith(kPassword);
-        EXPECT_TRUE(error == TDbOpenError::Damaged)
-            << testCase.What << ": " << errorName(error);
-        EXPECT_EQ(readFile(FPath), testCase.Bytes) << testCase.What;
+        EXPECT_TRUE(error == TDbOpenError::Damaged) << testCase.What << ": " << errorName(error);
+        EXPECT_EQ(readFileBytes(FPath), testCase.Bytes) << testCase.What;
     }
-    writeFile(FPath, FOriginal);
+    writeFileBytes(FPath, FOriginal);
     EXPECT_EQ(openWith(kPassword), TDbOpenError::None);
 }
 
@@ -205,12 +193,12 @@ TEST_F(OpeningFlow, PagesOutOfPlaceOrDamagedAnywhereAreRefused)
         {"an extra page of zeros", FOriginal + QByteArray(kPage, '\0'), TDbOpenError::Damaged},
     };
     for (const auto& testCase : cases) {
-        writeFile(FPath, testCase.Bytes);
+        writeFileBytes(FPath, testCase.Bytes);
         const TDbOpenError error = openWith(kPassword);
         EXPECT_TRUE(error == testCase.Expected) << testCase.What << ": " << errorName(error);
-        EXPECT_EQ(readFile(FPath), testCase.Bytes) << testCase.What;
+        EXPECT_EQ(readFileBytes(FPath), testCase.Bytes) << testCase.What;
     }
-    writeFile(FPath, FOriginal);
+    writeFileBytes(FPath, FOriginal);
     EXPECT_EQ(openWith(kPassword), TDbOpenError::None);
 }
 
@@ -228,8 +216,9 @@ TEST_F(OpeningFlow, ADatabaseWithoutTheStateTableIsNoDirectory)
 
 TEST_F(OpeningFlow, CreatingNeverOverwrites)
 {
-    EXPECT_EQ(FModule.createDatabase(FPath, QStringLiteral("another-password"), {}).Error, TDbOpenError::Exists);
-    EXPECT_EQ(readFile(FPath), FOriginal);
+    EXPECT_EQ(FModule.createDatabase(FPath, QStringLiteral("another-password"), {}).Error,
+              TDbOpenError::Exists);
+    EXPECT_EQ(readFileBytes(FPath), FOriginal);
 }
 
 // Statements and their parameters.
@@ -239,10 +228,13 @@ TEST_F(Statements, ParametersFollowTheColumnKind)
 {
     exec(QStringLiteral("CREATE TABLE k (pc INTEGER, fn TEXT, mn TEXT, ty INTEGER)"));
     exec(QStringLiteral("INSERT INTO k (pc, fn, mn, ty) VALUES (:pc, :fn, :mn, :ty)"),
-         {{QStringLiteral("pc"), QStringLiteral(" 42 ")}, {QStringLiteral("fn"), 7},
-          {QStringLiteral("mn"), TDbValue::null()}, {QStringLiteral("ty"), QStringLiteral("x1")}});
-    const TRecordSet row = query(QStringLiteral("SELECT typeof(pc) p, typeof(fn) f, typeof(mn) m, typeof(ty) t, "
-                                                "pc, fn, ty FROM k"));
+         {{QStringLiteral("pc"), QStringLiteral(" 42 ")},
+          {QStringLiteral("fn"), 7},
+          {QStringLiteral("mn"), TDbValue::null()},
+          {QStringLiteral("ty"), QStringLiteral("x1")}});
+    const TRecordSet row =
+        query(QStringLiteral("SELECT typeof(pc) p, typeof(fn) f, typeof(mn) m, typeof(ty) t, "
+                             "pc, fn, ty FROM k"));
     EXPECT_EQ(row.text(0, u"p"), QStringLiteral("integer"));
     EXPECT_EQ(row.text(0, u"f"), QStringLiteral("text"));
     EXPECT_EQ(row.text(0, u"m"), QStringLiteral("null"));
@@ -253,15 +245,16 @@ TEST_F(Statements, ParametersFollowTheColumnKind)
 
     // Text parameters compare as text: "02-29" must not turn into a number.
     exec(QStringLiteral("INSERT INTO k (pc, fn) VALUES (1, '007')"));
-    EXPECT_EQ(query(QStringLiteral("SELECT * FROM k WHERE fn = :fn"), {{QStringLiteral("fn"), QStringLiteral("007")}})
+    EXPECT_EQ(query(QStringLiteral("SELECT * FROM k WHERE fn = :fn"),
+                    {{QStringLiteral("fn"), QStringLiteral("007")}})
                   .rowCount(),
               1);
 }
 
 TEST_F(Statements, EveryKindOfValueIsCopiedOut)
 {
-    const TRecordSet row = query(QStringLiteral(
-        "SELECT CAST(x'41C3' AS TEXT) broken, 'Ёлкина' name, -5 whole, 1.5 real, NULL nothing, x'00FF' bytes"));
+    const TRecordSet row = query(QStringLiteral("SELECT CAST(x'41C3' AS TEXT) broken, 'Ёлкина' name, -5 "
+                                                "whole, 1.5 real, NULL nothing, x'00FF' bytes"));
     ASSERT_EQ(row.rowCount(), 1);
     // Bytes that are not UTF-8 (a file written elsewhere) are replaced, not dropped.
     EXPECT_EQ(row.text(0, u"broken"), QStringLiteral("A\uFFFD"));
@@ -274,11 +267,13 @@ TEST_F(Statements, EveryKindOfValueIsCopiedOut)
 
 TEST_F(Statements, ValuesTheStatementNamesMustBeGiven)
 {
-    const TDbStatus missing = db().exec(QString::fromLatin1(sql::kUpdateStateAccount), {{QStringLiteral("a3"), 5}});
+    const TDbStatus missing =
+        db().exec(QString::fromLatin1(sql::kUpdateStateAccount), {{QStringLiteral("a3"), 5}});
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(missing.Message.contains(QStringLiteral(":a9")));
     EXPECT_EQ(FModule.getNumber(QStringLiteral("a3")).Value, 0);
-    EXPECT_FALSE(db().exec(QStringLiteral("UPDATE a SET a3 = ? WHERE id = 1"), {{QStringLiteral("1"), 5}}).ok());
+    EXPECT_FALSE(
+        db().exec(QStringLiteral("UPDATE a SET a3 = ? WHERE id = 1"), {{QStringLiteral("1"), 5}}).ok());
 }
 
 TEST_F(Statements, OneStatementPerCall)
@@ -291,11 +286,10 @@ TEST_F(Statements, OneStatementPerCall)
 
 TEST_F(Statements, BatchStopsAtTheFirstFailure)
 {
-    const TDbStatus status = db().execBatch({QStringLiteral("CREATE TABLE p (id INTEGER);"),
-                                             QStringLiteral("INSERT INTO p (id) VALUES (:id);"),
-                                             QStringLiteral("INSERT INTO nowhere VALUES (1);"),
-                                             QStringLiteral("CREATE TABLE r (id INTEGER);")},
-                                            {{QStringLiteral("id"), 3}});
+    const TDbStatus status = db().execBatch(
+        {QStringLiteral("CREATE TABLE p (id INTEGER);"), QStringLiteral("INSERT INTO p (id) VALUES (:id);"),
+         QStringLiteral("INSERT INTO nowhere VALUES (1);"), QStringLiteral("CREATE TABLE r (id INTEGER);")},
+        {{QStringLiteral("id"), 3}});
     EXPECT_FALSE(status.ok());
     EXPECT_TRUE(status.Message.contains(QStringLiteral("nowhere")));
     EXPECT_EQ(query(QStringLiteral("SELECT id FROM p")).value(0, 0), TDbValue(3));

@@ -4,6 +4,7 @@
 // kills itself at the Nth fault point; the profile it leaves must still open
 // with its saved settings and hold the directory's changes.
 #include "DirectoryRoles.h"
+#include "PublishedSite.h"
 #include "TestServer.h"
 
 #include "exchange/DirectoryDownload.h"
@@ -30,7 +31,6 @@ namespace {
 using namespace qv;
 
 const QString kWebsite = QString::fromLatin1(test::TTestServer::kWebsite);
-const QString kIdentifier = QString::fromLatin1(test::kTestIdentifier);
 const QString kOperatorSid = QString::fromLatin1(test::kTestOperatorSid);
 const QString kUserSid = QStringLiteral("S-1-5-21-1111111111-2222222222-3333333333-1000");
 const QString kLockCode = QStringLiteral("2468");
@@ -160,16 +160,10 @@ int killAtEveryStep(const TChildJob& aJob, const QString& aMustHold)
 
 TEST(KilledExchange, APublicationAndADownloadKilledAtAnyStepLeaveADirectoryThatOpens)
 {
-    test::TTestServer server;
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const TServerFiles files = generateServerFiles(kWebsite, kIdentifier, QStringLiteral("en"));
-    ASSERT_TRUE(server.deploy(files.ScriptText));
-    test::TOperatedSite site(kWebsite);
-    ASSERT_TRUE(test::setUpOperatedSite(site, files, kIdentifier, kOperatorSid))
-        << site.Failure.toStdString();
+    test::TPublishedSite published;
+    ASSERT_NO_FATAL_FAILURE(test::publishAlice(published));
+    test::TOperatedSite& site = published.Site;
     test::TMachine& publisher = site.Operator;
-    ASSERT_EQ(test::insertEmployee(publisher, test::kAlice), 2);
-    ASSERT_EQ(synchronise(publisher.local(), site.Publisher).Outcome, TSyncOutcome::Published);
 
     // A user who has the published directory.
     test::TMachine user(kWebsite);

@@ -5,6 +5,7 @@
 // the server at the first unlock, and the update button finds nothing new,
 // then a newer publication.
 #include "DirectoryRoles.h"
+#include "PublishedSite.h"
 #include "TestServer.h"
 
 #include "Frames.h"
@@ -40,8 +41,6 @@ using qv::test::waitUntil;
 namespace {
 
 const QString kWebsite = QString::fromLatin1(test::TTestServer::kWebsite);
-const QString kIdentifier = QString::fromLatin1(test::kTestIdentifier);
-const QString kOperatorSid = QString::fromLatin1(test::kTestOperatorSid);
 constexpr int kFlowTimeout = 30000;
 
 QString english(const QString& aText)
@@ -56,19 +55,12 @@ using CatalogExchange = test::TCatalogueSession;
 
 TEST_F(CatalogExchange, StartsOnlineThenUpdatesOnlyWhenTheOperatorPublished)
 {
-    test::TTestServer server;
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const TServerFiles files = generateServerFiles(kWebsite, kIdentifier, QStringLiteral("en"));
-    ASSERT_TRUE(server.deploy(files.ScriptText));
-
     // Administrator and operator: the directory with the operator and Alice, published.
-    test::TOperatedSite site(kWebsite);
-    ASSERT_TRUE(test::setUpOperatedSite(site, files, kIdentifier, kOperatorSid))
-        << site.Failure.toStdString();
-    test::TMachine& operatorMachine = site.Operator;
-    const TExchangeAccount& publisher = site.Publisher;
-    ASSERT_EQ(test::insertEmployee(operatorMachine, kAlice), 2);
-    ASSERT_EQ(synchronise(operatorMachine.local(), publisher).Outcome, TSyncOutcome::Published);
+    test::TPublishedSite published;
+    ASSERT_NO_FATAL_FAILURE(test::publishAlice(published));
+    const test::TTestServer& server = published.Server;
+    test::TMachine& operatorMachine = published.Site.Operator;
+    const TExchangeAccount& publisher = published.Site.Publisher;
 
     // Alice's profile where the program looks: the downloaded directory and
     // the settings bound to her lock code.

@@ -6,7 +6,7 @@
 // gives its labels. What only a picture shows is checked by pixel in
 // TestContrastOnScreen.cpp.
 #include "catalogue/RecordMarkup.h"
-#include "catalogue/TFieldLists.h"
+#include "catalogue/TFieldIcon.h"
 #include "catalogue/TLockView.h"
 #include "platform/Colors.h"
 #include "shell/ColorConvert.h"

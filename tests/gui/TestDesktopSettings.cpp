@@ -9,7 +9,7 @@
 #include "catalogue/CatalogTexts.h"
 #include "catalogue/LockController.h"
 #include "catalogue/RecordListController.h"
-#include "catalogue/TFieldLists.h"
+#include "catalogue/TInputList.h"
 #include "catalogue/TLockIntro.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TfCatalog.h"

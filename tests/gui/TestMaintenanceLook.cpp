@@ -148,10 +148,10 @@ TEST_F(MaintenanceLook, TheWindowIconCarriesTheTwoRedBars)
     // The upper left quarter is the program's own picture.
     EXPECT_FALSE(red(8, 8));
 
-    FMain->setWindowMark(TWindowMark::Unpublished);
+    FMain->decor().setWindowMark(TWindowMark::Unpublished);
     const QImage dot = FMain->windowIcon().pixmap(32, 32).toImage();
     EXPECT_TRUE(dot.pixelColor(24, 24).red() > 200 && dot.pixelColor(24, 24).green() < 60);
-    FMain->setWindowMark(TWindowMark::None);
+    FMain->decor().setWindowMark(TWindowMark::None);
     const QImage plain = FMain->windowIcon().pixmap(32, 32).toImage();
     EXPECT_FALSE(plain.pixelColor(24, 24).red() > 200 && plain.pixelColor(24, 24).green() < 60);
 }

@@ -10,7 +10,7 @@
 #include "catalogue/RecordCard.h"
 #include "catalogue/RecordListController.h"
 #include "catalogue/TCardCode.h"
-#include "catalogue/TFieldLists.h"
+#include "catalogue/TInputList.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"
 #include "catalogue/VCard.h"

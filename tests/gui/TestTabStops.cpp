@@ -6,7 +6,7 @@
 
 #include "catalogue/LockController.h"
 #include "catalogue/RecordListController.h"
-#include "catalogue/TFieldLists.h"
+#include "catalogue/TInputList.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "catalogue/TfCatalog.h"

@@ -1,6 +1,7 @@
 // A key file found damaged at start is kept aside before a new key is made,
 // and said; one that cannot be read at all is left alone and named, so that
 // no restart loop begins.
+#include "FileBytes.h"
 #include "TempDataFolder.h"
 #include "security/KeyStore.h"
 #include "services/Installation.h"
@@ -18,19 +19,6 @@
 using namespace qv;
 
 namespace {
-
-QByteArray readAll(const QString& aPath)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& aPath, const QByteArray& aBytes)
-{
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aBytes);
-}
 
 TEST(KeyFileDamage, ADamagedKeyIsKeptAsideAndANewOneMadeAndSaid)
 {
@@ -55,13 +43,13 @@ TEST(KeyFileDamage, ADamagedKeyIsKeptAsideAndANewOneMadeAndSaid)
         const TKeyStore keys = TKeyStore::forCurrentAccount();
         ASSERT_EQ(ensureMachineKey(), TMachineKey::Ready);
         const QString sealed = keys.encrypt(QStringLiteral("2580"));
-        const QByteArray damaged = each.Damage(readAll(keys.keyFile()));
-        writeAll(keys.keyFile(), damaged);
+        const QByteArray damaged = each.Damage(test::readFileBytes(keys.keyFile()));
+        test::writeFileBytes(keys.keyFile(), damaged);
         EXPECT_EQ(keys.keyFileState(), TKeyStore::KeyFileState::Damaged);
 
         QString aside;
         EXPECT_EQ(ensureMachineKey(&aside), TMachineKey::Replaced);
-        EXPECT_EQ(readAll(aside), damaged);
+        EXPECT_EQ(test::readFileBytes(aside), damaged);
         EXPECT_EQ(keys.keyFileState(), TKeyStore::KeyFileState::Loads);
         EXPECT_TRUE(keys.decrypt(sealed).isEmpty()); // hence the message
         for (const QString& language :

@@ -3,6 +3,7 @@
 #include "catalogue/Birthdays.h"
 #include "catalogue/CardTexts.h"
 #include "catalogue/CatalogHeader.h"
+#include "catalogue/CatalogParts.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogState.h"
 #include "catalogue/CatalogTexts.h"
@@ -42,9 +43,9 @@ namespace {
 constexpr int kDayCheck = 30000;
 } // namespace
 
-TCardPresenter::TCardPresenter(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState,
-                               TCatalogHeader& aHeader, TRecordListController& aList)
-    : QObject(aFrame), FFrame(aFrame), FHost(aHost), FState(aState), FHeader(aHeader), FList(aList)
+TCardPresenter::TCardPresenter(const TCatalogParts& aParts)
+    : QObject(aParts.Frame), FFrame(aParts.Frame), FHost(aParts.Host), FState(aParts.State),
+      FHeader(*aParts.Header), FList(*aParts.List)
 {
     FDayTimer.setInterval(kDayCheck);
     connect(&FDayTimer, &QTimer::timeout, this, &TCardPresenter::dayTick);

@@ -11,6 +11,7 @@ class IFrameHost;
 class TCatalogHeader;
 class TRecordListController;
 struct TBirthdayRows;
+struct TCatalogParts;
 struct TCatalogState;
 
 // What the catalogue shows of its records over the overlay: the record card,
@@ -20,8 +21,8 @@ struct TCatalogState;
 class TCardPresenter : public QObject {
     Q_OBJECT
 public:
-    TCardPresenter(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState, TCatalogHeader& aHeader,
-                   TRecordListController& aList);
+    // Made after the header and the record list.
+    explicit TCardPresenter(const TCatalogParts& aParts);
 
     // The card of a row in the banner (Enter, double click); nothing while
     // the overlay is still moving.

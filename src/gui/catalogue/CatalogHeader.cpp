@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogIcons.h"
+#include "catalogue/CatalogParts.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogState.h"
 #include "catalogue/CatalogTexts.h"
@@ -53,14 +54,15 @@ bool isOperator(const IFrameHost& aHost)
 
 } // namespace
 
-TCatalogHeader::TCatalogHeader(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState)
-    : QObject(aFrame), FFrame(aFrame), FHost(aHost), FState(aState), FHeader(new QWidget(aFrame)),
-      FAlphabet(new THeaderButton(FHeader)), FSort(new THeaderButton(FHeader)), FEntry(new QWidget(FHeader)),
-      FSearch(new TUEdit(FEntry)), FBack(new QLabel(FEntry)), FCounter(new QLabel(FEntry)),
-      FUpdate(new THeaderButton(FHeader)), FLock(new THeaderButton(aFrame))
+TCatalogHeader::TCatalogHeader(const TCatalogParts& aParts)
+    : QObject(aParts.Frame), FFrame(aParts.Frame), FHost(aParts.Host), FState(aParts.State),
+      FHeader(new QWidget(aParts.Frame)), FAlphabet(new THeaderButton(FHeader)),
+      FSort(new THeaderButton(FHeader)), FEntry(new QWidget(FHeader)), FSearch(new TUEdit(FEntry)),
+      FBack(new QLabel(FEntry)), FCounter(new QLabel(FEntry)), FUpdate(new THeaderButton(FHeader)),
+      FLock(new THeaderButton(aParts.Frame))
 {
-    FFilterCase = filterPanel(aFrame, QStringLiteral("cFilterCase"), FCaseLabel, FCaseSwitch);
-    FFilterWord = filterPanel(aFrame, QStringLiteral("cFilterWord"), FWordLabel, FWordSwitch);
+    FFilterCase = filterPanel(FFrame, QStringLiteral("cFilterCase"), FCaseLabel, FCaseSwitch);
+    FFilterWord = filterPanel(FFrame, QStringLiteral("cFilterWord"), FWordLabel, FWordSwitch);
     FTyping.setSingleShot(true);
     FTyping.setInterval(kTypingDelay);
     connect(&FTyping, &QTimer::timeout, this, [this]() {

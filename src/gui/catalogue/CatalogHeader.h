@@ -15,6 +15,7 @@ class IFrameHost;
 class TFilterSwitch;
 class THeaderButton;
 class TUEdit;
+struct TCatalogParts;
 struct TCatalogState;
 
 // The catalogue's header: the alphabet button (the field column), the sort
@@ -24,7 +25,7 @@ struct TCatalogState;
 class TCatalogHeader : public QObject {
     Q_OBJECT
 public:
-    TCatalogHeader(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState);
+    explicit TCatalogHeader(const TCatalogParts& aParts);
 
     void build();
     void layout();

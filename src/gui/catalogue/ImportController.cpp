@@ -2,6 +2,7 @@
 
 #include "catalogue/CardPresenter.h"
 #include "catalogue/CatalogHeader.h"
+#include "catalogue/CatalogParts.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogState.h"
 #include "catalogue/LockController.h"
@@ -33,11 +34,10 @@ namespace {
 constexpr int kIdleMirror = 250;
 } // namespace
 
-TImportController::TImportController(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState,
-                                     TCatalogHeader& aHeader, TRecordListController& aList,
-                                     TCardPresenter& aCards, TLockController& aLock)
-    : QObject(aFrame), FFrame(aFrame), FHost(aHost), FState(aState), FHeader(aHeader), FList(aList),
-      FCards(aCards), FLock(aLock)
+TImportController::TImportController(const TCatalogParts& aParts, TCardPresenter& aCards,
+                                     TLockController& aLock)
+    : QObject(aParts.Frame), FFrame(aParts.Frame), FHost(aParts.Host), FState(aParts.State),
+      FHeader(*aParts.Header), FList(*aParts.List), FCards(aCards), FLock(aLock)
 {
     FIdleMirror.setInterval(kIdleMirror);
     connect(&FIdleMirror, &QTimer::timeout, this, [this]() { FIdle->store(FHost.idleSeconds()); });

@@ -17,6 +17,7 @@ class TCardPresenter;
 class TCatalogHeader;
 class TLockController;
 class TRecordListController;
+struct TCatalogParts;
 struct TCatalogState;
 
 // The operator's import of staff sheets dropped on the list: the dropped-file
@@ -25,8 +26,8 @@ struct TCatalogState;
 class TImportController : public QObject {
     Q_OBJECT
 public:
-    TImportController(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState, TCatalogHeader& aHeader,
-                      TRecordListController& aList, TCardPresenter& aCards, TLockController& aLock);
+    // Made last of the parts.
+    TImportController(const TCatalogParts& aParts, TCardPresenter& aCards, TLockController& aLock);
 
     // True while a drop would be taken (the operator's open catalogue, no flow).
     bool acceptsDrops() const;

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogFlows.h"
 #include "catalogue/CatalogHeader.h"
+#include "catalogue/CatalogParts.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogState.h"
 #include "catalogue/CatalogTexts.h"
@@ -47,13 +48,11 @@ constexpr int kLockGrow = 600;
 constexpr int kIntroSlide = 600;
 } // namespace
 
-TLockController::TLockController(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState,
-                                 TCatalogHeader& aHeader, TRecordListController& aList,
-                                 TCardPresenter& aCards)
-    : QObject(aFrame), FFrame(aFrame), FHost(aHost), FState(aState), FHeader(aHeader), FList(aList),
-      FCards(aCards), FView(new TLockView(aFrame))
+TLockController::TLockController(const TCatalogParts& aParts, TCardPresenter& aCards)
+    : QObject(aParts.Frame), FFrame(aParts.Frame), FHost(aParts.Host), FState(aParts.State),
+      FHeader(*aParts.Header), FList(*aParts.List), FCards(aCards), FView(new TLockView(aParts.Frame))
 {
-    connect(&aHost.events(), &TShellEvents::windowStateChanged, this,
+    connect(&FHost.events(), &TShellEvents::windowStateChanged, this,
             [this]() { FView->alignLayout(FFrame->window()->isMaximized()); });
 }
 

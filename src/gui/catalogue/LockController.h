@@ -16,6 +16,7 @@ class TCardPresenter;
 class TCatalogHeader;
 class TLockView;
 class TRecordListController;
+struct TCatalogParts;
 struct TCatalogState;
 
 // The catalogue's lock: the lock view that covers the frame, the code that
@@ -25,8 +26,8 @@ struct TCatalogState;
 class TLockController : public QObject {
     Q_OBJECT
 public:
-    TLockController(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState, TCatalogHeader& aHeader,
-                    TRecordListController& aList, TCardPresenter& aCards);
+    // Made after the header, the record list and the card presenter.
+    TLockController(const TCatalogParts& aParts, TCardPresenter& aCards);
 
     // Locked from the start: the lock view covers the frame.
     void build();

@@ -4,10 +4,12 @@
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogHeader.h"
 #include "catalogue/CatalogIcons.h"
+#include "catalogue/CatalogParts.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogState.h"
 #include "catalogue/CatalogTexts.h"
-#include "catalogue/TFieldLists.h"
+#include "catalogue/TInputList.h"
+#include "catalogue/TLevelList.h"
 #include "catalogue/TRecordList.h"
 #include "files/DataFolder.h"
 #include "files/ThemeFlags.h"
@@ -33,13 +35,12 @@ namespace qv {
 
 using namespace catalogrules;
 
-TRecordListController::TRecordListController(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState,
-                                             TCatalogHeader& aHeader)
-    : QObject(aFrame), FFrame(aFrame), FHost(aHost), FState(aState), FHeader(aHeader),
-      FMenu(new QWidget(aFrame)), FMenuButton(new THeaderButton(FMenu)), FList(new TRecordList(aFrame)),
-      FLevelPanel(new QWidget(aFrame))
+TRecordListController::TRecordListController(const TCatalogParts& aParts)
+    : QObject(aParts.Frame), FFrame(aParts.Frame), FHost(aParts.Host), FState(aParts.State),
+      FHeader(*aParts.Header), FMenu(new QWidget(aParts.Frame)), FMenuButton(new THeaderButton(FMenu)),
+      FList(new TRecordList(aParts.Frame)), FLevelPanel(new QWidget(aParts.Frame))
 {
-    FCatalogue = std::make_unique<TCatalogueList>(aHost.context().module());
+    FCatalogue = std::make_unique<TCatalogueList>(FHost.context().module());
     FRecordContext.Locale = FCatalogue->locale();
 }
 

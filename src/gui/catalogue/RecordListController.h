@@ -18,6 +18,7 @@ class TInputList;
 class TLevelList;
 class TRecordList;
 struct TBirthdayRows;
+struct TCatalogParts;
 struct TCatalogState;
 
 // The record list and what shapes it: the query with the header's search
@@ -27,7 +28,8 @@ struct TCatalogState;
 class TRecordListController : public QObject {
     Q_OBJECT
 public:
-    TRecordListController(QWidget* aFrame, IFrameHost& aHost, TCatalogState& aState, TCatalogHeader& aHeader);
+    // Made after the header.
+    explicit TRecordListController(const TCatalogParts& aParts);
 
     void build();
     // The field lists follow once the frame stands.

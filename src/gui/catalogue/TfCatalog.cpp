@@ -5,12 +5,14 @@
 #include "catalogue/CatalogControls.h"
 #include "catalogue/CatalogFlows.h"
 #include "catalogue/CatalogHeader.h"
+#include "catalogue/CatalogParts.h"
 #include "catalogue/CatalogRules.h"
 #include "catalogue/CatalogTexts.h"
 #include "catalogue/ImportController.h"
 #include "catalogue/LockController.h"
 #include "catalogue/RecordListController.h"
-#include "catalogue/TFieldLists.h"
+#include "catalogue/TInputList.h"
+#include "catalogue/TLevelList.h"
 #include "catalogue/TLockView.h"
 #include "catalogue/TRecordList.h"
 #include "exchange/ExchangeTexts.h"
@@ -47,11 +49,14 @@ using namespace catalogrules;
 TfCatalog::TfCatalog(IFrameHost& aHost, QWidget* aParent) : TFrame(aHost, aParent)
 {
     setObjectName(QStringLiteral("TfCatalog"));
-    FHeader = new TCatalogHeader(this, aHost, FState);
-    FRecords = new TRecordListController(this, aHost, FState, *FHeader);
-    FCards = new TCardPresenter(this, aHost, FState, *FHeader, *FRecords);
-    FLock = new TLockController(this, aHost, FState, *FHeader, *FRecords, *FCards);
-    FImports = new TImportController(this, aHost, FState, *FHeader, *FRecords, *FCards, *FLock);
+    TCatalogParts parts{this, aHost, FState};
+    FHeader = new TCatalogHeader(parts);
+    parts.Header = FHeader;
+    FRecords = new TRecordListController(parts);
+    parts.List = FRecords;
+    FCards = new TCardPresenter(parts);
+    FLock = new TLockController(parts, *FCards);
+    FImports = new TImportController(parts, *FCards, *FLock);
     FHeader->EscapeFirst = [this]() { return escapeFirst(); };
     FRecords->EscapeFirst = [this]() { return escapeFirst(); };
 

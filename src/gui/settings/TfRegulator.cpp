@@ -4,7 +4,6 @@
 #include "files/DataFolder.h"
 #include "files/LanguageFile.h"
 #include "files/SettingsFile.h"
-#include "files/ThemeFlags.h"
 #include "platform/ShellState.h"
 #include "platform/VersionInfo.h"
 #include "security/KeyStore.h"
@@ -13,6 +12,7 @@
 #include "settings/ProfileSection.h"
 #include "settings/RegulatorLayout.h"
 #include "settings/RegulatorTexts.h"
+#include "settings/ThemeSection.h"
 #include "shell/Animations.h"
 #include "shell/ColorConvert.h"
 #include "shell/LabelLook.h"
@@ -85,7 +85,6 @@ TfRegulator::TfRegulator(IFrameHost& aHost, QWidget* aParent)
     TShellEvents& events = host().events();
     connect(&events, &TShellEvents::languageChanged, this, &TfRegulator::localize);
     connect(&events, &TShellEvents::settingsLoaded, this, &TfRegulator::syncFromSettings);
-    connect(&TSystemTheme::instance(), &TSystemTheme::changed, this, &TfRegulator::desktopThemeChanged);
     host().overlay().onClosing(this, [this]() {
         if (panelShown())
             setVisibility(false);
@@ -149,28 +148,13 @@ QWidget* TfRegulator::addRow(TSection aSection, QWidget* aControl, QLabel* aLabe
 
 void TfRegulator::buildTheme()
 {
-    QWidget* section = FSections[Theme];
-    const QString names[3] = {QStringLiteral("System"), QStringLiteral("Dark"), QStringLiteral("White")};
-    TSlideSwitch** targets[3] = {&FSystem, &FDark, &FWhite};
-    for (int i = 0; i < 3; ++i) {
-        auto* toggle = new TSlideSwitch(section);
-        toggle->setObjectName(QStringLiteral("rViewTheme") + names[i] + QStringLiteral("Switch"));
-        auto* label = new QLabel(section);
-        label->setObjectName(QStringLiteral("rViewTheme") + names[i] + QStringLiteral("Label"));
-        addRow(Theme, toggle, label);
-        *targets[i] = toggle;
-    }
-    for (TSlideSwitch* each : {FSystem, FDark})
-        connect(each, &QAbstractButton::pressed, this, [this]() { FClicked = true; });
-    // A press on the dark switch while the desktop decides: the system switch
-    // shakes to say who decides; the press still goes through.
-    connect(FDark, &QAbstractButton::pressed, this, [this]() {
-        if (FSystem->isChecked())
-            shakeControl(FSystem);
-    });
-    connect(FSystem, &QAbstractButton::toggled, this, &TfRegulator::systemSwitchChanged);
-    connect(FDark, &QAbstractButton::toggled, this, &TfRegulator::darkSwitchChanged);
-    connect(FWhite, &QAbstractButton::toggled, this, &TfRegulator::whiteSwitchChanged);
+    TThemeSection::THooks hooks;
+    hooks.Recolor = [this]() { recolor(); };
+    hooks.Localize = [this]() { localize(); };
+    hooks.Shown = [this]() { return panelShown(); };
+    FTheme = new TThemeSection(FSections[Theme], host(), FSaves, hooks);
+    for (int i = 0; i < 3; ++i)
+        addRow(Theme, FTheme->rowSwitch(i), FTheme->label(i));
 }
 
 void TfRegulator::buildLocalization()
@@ -481,110 +465,40 @@ void TfRegulator::mousePressEvent(QMouseEvent* aEvent)
 
 bool TfRegulator::darkSwitchOn() const
 {
-    return !host().context().settings().ThemeSettings.isEmpty() && FDark->isChecked();
+    return FTheme->darkOn();
 }
 
 bool TfRegulator::whiteTextOn() const
 {
-    return FWhite->isChecked();
+    return FTheme->whiteTextOn();
+}
+
+TSlideSwitch* TfRegulator::systemSwitch() const
+{
+    return FTheme->systemSwitch();
+}
+
+TSlideSwitch* TfRegulator::darkSwitch() const
+{
+    return FTheme->darkSwitch();
+}
+
+TSlideSwitch* TfRegulator::whiteSwitch() const
+{
+    return FTheme->whiteSwitch();
 }
 
 void TfRegulator::syncFromSettings()
 {
-    TSettingsValues& values = host().context().settings();
-    if (values.ThemeSettings.isEmpty())
+    const bool wasDark = FTheme->darkSwitch()->isChecked();
+    if (!FTheme->mirrorSettings())
         return;
-    // While the desktop decides, its scheme is read again at every load.
-    const TThemeFlags flags =
-        TThemeFlags::parse(values.ThemeSettings).following(getTheme(TThemeQuery::DesktopDark));
-    values.ThemeSettings = flags.text();
-    const bool wasDark = FDark->isChecked();
-    FSyncing = true;
-    FSystem->setCheckedAtOnce(flags.FollowSystem);
-    FDark->setCheckedAtOnce(flags.Dark);
-    FWhite->setCheckedAtOnce(flags.WhiteText);
-    FSyncing = false;
     FLanguage->mirror(QFile::exists(localFile(kLanguageFile)) ? currentLanguage() : QString());
     recolor();
     localize();
-    if (wasDark != flags.Dark || flags.Dark)
+    const bool dark = FTheme->darkSwitch()->isChecked();
+    if (wasDark != dark || dark)
         Q_EMIT host().events().themeChanged(darkSwitchOn());
-}
-
-void TfRegulator::systemSwitchChanged(bool aOn)
-{
-    if (FSyncing)
-        return;
-    if (aOn) {
-        const bool desktop = getTheme(TThemeQuery::DesktopDark);
-        if (FDark->isChecked() != desktop) {
-            FDark->setChecked(desktop); // its change stores the flags
-            return;
-        }
-    }
-    localize();
-    settingsTheme();
-}
-
-void TfRegulator::darkSwitchChanged(bool)
-{
-    if (FSyncing)
-        return;
-    localize();
-    if (FClicked || FSystem->isChecked())
-        settingsTheme();
-    recolor();
-    // Every frame, the banner and the window take the new colours.
-    Q_EMIT host().events().themeChanged(darkSwitchOn());
-}
-
-void TfRegulator::whiteSwitchChanged(bool)
-{
-    if (FSyncing)
-        return;
-    recolor();
-    settingsTheme();
-    Q_EMIT host().events().themeChanged(darkSwitchOn());
-}
-
-void TfRegulator::desktopThemeChanged(bool aDark)
-{
-    if (!FSystem->isChecked() || host().context().settings().ThemeSettings.isEmpty())
-        return;
-    FClicked = false;
-    FDark->setChecked(aDark);
-}
-
-void TfRegulator::settingsTheme()
-{
-    TSettingsValues& values = host().context().settings();
-    if (values.ThemeSettings.isEmpty())
-        return;
-    TThemeFlags flags;
-    flags.FollowSystem = FSystem->isChecked();
-    flags.Dark = FDark->isChecked();
-    flags.WhiteText = FWhite->isChecked();
-    values.ThemeSettings = flags.text();
-    if (panelShown())
-        saveSettings();
-}
-
-void TfRegulator::saveSettings()
-{
-    // Nothing waits for it; one save at a time, in the order asked. The save
-    // writes a copy: the UI thread goes on changing the live values.
-    TAppContext* shared = &host().context();
-    TBackgroundTask::run(
-        this,
-        [shared, values = shared->settings()](const TStopFlag&) { return shared->saveSettings(values); },
-        [](bool) {}, &FSaves);
-}
-
-QString TfRegulator::themeText() const
-{
-    if (FSystem->isChecked())
-        return kSystemTheme;
-    return FDark->isChecked() ? kDarkTheme : kLightTheme;
 }
 
 // ---- language ----
@@ -610,17 +524,12 @@ void TfRegulator::localize()
     FNames[Theme]->setText(localizeText(kTheme));
     FNames[Localization]->setText(localizeText(kLocalization));
     FNames[Profile]->setText(localizeText(kProfile));
-    FValues[Theme]->setText(localizeText(themeText()));
+    FValues[Theme]->setText(FTheme->valueText());
     FValues[Localization]->setText(languageText());
     FValues[Profile]->setText(localizeText(kAccount));
     for (int i = 0; i < 3; ++i)
         FSections[size_t(i)]->setAccessibleName(FNames[size_t(i)]->text());
-    const QString themeNames[3] = {kSystemTheme, kDarkTheme, kWhiteText};
-    for (int i = 0; i < 3; ++i) {
-        auto* label = static_cast<QLabel*>(FRows[Theme].at(2 * i + 1));
-        label->setText(localizeText(themeNames[i]));
-        FRows[Theme].at(2 * i)->setAccessibleName(label->text());
-    }
+    FTheme->localize();
     FProfile->localize();
     if (FOpen[Profile] && FProfile->view() == TProfileSection::TView::None) {
         // Another language may take another number of lines under the rows.

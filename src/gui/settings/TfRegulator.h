@@ -17,6 +17,7 @@ class TNewLabel;
 class TProfileSection;
 class TNewSVG;
 class TSlideSwitch;
+class TThemeSection;
 class TThemedButton;
 class TUEdit;
 
@@ -54,9 +55,9 @@ public:
     bool escape();
 
     // Controls, for the window's tests.
-    TSlideSwitch* systemSwitch() const { return FSystem; }
-    TSlideSwitch* darkSwitch() const { return FDark; }
-    TSlideSwitch* whiteSwitch() const { return FWhite; }
+    TSlideSwitch* systemSwitch() const;
+    TSlideSwitch* darkSwitch() const;
+    TSlideSwitch* whiteSwitch() const;
     TSlideSwitch* languageSwitch(int aIndex) const;
     QLabel* sectionValue(TSection aSection) const { return FValues[aSection]; }
     QLabel* versionLabel() const { return FVersion; }
@@ -88,15 +89,8 @@ private:
     TColor frameColor() const;
     TColor highlightColor() const;
 
-    // Theme.
+    // The switches of both sections mirror the settings and the language file.
     void syncFromSettings();
-    void systemSwitchChanged(bool aOn);
-    void darkSwitchChanged(bool aOn);
-    void whiteSwitchChanged(bool aOn);
-    void desktopThemeChanged(bool aDark);
-    void settingsTheme();
-    void saveSettings();
-    QString themeText() const;
 
     // Language.
     QString languageText() const;
@@ -113,17 +107,13 @@ private:
     std::array<int, 3> FHeights{72, 72, 72};
     std::array<QList<QWidget*>, 3> FRows; // switch and label pairs, rows in order
 
-    TSlideSwitch* FSystem = nullptr;
-    TSlideSwitch* FDark = nullptr;
-    TSlideSwitch* FWhite = nullptr;
+    TThemeSection* FTheme = nullptr;
     TLanguageChoice* FLanguage = nullptr;
 
     TProfileSection* FProfile = nullptr;
 
-    bool FClicked = false; // a switch was pressed by the user
-    bool FHiding = false;  // sliding up
-    bool FSyncing = false; // switches set by the program, not the user
-    QThreadPool FSaves;    // one writer at a time: saves never overtake each other
+    bool FHiding = false; // sliding up
+    QThreadPool FSaves;   // one writer at a time: saves never overtake each other
 };
 
 } // namespace qv

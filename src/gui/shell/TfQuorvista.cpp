@@ -7,24 +7,22 @@
 #include "files/SettingsFile.h"
 #include "files/StartDecision.h"
 #include "platform/CancelableTask.h"
-#include "platform/CloseRules.h"
 #include "platform/KeyRules.h"
 #include "platform/ShellState.h"
 #include "security/RandomSource.h"
 #include "services/AppContext.h"
-#include "services/Installation.h"
-#include "shell/Animations.h"
+#include "shell/BannerSlot.h"
+#include "shell/ChromeDecor.h"
 #include "shell/DesktopIdle.h"
 #include "shell/DesktopLocale.h"
 #include "shell/FrameHost.h"
 #include "shell/InputPolicy.h"
 #include "shell/Navigator.h"
 #include "shell/ReaderRoles.h"
+#include "shell/SessionEnd.h"
 #include "shell/ShellTexts.h"
 #include "shell/TCaptionView.h"
-#include "shell/TEmblem.h"
 #include "shell/TFrame.h"
-#include "shell/TInstanceGuard.h"
 #include "shell/TUEdit.h"
 #include "shell/TabStops.h"
 #include "shell/TfShutter.h"
@@ -33,13 +31,10 @@
 #include "text/LocalizedText.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QTimer>
 
 namespace qv {
@@ -88,10 +83,8 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
     FLauncher = std::make_unique<TLauncherEntry>();
     FShutter = new TfShutter(this, *this);
     connect(FShutter, &TfShutter::visibilityChanged, this, &TfQuorvista::updateConstraints);
-    connect(FShutter, &TfShutter::closing, this, [this]() {
-        if (FMessage && FMessage->isVisible())
-            FMessage->slideOut();
-    });
+    FBanner = std::make_unique<TBannerSlot>(*this, *this, *FShutter);
+    connect(FShutter, &TfShutter::closing, this, [this]() { FBanner->overlayClosing(); });
 
     // Keys reach the window's rules before any control; every input restarts
     // the idle count.
@@ -117,19 +110,19 @@ void TfQuorvista::formCreate(const QStringList& aArguments, bool aShiftHeld)
         applyControlColors(darkTheme());
         updateInk();
         update();
-        if (FMessage)
-            FMessage->updateTheme();
+        FBanner->themeChanged();
     });
     // A language chosen in the program (not the desktop's) re-texts the banner too.
     connect(FEvents, &TShellEvents::languageChanged, this, [this]() {
         FChrome->localize();
         if (FHost->maintenance())
             setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
-        if (FMessage)
-            FMessage->languageChanged();
+        FBanner->languageChanged();
     });
 
     FHost = new TFrameHost(this, *FChrome, *this);
+    FDecor = std::make_unique<TChromeDecor>(*this, *FChrome, [this]() { FHost->playIntro(); });
+    FEnd = std::make_unique<TSessionEnd>(FContext, *FHost, *FChrome, *FShutter);
     FNavigator = new TNavigator(*FHost, this);
     connect(FHost, &TFrameHost::captionLoaded, this, &TfQuorvista::captionLoaded);
     if (isMaintenanceStart(aArguments, aShiftHeld)) {
@@ -209,70 +202,6 @@ IFirstRunFrame* TfQuorvista::firstRunFrame() const
     return FHost->firstRunFrame();
 }
 
-void TfQuorvista::playIntro()
-{
-    FHost->playIntro();
-}
-
-void TfQuorvista::replaceName(bool aAway)
-{
-    FChrome->replaceName(aAway);
-}
-
-void TfQuorvista::updateLogo(bool aIntro, bool aLocked)
-{
-    if (!FChrome->emblem()->made())
-        return;
-    FChrome->emblem()->setDimPanel(dimPanelArea());
-    FChrome->emblem()->updateLogo(aIntro, aLocked, viewHeight());
-}
-
-QRect TfQuorvista::dimPanelArea() const
-{
-    // The dots lie on the window: the panel is taken where it lies on it.
-    return FDimPanel && FDimPanel->isVisible() ? QRect(FDimPanel->mapTo(this, QPoint()), FDimPanel->size())
-                                               : QRect();
-}
-
-void TfQuorvista::alignLogo(bool aForcibly)
-{
-    FChrome->emblem()->alignLogo(aForcibly, viewHeight());
-}
-
-void TfQuorvista::setImageEnabled(bool aState)
-{
-    FChrome->emblem()->setImageEnabled(aState);
-}
-
-void TfQuorvista::setImageAlpha(int aAlpha, int aDuration)
-{
-    FChrome->emblem()->setImageAlpha(aAlpha, aDuration);
-}
-
-void TfQuorvista::setEmblemDimPanel(const QWidget* aPanel)
-{
-    FDimPanel = aPanel;
-    const QRect panel = dimPanelArea();
-    TEmblem* emblem = FChrome->emblem();
-    if (panel == emblem->dimPanel())
-        return;
-    emblem->setDimPanel(panel);
-    // A new panel dims the dots under it at once; without one, the frame
-    // fades them back itself.
-    if (!panel.isEmpty())
-        updateLogo(false, false);
-}
-
-void TfQuorvista::slideCloseButton(bool aAway, int aDuration)
-{
-    FChrome->slideCloseButton(aAway, aDuration);
-}
-
-void TfQuorvista::setWindowMark(TWindowMark aMark)
-{
-    FChrome->setWindowMark(aMark);
-}
-
 void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
 {
     FSizeHolders.removeIf(
@@ -282,36 +211,19 @@ void TfQuorvista::holdWindowSize(const QObject* aHolder, bool aHold)
     updateConstraints();
 }
 
-TfMessage* TfQuorvista::makeBanner()
+TfMessage* TfQuorvista::banner() const
 {
-    if (!FMessage) {
-        FMessage = new TfMessage(this, *this);
-        FMessage->runFrame();
-    }
-    return FMessage;
+    return FBanner->banner();
 }
 
 void TfQuorvista::freeBanner()
 {
-    if (FMessage)
-        FMessage->deleteLater();
-    FMessage = nullptr;
+    FBanner->free();
 }
 
 void TfQuorvista::showBanner(const TBannerOptions& aOptions)
 {
-    FShutter->setBlocked(aOptions.Blocked);
-    if (isVisible())
-        FShutter->hideActivity();
-    else
-        FShutter->stopActivity();
-    const bool existed = FMessage != nullptr;
-    TfMessage* shown = makeBanner();
-    if (existed && shown->isVisible()) {
-        finishAnimations(shown);
-        shown->hide();
-    }
-    shown->showOptions(aOptions);
+    FBanner->show(aOptions);
 }
 
 void TfQuorvista::updateInk()
@@ -348,17 +260,7 @@ bool TfQuorvista::briefBanners() const
 
 void TfQuorvista::reloadSelf(bool aClean, bool aReload)
 {
-    TShellState& state = FContext.shell();
-    state.RestartRequested = aReload;
-    state.UpdateInProgress = false;
-    state.ShutdownMode = TShutdownMode::Restart;
-    FShutter->stopActivity();
-    if (aClean) {
-        const QString settings = localFile(kSettingsFile);
-        if (QFile::exists(settings))
-            QFile::remove(settings);
-        state.ShutdownMode = TShutdownMode::Clean;
-    }
+    FEnd->prepareRestart(aClean, aReload);
     close();
 }
 
@@ -425,8 +327,8 @@ void TfQuorvista::localeChanged(const TLocaleState& aNow)
         if (FHost->maintenance())
             setWindowTitle(localizeText(shelltexts::kMaintenanceCaption));
         Q_EMIT FEvents->languageChanged(); // the banner follows it
-    } else if (FMessage) {
-        FMessage->languageChanged();
+    } else {
+        FBanner->languageChanged();
     }
     // The sort order follows the regional format; the one connection is
     // left alone while a flow works with it.
@@ -485,18 +387,9 @@ void TfQuorvista::prepareForSleep(bool aStart)
             Q_EMIT FEvents->lockRequested();
     } else if (ILockScreen* lock = FHost->lockScreen(); lock && lock->lockScreenShown()) {
         // Back from sleep the dots are laid out anew over the lock view.
-        updateLogo(false, false);
+        FDecor->updateLogo(false, false);
     }
     Q_EMIT FEvents->prepareForSleep(aStart);
-}
-
-void TfQuorvista::clearCredentialsClipboard()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard->text();
-    if (text.contains(QLatin1String("Quorvista")) && text.contains(QStringLiteral("🔴"))
-        && text.contains(QStringLiteral("🟡")) && text.contains(QStringLiteral("🟢")))
-        clipboard->clear();
 }
 
 bool TfQuorvista::formKeyDown(QKeyEvent* aEvent)
@@ -523,13 +416,13 @@ bool TfQuorvista::escapeKey()
     state.EscapeEntryOpen = !FEscapes.empty();
     state.OverlayVisible = FShutter->isVisible();
     // A banner that left the focus to a side panel leaves it Escape too.
-    state.BannerShown = FMessage && FMessage->isVisible() && !FMessage->hiding() && !sidePanelShown();
+    state.BannerShown = FBanner->shown() && !sidePanelShown();
 
     switch (escapeVerdict(state)) {
     case TEscapeVerdict::PassOn: return false;
     case TEscapeVerdict::DismissBanner:
         if (!FShutter->activityRunning())
-            FMessage->dismiss();
+            FBanner->dismiss();
         return true;
     case TEscapeVerdict::CloseTopEntry:
         if (!FEscapes.handle() && FShutter->isVisible())
@@ -560,34 +453,9 @@ void TfQuorvista::showEvent(QShowEvent* aEvent)
 void TfQuorvista::closeEvent(QCloseEvent* aEvent)
 {
     freezeFrame(true);
-    const TShellState& state = FContext.shell();
-    ILockScreen* lock = FHost->lockScreen();
-    TCloseState close;
-    close.ShuttingDown = state.ShutdownMode != TShutdownMode::Normal;
-    close.WizardPresent = FHost->onboarding();
-    close.OnboardingBusy = state.OnboardingBusy;
-    close.ActivityRunning = FShutter->activityRunning();
-    close.CatalogPresent = FHost->catalogueShown();
-    close.LockScreenShown = lock && lock->lockScreenShown();
-    close.AccountCodeSet = !FContext.settings().AccountCode.isEmpty();
-    close.CloseButtonHidden = FChrome->closeButtonHidden();
-    close.OverlayVisible = FShutter->isVisible();
-    close.UpdateInProgress = state.UpdateInProgress;
-    close.DatabaseExists = QFile::exists(localFile(kDatabaseFile));
-    close.SettingsExists = QFile::exists(localFile(kSettingsFile));
-    close.DemoUser = isDemoUser(state, FContext.settings().WebsiteAddress);
-
-    switch (closeVerdict(close)) {
-    case TCloseVerdict::Allow: aEvent->accept(); return;
-    case TCloseVerdict::AllowAfterFreeingWizard:
-        FHost->freeOnboarding();
+    if (FEnd->mayClose()) {
         aEvent->accept();
         return;
-    case TCloseVerdict::RefuseAndShake:
-        if (lock)
-            lock->shakeIt();
-        break;
-    case TCloseVerdict::Refuse: break;
     }
     aEvent->ignore();
     freezeFrame(false);
@@ -600,20 +468,7 @@ void TfQuorvista::formDestroy()
     clearCredentialsClipboard();
     releaseDoLater();
     Q_EMIT FEvents->closing();
-    const QString report = reportFile();
-    if (!report.isEmpty() && QFile::exists(report))
-        QFile::remove(report);
-    const TShellState& state = FContext.shell();
-    if (isDemoUser(state, FContext.settings().WebsiteAddress))
-        removeDemoProfile(FContext);
-    else if (state.ShutdownMode == TShutdownMode::RemoveProfile)
-        runRemoval(FContext, false, false);
-    QDir().rmdir(dataFolder()); // only when empty
-    if (state.RestartRequested) {
-        if (FGuard)
-            FGuard->release();
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-    }
+    FEnd->finish(FGuard);
 }
 
 bool TfQuorvista::borderLineShown() const
@@ -635,12 +490,11 @@ void TfQuorvista::resizeEvent(QResizeEvent* aEvent)
     QWidget::resizeEvent(aEvent);
     FChrome->relayout();
     FHost->fitToView();
-    if (FMessage && FMessage->isVisible() && !isAnimating(FMessage))
-        FMessage->relayout();
+    FBanner->windowResized();
     Q_EMIT FEvents->windowResized();
     // The first run keeps its emblem in the middle of the window.
     if (FHost->onboarding())
-        updateLogo(false, false);
+        FDecor->updateLogo(false, false);
     if (!FHost->onboarding() && !FShutter->rowMode())
         FShutter->setGeometry(0, topPadding(), width(), viewHeight());
 }

@@ -19,20 +19,24 @@
 namespace qv {
 
 class ILockScreen;
+class TBannerSlot;
 class TAppContext;
 class TDesktopIdle;
 class TFrame;
 class TFrameHost;
 class TInputPolicy;
 class TNavigator;
+class TSessionEnd;
 class TInstanceGuard;
 class TWindowChrome;
 
 // The main window: a host of frames. It holds the frame slots and the start
-// sequence (TFrameHost), the chrome around them (TWindowChrome) and the way it
-// listens to its user (TInputPolicy), and keeps the size, Escape and closing
-// rules. Frames reach it only through IFrameHost and the shell's events.
-class TfQuorvista : public QWidget, public IFrameHost, public IWindowDecor, public IBannerHost {
+// sequence (TFrameHost), the chrome around them (TWindowChrome) and what
+// frames move of it (TChromeDecor), the message banner (TBannerSlot), the way
+// it listens to its user (TInputPolicy) and the end of the session
+// (TSessionEnd), and keeps the size and Escape rules. Frames reach it only
+// through IFrameHost and the shell's events.
+class TfQuorvista : public QWidget, public IFrameHost, public IBannerHost {
     Q_OBJECT
 public:
     // aArguments: the command line without the program name (and without
@@ -53,7 +57,7 @@ public:
     bool onboarding() const override;
     bool maintenance() const;
     QString sessionTag() const { return FSessionTag; }
-    TfMessage* banner() const { return FMessage; }
+    TfMessage* banner() const;
 
     // IFrameHost.
     QWidget* view() const override;
@@ -73,17 +77,7 @@ public:
     IFirstRunFrame* firstRunFrame() const override;
     void reloadSelf(bool aClean, bool aReload) override;
     void removeProfile(bool aReload) override;
-    IWindowDecor& decor() override { return *this; }
-    // IWindowDecor.
-    void playIntro() override;
-    void replaceName(bool aAway) override;
-    void updateLogo(bool aIntro, bool aLocked) override;
-    void alignLogo(bool aForcibly) override;
-    void setImageEnabled(bool aState) override;
-    void setImageAlpha(int aAlpha, int aDuration) override;
-    void setEmblemDimPanel(const QWidget* aPanel) override;
-    void slideCloseButton(bool aAway, int aDuration) override;
-    void setWindowMark(TWindowMark aMark) override;
+    IWindowDecor& decor() override { return *FDecor; }
     TWindowChrome& chrome() const { return *FChrome; }
     TShellEvents& events() const override { return *FEvents; }
     TEscapeStack& escapes() override { return FEscapes; }
@@ -126,15 +120,10 @@ protected:
     void paintEvent(QPaintEvent* aEvent) override;
 
 private:
-    // Where the setup panel that dims the emblem lies on the window; empty
-    // when there is none to dim.
-    QRect dimPanelArea() const;
     void formCreate(const QStringList& aArguments, bool aShiftHeld);
     void formDestroy();
-    TfMessage* makeBanner();
     void activeControl(QWidget* aNow);
     void freezeFrame(bool aState);
-    void clearCredentialsClipboard();
     bool borderLineShown() const;
     void updateInk();
     bool escapeKey();
@@ -146,13 +135,12 @@ private:
     TFrameHost* FHost = nullptr;
     TNavigator* FNavigator = nullptr;
     TInputPolicy* FInput = nullptr;
+    std::unique_ptr<IWindowDecor> FDecor;
+    std::unique_ptr<TSessionEnd> FEnd;
     TfShutter* FShutter = nullptr;
-    QPointer<TfMessage> FMessage;
+    std::unique_ptr<TBannerSlot> FBanner;
     TInstanceGuard* FGuard = nullptr;
     QList<QPointer<const QObject>> FSizeHolders;
-    // The setup panel the emblem's dots stay faint over, taken where it lies
-    // whenever the dots move: a panel hidden or gone dims nothing.
-    QPointer<const QWidget> FDimPanel;
     bool FShown = false;
     bool FBusyCursor = false;
     std::unique_ptr<TLauncherEntry> FLauncher;

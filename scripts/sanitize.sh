@@ -22,8 +22,12 @@ if [ "${1:-}" = "--thread" ]; then
   shift
 fi
 # The crafted-sheet limits hold the check to a time and memory bound, which
-# the sanitizers' shadow memory and slower code do not keep.
-EXCLUDE='^crafted_sheet_limits$'
+# the sanitizers' shadow memory and slower code do not keep. The killed
+# script worker holds a reader while it slices a php-fpm worker's run into
+# microseconds; the slower test code keeps the reader held past its client's
+# five-second limit. Both are about bounds and PHP, and run in the release
+# suite.
+EXCLUDE='^(crafted_sheet_limits|test_killed_script_worker)$'
 if [ "$MODE" = thread ]; then
   DIR="${QUORVISTA_SANITIZE_DIR:-build-tsan}"
   LABELS='^(gui|exchange)$'

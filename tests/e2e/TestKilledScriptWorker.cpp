@@ -388,8 +388,7 @@ TEST_F(KilledScriptWorkerWithAReader, ARequestWaitingDuringTheKillMendsThePublic
 
         // Meanwhile the other worker publishes and is killed among the
         // renames; then the download goes on, takes the lock and reads.
-        const bool landed = publishAndKillAmongTheRenames(
-            files, publisher, random, std::chrono::milliseconds(qv::kRequestTimeoutMs / 2));
+        const bool landed = publishAndKillAmongTheRenames(files, publisher, random);
         ::kill(reader, SIGCONT);
         const auto [reply, archive] = download.get();
         const int now = storedPublication();

@@ -229,13 +229,9 @@ protected:
     // slices of a few microseconds from the moment its three parts are
     // staged; kills it as soon as one part was renamed into place and
     // another is still staged. True when the kill landed there; false when
-    // the publication got past the renames first, or when aTryFor ran out
-    // (the worker is let go then and finishes the publication).
-    bool publishAndKillAmongTheRenames(const qv::TPublishFiles& aFiles, pid_t aWorker, std::mt19937& aRandom,
-                                       std::chrono::milliseconds aTryFor = std::chrono::minutes(1))
+    // the publication got past the renames first.
+    bool publishAndKillAmongTheRenames(const qv::TPublishFiles& aFiles, pid_t aWorker, std::mt19937& aRandom)
     {
-        const auto deadline = std::chrono::steady_clock::now() + aTryFor;
-        const auto late = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
         auto reply = std::async(std::launch::async, [this, aFiles] { return publish(aFiles); });
         const auto finished = [&reply] {
             return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -243,7 +239,7 @@ protected:
         // Free until all three parts are there: the upload takes a while,
         // the backup copy of the archive that follows as well.
         QSet<QString> seen;
-        while (seen.size() < 3 && !finished() && !late()) {
+        while (seen.size() < 3 && !finished()) {
             for (const QString& part : parts())
                 seen.insert(part);
             if (seen.size() < 3)
@@ -253,7 +249,7 @@ protected:
         if (seen.size() == 3 && halt(aWorker)) {
             // Slices of up to 3 µs, shorter than the way from one rename to the next.
             std::uniform_int_distribution<int> slice(0, 3000); // nanoseconds
-            for (int step = 0; step < 200000 && !late(); ++step) {
+            for (int step = 0; step < 200000; ++step) {
                 const QStringList staged = parts();
                 if (staged.size() < 3 && !staged.isEmpty()) {
                     landed = ::kill(aWorker, SIGKILL) == 0;
